@@ -1,0 +1,5 @@
+// Restart file. Not built yet: empty steps that the run driver calls in their places.
+#include "case/Case.h"
+
+void WriteRestartFile() {}
+void ReadRestartFile(const char*) {}

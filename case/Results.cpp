@@ -1,0 +1,4 @@
+// Results file. Not built yet: empty steps that the run driver calls in their places.
+#include "case/Case.h"
+
+void OutputResults() {}

@@ -1,0 +1,4 @@
+// Boundary models. Not built yet: empty steps that the run driver calls in their places.
+#include "models/Models.h"
+
+void CalcBoundary(int) {}

@@ -1,0 +1,5 @@
+// Channels. Not built yet: empty steps that the run driver calls in their places.
+#include "models/Models.h"
+
+void CalcRectangularChannel(int) {}
+void CalcPinFinChannel(int) {}

@@ -1,0 +1,4 @@
+// Ducts. Not built yet: empty steps that the run driver calls in their places.
+#include "models/Models.h"
+
+void CalcDuct(int) {}

@@ -1,0 +1,100 @@
+// Perfect-gas relations shared by the element models and the state passes. gamma and R are
+// those of the current material; pressures in Pa, temperatures in K, areas in m^2.
+#include <cmath>
+
+#include "case/Case.h"
+#include "models/Models.h"
+
+// crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1.
+double CriticalPressureRatio(double gamma) { return std::pow(2.0 / (gamma + 1.0), gamma / (gamma - 1.0)); }
+
+// K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))) [sqrt(K)·s/m]: choked flow m* = K*·X·Pt/sqrt(Tt).
+double ChokedFlowConstant(double gamma, double R) {
+  return std::sqrt(gamma / R * std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (gamma - 1.0)));
+}
+
+// Mach number from the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps), solving
+// M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))) by fixed point; 1 above the choked
+// value ((γ+1)/2)^(γ/(γ−1)), 1e10 for no flow (Q < 1e-10). At most 101 evaluations.
+double MachFromFlowFunction(double gamma, double Q) {
+  if (Q < 1e-10) return 1e10;
+  if (Q > std::pow((gamma + 1.0) / 2.0, gamma / (gamma - 1.0))) return 1.0;
+  const double d = std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0)));
+  double M = 0.0;
+  double Mnew = 0.0;
+  for (int count = 1;; ++count) {
+    Mnew = Q * d / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
+    if (std::fabs((Mnew - M) / Mnew) < 1e-5 || count > 100) return Mnew;
+    M = Mnew;
+  }
+}
+
+// Compressible orifice through X = Cd·A, either direction, upstream total state (Pu, Tu), ratio
+// pr = downstream static / upstream total pressure. Unchoked (pr > crit):
+//   m² = C·Pu²/Tu·(pr^(2/γ) − pr^((γ+1)/γ)), C = 2γX²/(R(γ−1)), written linear in the pressures;
+// choked: |m| = K*·X·Pu/sqrt(Tu). Coefficients are held at the current state.
+void OrificeFlowEquation(Component& c, double X) {
+  const Material& gas = Settings.CurrentMaterial;
+  const double g = gas.Gam;
+  const double crit = CriticalPressureRatio(g);
+  const double Kstar = ChokedFlowConstant(g, gas.R);
+  const double C = 2.0 * g * X * X / (gas.R * (g - 1.0));
+  const double p1 = c.TP[0], p2 = c.TP[1];
+  const double m1 = c.MF[0];
+  double R0;
+  if (m1 < 0.0) {  // arm 1 upstream
+    const double pr = c.SP[1] / p1;
+    const double T1 = c.TT[0];
+    if (pr > crit) {
+      const double a = std::pow(pr, 2.0 / g) * C * p1 / (std::fabs(m1) * T1);
+      const double b = -std::pow(pr, (g + 1.0) / g) * C * p1 * p1 / (std::fabs(m1) * p2 * T1);
+      R0 = m1 + a * p1 + b * p2;
+      c.df[0] = a;
+      c.df[1] = b;
+    } else {
+      const double k = X * Kstar / std::sqrt(T1);
+      R0 = m1 + k * p1;
+      c.df[0] = k;
+      c.df[1] = 0.0;
+    }
+    c.df[2] = 1.0;
+  } else {  // arm 2 upstream (zero flow included)
+    const double pr = c.SP[0] / p2;
+    const double T2 = c.TT[1];
+    if (pr > crit) {
+      const double a = std::pow(pr, 2.0 / g) * C * p2 / (std::fabs(m1) * T2);
+      const double b = -std::pow(pr, (g + 1.0) / g) * C * p2 * p2 / (std::fabs(m1) * p1 * T2);
+      R0 = -m1 + a * p2 + b * p1;
+      c.df[0] = b;
+      c.df[1] = a;
+    } else {
+      const double k = X * Kstar / std::sqrt(T2);
+      R0 = -m1 + k * p2;
+      c.df[0] = 0.0;
+      c.df[1] = k;
+    }
+    c.df[2] = -1.0;
+  }
+  c.df[3] = 0.0;
+  c.f[0] = -R0;
+}
+
+// Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s].
+double SutherlandViscosity(double T) {
+  const double theta = T / 273.16;
+  return 1.716e-5 * std::sqrt(theta) * theta * 383.16 / (110.0 + T);
+}
+
+// Sutherland's law for conductivity: k = 0.0242·θ^1.5·467.16/(T + 194) [W/(m K)].
+double SutherlandConductivity(double T) {
+  const double theta = T / 273.16;
+  return 0.0242 * std::sqrt(theta) * theta * 467.16 / (194.0 + T);
+}
+
+// ω = 2π·n/60 [rad/s] of the RotationalSpeed entry (rpm) that the 1-based index value names
+// (truncated toward zero); an index outside 1 to 3 names no entry and gives ω = 0.
+double AngularSpeedFromIndex(double indexValue) {
+  if (!(indexValue >= 1.0 && indexValue < 4.0)) return 0.0;
+  const int i = static_cast<int>(indexValue);
+  return 6.283185307179586 * Settings.RotationalSpeed[i - 1] / 60.0;
+}

@@ -1,0 +1,4 @@
+// Loss coefficients. Not built yet: empty steps that the run driver calls in their places.
+#include "models/Models.h"
+
+void CalcLossCoefficient(int) {}

@@ -1,0 +1,5 @@
+// Orifice models. Not built yet: empty steps that the run driver calls in their places.
+#include "models/Models.h"
+
+void CalcOrifice(int) {}
+void CalcRotatingOrifice(int) {}

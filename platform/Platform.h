@@ -1,0 +1,61 @@
+// Small layers that stand in for the platform services: the parallel-for facility, console lines
+// written from parallel passes, the sparse direct solver entry point, dynamic library loading and
+// the floating-point modes.
+#pragma once
+
+#include <string>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+// ---------------------------------------------------------------------------------------------
+// Parallel.cpp
+// ---------------------------------------------------------------------------------------------
+// Runs body(id) for every id 1..n: nothing for n = 0, on the calling thread for n = 1, else on
+// the workers (automatic partitioning, each id once, in no fixed order). Returns when all ran.
+template <class Body>
+void ParallelFor(int n, const Body& body) {
+  if (n <= 0) return;
+  if (n == 1) {
+    body(1);
+    return;
+  }
+  tbb::parallel_for(tbb::blocked_range<int>(1, n + 1), [&body](const tbb::blocked_range<int>& r) {
+    for (int id = r.begin(); id != r.end(); ++id) body(id);
+  });
+}
+
+// Fixes the number of worker threads of the passes (0: the default of the machine). For
+// benchmarks and tests; the program itself uses the default.
+void SetWorkerThreads(int threads);
+
+// Writes an already formatted text to standard output as one unit, so lines from a parallel
+// pass never interleave.
+void WriteConsole(const std::string& text);
+
+// Makes every worker thread of the passes run with flush-to-zero and denormals-are-zero too,
+// so a result never depends on which thread computed it.
+void EnableFlushToZeroOnWorkers();
+
+// ---------------------------------------------------------------------------------------------
+// Pardiso.cpp: the sparse direct solver, with the calling sequence of the platform solver.
+// Real unsymmetric matrices (mtype 11), 1-based CSR, one right-hand side. Phases: 11 analysis,
+// 22 numerical factorisation, 33 solve, -1 release. error = 0 on success.
+// ---------------------------------------------------------------------------------------------
+void pardiso(void* pt[64], const int* maxfct, const int* mnum, const int* mtype, const int* phase,
+             const int* n, const double* a, const int* ia, const int* ja, int* perm, const int* nrhs,
+             int* iparm, const int* msglvl, double* b, double* x, int* error);
+
+// ---------------------------------------------------------------------------------------------
+// Library.cpp: dynamic libraries by base name ("X" loads "X.so"), searched in the executable's
+// own directory and then on the loader's standard path, never in the working directory.
+// ---------------------------------------------------------------------------------------------
+void* LoadLibraryByName(const std::string& baseName);
+void* FindLibrarySymbol(void* handle, const char* name);
+void FreeLibraryHandle(void* handle);
+
+// ---------------------------------------------------------------------------------------------
+// FloatingPoint.cpp
+// ---------------------------------------------------------------------------------------------
+// Flush-to-zero and denormals-are-zero for the calling thread (x86-64; elsewhere nothing).
+void EnableFlushToZero();

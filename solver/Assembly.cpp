@@ -1,0 +1,5 @@
+// Assembly. Not built yet: empty steps that the run driver calls in their places.
+#include "solver/Solver.h"
+
+void BulidMatrix() {}
+void BuildSwirlMatrix() {}

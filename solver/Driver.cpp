@@ -1,0 +1,209 @@
+// The run driver: configuration file or command line, converter library, banner, reading, initial
+// field, numbering, the relaxed Newton iteration, output files, timing report and exit status.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+
+#include "case/Case.h"
+#include "models/Models.h"
+#include "platform/Platform.h"
+#include "solver/Solver.h"
+
+namespace {
+
+const char* const kConfigFileName = "ORV2017.cfg";
+const char* const kConverterLibrary = "ConvertMarvockToQUELMWrapper";
+const char* const kConverterFailed = "Convert Marvock input to QUELM input failed";
+
+using ConvertFunction = void (*)(const char*, int, int, char*);
+using CompareFunction = void (*)(const char*, char*);
+
+// The iteration loop: returns true when CheckConvergence passed, false at the iteration limit.
+bool Iterate(int simulationType) {
+  Settings.Iter = 0;
+  for (;;) {
+    Settings.Iter = Settings.Iter + 1;
+    if (Settings.Iter > Settings.MaxIter) return false;
+    std::printf("iter:%d\n", Settings.Iter);
+
+    StartTimer("BuildEquation");
+    PrepareEquationPass();
+    ParallelFor(Case.NumComponents, BuildComponentEquation);
+    StopTimer("BuildEquation");
+    CheckAllEquationsFinite();
+
+    BulidMatrix();
+    SolveMatrixPardiso(MainSystem.a.data(), MainSystem.b.data(), MainSystem.ia.data(), MainSystem.ja.data(),
+                       Case.Dimension, MainSystem.x.data());
+    UpdatePara();
+    if (Case.SolveSwirl) {
+      BuildSwirlMatrix();
+      SolveMatrixPardiso(SwirlSystem.a.data(), SwirlSystem.b.data(), SwirlSystem.ia.data(), SwirlSystem.ja.data(),
+                         Case.NumNodes, SwirlSystem.x.data());
+      UpdateSwirlPara();
+    }
+
+    if (simulationType == 1) {
+      StartTimer("CalculateStaticPara");
+      ParallelFor(Case.NumComponents, CalculateComponentStaticPara);
+      StopTimer("CalculateStaticPara");
+      ParallelFor(Case.NumComponents, CalculateComponentTransportPara);
+    } else if (simulationType == 2) {
+      CalculateIncompressibleFlowV();
+    }
+    SetBoundaryConditions();
+    if (CheckConvergence()) return true;
+  }
+}
+
+int Run(int argc, char** argv) {
+  EnableFlushToZero();
+  EnableFlushToZeroOnWorkers();
+
+  int convertOption = 0;
+  int addPressureLoss = 0;
+  void* converter = nullptr;
+  if (!ReadConfigFile()) {
+    if (argc != 5) {
+      PrintUsage();
+      return -1;
+    }
+    try {
+      Case.CaseName = argv[1];
+      convertOption = std::atoi(argv[2]);
+      Case.InputFormat = std::atoi(argv[3]);
+      if (Case.InputFormat == 3) {
+        Case.OutputFormat = 1;
+        addPressureLoss = std::atoi(argv[4]);
+        converter = LoadLibraryByName(kConverterLibrary);
+      }
+    } catch (const std::exception&) {
+      PrintUsage();
+    }
+  }
+
+  if (Case.InputFormat == 3) {
+    if (!converter) {
+      std::printf("Load dll failed.\n");
+    } else if (auto convert = reinterpret_cast<ConvertFunction>(FindLibrarySymbol(converter, "ConvertAndGeneratePng"))) {
+      char buffer[100] = {0};
+      convert(Case.CaseName.c_str(), convertOption, addPressureLoss, buffer);
+    } else {
+      std::printf("%s\n", kConverterFailed);
+    }
+  }
+
+  PrintBanner(Case.CaseName);
+  const std::string caseFile = Case.CaseName + ".inp";
+  const std::string materialFile = Case.CaseName + ".mtl";
+  InitTimers();
+  ConvergenceData = {};
+  RelaxFactor = {};
+  EffectiveRelaxFactor = {};
+  Settings.RotationalSpeed = {};
+
+  ReadMaterialFile(materialFile.c_str());
+  ReadInput(caseFile.c_str(), Case.InputFormat);
+  const int simulationType = Case.SimulationType;
+  ValidateModelReferences();
+
+  InitializeField();
+  SetBoundaryConditions();
+  if (simulationType == 1) {
+    CalculateStaticPara();
+    CalculateTransportPara();
+  } else if (simulationType == 2) {
+    CalculateIncompressibleFlowV();
+  }
+
+  GenerateMesh();
+  CheckSystemConsistency();
+  CalculateCompressedMatrixDim();
+  CallocMatrixV();
+  // The histories grow with the iterations actually run.
+  for (Component& c : ComponentMap) {
+    c.MFHistory.clear();
+    c.MAHistory.clear();
+    c.SPHistory.clear();
+  }
+  for (Node& n : NodeMap) n.PHistory.clear();
+
+  const bool converged = Iterate(simulationType);
+  std::printf("%s", converged ? "Convergent!\n" : "Max iteration reached!\n");
+
+  OutputResults();
+  WriteRestartFile();
+  if (Settings.WriteHistory) WriteConvergenceHistory();
+  PrintTimingReport();
+
+  if (Case.InputFormat == 3 && converter) {
+    if (auto compare = reinterpret_cast<CompareFunction>(FindLibrarySymbol(converter, "CompareResults"))) {
+      char buffer[100] = {0};
+      try {
+        compare(Case.CaseName.c_str(), buffer);
+      } catch (const char*) {
+      }
+    } else {
+      std::printf("%s\n", kConverterFailed);
+    }
+    FreeLibraryHandle(converter);
+    converter = nullptr;
+  }
+
+  DeAllocateMemory();
+  std::fflush(stdout);
+  return Settings.Iter > Settings.MaxIter ? 1 : 0;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& fileName) {
+  std::ifstream in(fileName);
+  return static_cast<bool>(in);
+}
+
+bool ReadConfigFile() {
+  std::ifstream in(kConfigFileName);
+  if (!in) return false;
+  std::string line;
+  std::getline(in, line);
+  Case.CaseName = CleanLine(line);
+  line.clear();
+  if (!std::getline(in, line)) line.clear();
+  Case.InputFormat = std::atoi(CleanLine(line).c_str());
+  return true;
+}
+
+void PrintUsage() {
+  std::printf("Command Line Parameter Number Error!\n");
+  std::printf("Right Format:ExeName CaseName ConvertOption InputFormat \n");
+  std::printf("ExeName : QUELM\n");
+  std::printf("CaseName: Your Case Name(Without Extension)\n");
+  std::printf("ConvertOption : 0 for No Conversion ,2 for Hedrin\n");
+  std::printf("InputFormat : 2 for json , 3 for Marvock\n");
+  std::printf("AddPressureLoss : 0 for No,1 for Yes\n");
+  std::printf("Example : QUELM case1 2 3 1\n");
+}
+
+void PrintBanner(const std::string& caseName) {
+  const char* stars = "*****************************************";
+  const char* blank = "*                                       *";
+  const char* name = "*                   QUELM               *";
+  std::printf("\n%s\n%s\n%s\n%s\n%s\n\nCase:%s\n", stars, blank, name, blank, stars, caseName.c_str());
+}
+
+int RunQuelm(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const FatalError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", e.what());
+    return e.Status();
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "QUELM: internal error: %s\n", e.what());
+    return 3;
+  }
+}

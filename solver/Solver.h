@@ -1,0 +1,89 @@
+// Network solver and run driver: numbering and sparse storage, assembly, the sparse solve, the
+// relaxed update, the convergence test, boundary values and initial field, the static state and
+// transport passes, the finite-value check, and the run driver itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A square sparse system in 1-based compressed row storage, sized once per run.
+struct CsrSystem {
+  std::vector<double> a;  // values, row by row
+  std::vector<double> b;  // right-hand side
+  std::vector<int> ia;    // row starts, n + 1 entries, ia[n] = nnz + 1
+  std::vector<int> ja;    // column of each value, ascending within a row
+  std::vector<double> x;  // solution
+};
+
+extern CsrSystem MainSystem;
+extern CsrSystem SwirlSystem;
+
+// ---------------------------------------------------------------------------------------------
+// Driver.cpp: the run from the command line or the configuration file to the exit status.
+// ---------------------------------------------------------------------------------------------
+// The whole run; main returns its result. Failed checks of the case files arrive here as
+// FatalError and become their message and exit status.
+int RunQuelm(int argc, char** argv);
+bool ReadConfigFile();
+bool FileExists(const std::string& fileName);
+void PrintUsage();
+void PrintBanner(const std::string& caseName);
+
+// ---------------------------------------------------------------------------------------------
+// Numbering.cpp: unknowns, rows, non-zero count, sparse storage and release.
+// ---------------------------------------------------------------------------------------------
+void GenerateMesh();
+void CalculateCompressedMatrixDim();
+void CallocMatrixV();
+void ClearMatrixV();
+void DeAllocateMemory();
+// Refuses, after numbering, a case whose main system is not square or leaves a row or an unknown
+// without an equation. Throws FatalError with a message naming the cause and the record.
+void CheckSystemConsistency();
+
+// ---------------------------------------------------------------------------------------------
+// Assembly.cpp: MainSystem from the component equations and the node balances; SwirlSystem.
+// ---------------------------------------------------------------------------------------------
+void BulidMatrix();
+void BuildSwirlMatrix();
+
+// ---------------------------------------------------------------------------------------------
+// SparseSolve.cpp
+// ---------------------------------------------------------------------------------------------
+void SolveMatrixPardiso(double* a, double* b, int* ia, int* ja, int n, double* x);
+
+// ---------------------------------------------------------------------------------------------
+// Update.cpp: relaxed Newton update and the per-iteration histories.
+// ---------------------------------------------------------------------------------------------
+void UpdatePara();
+void UpdateNodePara(int n);
+void UpdateComponentPara(int k);
+void UpdateSwirlPara();
+
+// ---------------------------------------------------------------------------------------------
+// Convergence.cpp
+// ---------------------------------------------------------------------------------------------
+bool CheckConvergence();
+
+// ---------------------------------------------------------------------------------------------
+// InitialField.cpp
+// ---------------------------------------------------------------------------------------------
+void InitializeField();
+void SetBoundaryConditions();
+
+// ---------------------------------------------------------------------------------------------
+// Solve.cpp: the passes over all components, static state and transport properties.
+// ---------------------------------------------------------------------------------------------
+void CalculateStaticPara();
+void CalculateComponentStaticPara(int id);
+void CalculateTransportPara();
+void CalculateComponentTransportPara(int id);
+void CalculateIncompressibleFlowV();
+
+// ---------------------------------------------------------------------------------------------
+// FiniteCheck.cpp
+// ---------------------------------------------------------------------------------------------
+bool IsFiniteValue(double value);
+void CheckEquationFinite(int id);
+// The pass of CheckEquationFinite over every component.
+void CheckAllEquationsFinite();

@@ -1,0 +1,120 @@
+#include "TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "case/Case.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    std::error_code ec;
+    for (const auto& d : dirs) fs::remove_all(d, ec);
+  }
+};
+TempDirs& AllTempDirs() {
+  static TempDirs t;
+  return t;
+}
+
+std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) {
+    if (ch == '\'') q += "'\\''";
+    else q += ch;
+  }
+  return q + "'";
+}
+}  // namespace
+
+void FreshCaseTest::SetUp() { ResetCaseState(); }
+void FreshCaseTest::TearDown() { ResetCaseState(); }
+
+std::string MakeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "quelm-test-XXXXXX").string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  const char* made = mkdtemp(buf.data());
+  if (!made) throw std::runtime_error("mkdtemp failed");
+  AllTempDirs().dirs.push_back(made);
+  return made;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+bool PathExists(const std::string& path) { return fs::exists(path); }
+
+std::string CaptureOutput(const std::function<void()>& body, bool alsoStderr) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::FILE* tmp = std::tmpfile();
+  const int savedOut = dup(fileno(stdout));
+  const int savedErr = dup(fileno(stderr));
+  dup2(fileno(tmp), fileno(stdout));
+  if (alsoStderr) dup2(fileno(tmp), fileno(stderr));
+  try {
+    body();
+  } catch (...) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, fileno(stdout));
+    dup2(savedErr, fileno(stderr));
+    close(savedOut);
+    close(savedErr);
+    std::fclose(tmp);
+    throw;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(savedOut, fileno(stdout));
+  dup2(savedErr, fileno(stderr));
+  close(savedOut);
+  close(savedErr);
+  std::string text;
+  std::rewind(tmp);
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), tmp)) > 0) text.append(chunk, got);
+  std::fclose(tmp);
+  return text;
+}
+
+ProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args, const std::string& env) {
+  const std::string outFile = dir + "/.quelm-stdout";
+  const std::string errFile = dir + "/.quelm-stderr";
+  std::string cmd = "cd " + ShellQuote(dir) + " && " + env + (env.empty() ? "" : " ") + ShellQuote(QUELM_EXE);
+  for (const auto& a : args) cmd += " " + ShellQuote(a);
+  cmd += " >" + ShellQuote(outFile) + " 2>" + ShellQuote(errFile);
+  const int raw = std::system(cmd.c_str());
+  ProgramRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile(outFile);
+  run.err = ReadFile(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return run;
+}
+
+void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples) {
+  const fs::path from = fs::path(fromExamples ? QUELM_EXAMPLES_DIR : QUELM_TEST_CASES_DIR) / name;
+  fs::copy_file(from, fs::path(dir) / fs::path(name).filename(), fs::copy_options::overwrite_existing);
+}

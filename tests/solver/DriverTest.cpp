@@ -1,0 +1,78 @@
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "case/Case.h"
+#include "solver/Solver.h"
+
+namespace {
+
+const std::string kUsage =
+    "Command Line Parameter Number Error!\n"
+    "Right Format:ExeName CaseName ConvertOption InputFormat \n"
+    "ExeName : QUELM\n"
+    "CaseName: Your Case Name(Without Extension)\n"
+    "ConvertOption : 0 for No Conversion ,2 for Hedrin\n"
+    "InputFormat : 2 for json , 3 for Marvock\n"
+    "AddPressureLoss : 0 for No,1 for Yes\n"
+    "Example : QUELM case1 2 3 1\n";
+
+std::string Banner(const std::string& name) {
+  return "\n"
+         "*****************************************\n"
+         "*                                       *\n"
+         "*                   QUELM               *\n"
+         "*                                       *\n"
+         "*****************************************\n"
+         "\n"
+         "Case:" + name + "\n";
+}
+
+TEST(Driver, UsageTextAndBannerBytes) {
+  EXPECT_EQ(CaptureOutput(PrintUsage), kUsage);
+  EXPECT_EQ(CaptureOutput([] { PrintBanner("case1"); }), Banner("case1"));
+}
+
+TEST(Driver, WrongArgumentCountPrintsUsageAndExits255) {
+  const std::string dir = MakeTempDir();
+  for (const auto& args : {std::vector<std::string>{"a", "0", "2"}, std::vector<std::string>{},
+                           std::vector<std::string>{"a", "0", "2", "0", "extra"}}) {
+    const ProgramRun run = RunProgram(dir, args);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, kUsage);  // no banner
+  }
+}
+
+class ConfigFileTest : public FreshCaseTest {};
+
+TEST_F(ConfigFileTest, CleanedFirstLineIsTheCaseNameAndTheCommandLineIsIgnored) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/ORV2017.cfg", "  #case7#  \n2\nignored\n");
+  // Three arguments would be a usage error on the command-line road.
+  const ProgramRun run = RunProgram(dir, {"other", "0", "2"});
+  EXPECT_EQ(run.out.substr(0, Banner("CASE7").size()), Banner("CASE7"));
+  EXPECT_EQ(run.out.find("Command Line Parameter Number Error!"), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, ReadConfigFileSetsNameAndFormat) {
+  const std::string dir = MakeTempDir();
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir);
+  EXPECT_FALSE(ReadConfigFile());
+  WriteFile("ORV2017.cfg", "  #case7#  \n  2 \n");
+  EXPECT_TRUE(ReadConfigFile());
+  EXPECT_EQ(Case.CaseName, "CASE7");
+  EXPECT_EQ(Case.InputFormat, 2);
+  WriteFile("ORV2017.cfg", "single\n");  // a missing second line gives input format 0
+  EXPECT_TRUE(ReadConfigFile());
+  EXPECT_EQ(Case.CaseName, "SINGLE");
+  EXPECT_EQ(Case.InputFormat, 0);
+  WriteFile("ORV2017.cfg", "x\n3abc\n");  // leading digits, the C way
+  EXPECT_TRUE(ReadConfigFile());
+  EXPECT_EQ(Case.InputFormat, 3);
+  EXPECT_TRUE(FileExists("ORV2017.cfg"));
+  EXPECT_FALSE(FileExists("missing.file"));
+  std::filesystem::current_path(cwd);
+}
+
+}  // namespace
