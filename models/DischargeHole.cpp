@@ -3,3 +3,4 @@
 
 void CalcDischargeHole(int) {}
 double InterpolateDischargeTable(double, double, double) { return 0.0; }
+void ValidateDischargeHoleKinds() {}

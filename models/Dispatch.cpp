@@ -1,8 +1,148 @@
-// Equation dispatch. Not built yet: empty steps that the run driver calls in their places.
+// Equation dispatch by type code, the inline models, and the upwinding end step of two-armed
+// elements.
+#include <cmath>
+#include <memory>
+#include <mutex>
+
 #include "case/Case.h"
 #include "models/Models.h"
 
-void BuildComponentEquation(int) {}
-void UpwindArms(Component&, bool) {}
-void LockNodeTemperature(int) {}
-void UnlockNodeTemperature(int) {}
+namespace {
+
+// Node temperature accesses of the boundaries of types 2 and 4 are made one at a time; a small
+// pool of locks keyed by node id keeps that cheap for any network size.
+constexpr int kNodeLocks = 64;
+std::mutex nodeLocks[kNodeLocks];
+
+// Continuity across a two-armed element: R1 = m1 + m2.
+void WriteContinuity(Component& c) {
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+}
+
+// Incompressible loss (types 11, 20, 21) through area A with loss coefficient K, density of arm 2:
+// p_up − p_down = K·m²/(2·rho2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·rho2·A²/(K·|m1|).
+void WriteIncompressibleLoss(Component& c, double A, double K) {
+  const double rho2 = c.DEN[1];
+  const double coeff = 2.0 * rho2 * A * A / (K * std::fabs(c.MF[0]));
+  const double R0 = c.MF[0] + coeff * (c.TP[0] - c.TP[1]);
+  c.f[0] = -R0;
+  c.df[0] = coeff;
+  c.df[1] = -coeff;
+  c.df[2] = 1.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+}
+
+// Type 21: type 11 with the arm-1 area solved as an unknown; dR0/dA = 4·rho2·A·(p1 − p2)/(K·|m1|).
+void CalcVariableAreaLoss(Component& c) {
+  const double A = c.A[0];
+  const double K = c.Feature[1];
+  WriteIncompressibleLoss(c, A, K);
+  double dA = 4.0 * c.DEN[1] * A * (c.TP[0] - c.TP[1]) / (K * std::fabs(c.MF[0]));
+  if (std::fabs(dA) < 1e-7) dA = 1.0;  // the area column never vanishes
+  c.df[8] = dA;
+  UpwindArms(c);
+}
+
+// Type 19: equal total pressures at both ends.
+void CalcZeroLossLink(Component& c) {
+  c.f[0] = c.TP[0] - c.TP[1];
+  c.df[0] = -1.0;
+  c.df[1] = 1.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+  if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
+  else c.TT[0] = c.TT[1];
+  if (Case.SolveSwirl && c.HasSW) {
+    if (c.MF[0] < 0.0) c.SW[1] = c.SW[0];
+    else if (c.MF[1] < 0.0) c.SW[0] = c.SW[1];
+  }
+}
+
+// Type 201: the upstream dynamic head is lost, p_down = ps_up; a head above 1.5e6 Pa is dropped.
+void CalcDump(Component& c) {
+  double d = c.MF[0] < 0.0 ? c.SP[0] - c.TP[0] : c.TP[1] - c.SP[1];
+  if (std::fabs(d) > 1500000.0) d = 0.0;
+  c.f[0] = -(c.TP[0] - c.TP[1] + d);
+  c.df[0] = 1.0;
+  c.df[1] = -1.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+  UpwindArms(c);
+}
+
+// Type 4: the node total pressure equals the static pressure F[0] plus the dynamic head
+// 0.5·rho1·V1² of the arm.
+void CalcIncompressibleStaticPressureBoundary(Component& c) {
+  const int nodeId = c.ArmNodeIds[0];
+  Node& node = NodeMap[nodeId];
+  LockNodeTemperature(nodeId);
+  const double P = node.TP;
+  c.f[0] = -(P - (c.Feature[0] + 0.5 * c.DEN[0] * c.V[0] * c.V[0]));
+  c.df[0] = 1.0;
+  c.df[1] = 0.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+  if (c.MF[0] > 0.0) node.TT = c.TT[0];
+  else c.TT[0] = node.TT;
+  UnlockNodeTemperature(nodeId);
+}
+
+}  // namespace
+
+void LockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].lock(); }
+void UnlockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].unlock(); }
+
+void UpwindArms(Component& c, bool withSwirl) {
+  const double m1 = c.MF[0], m2 = c.MF[1];
+  if (m1 < 0.0) c.TT[1] = c.TT[0];
+  else if (m2 < 0.0) c.TT[0] = c.TT[1];
+  if (withSwirl && Case.SolveSwirl && c.HasSW) {
+    if (m1 < 0.0) c.SW[1] = c.SW[0];
+    else if (m2 < 0.0) c.SW[0] = c.SW[1];
+  }
+}
+
+void BuildComponentEquation(int id) {
+  Component& c = ComponentMap[id];
+  const int t = c.Type;
+  if (t == 11) {
+    WriteIncompressibleLoss(c, c.Feature[0], c.Feature[1]);
+    UpwindArms(c);
+  } else if (t >= 101 && t <= 109) CalcDuct(id);
+  else if (t >= 186 && t <= 189) CalcPinFinChannel(id);
+  else if (t >= 171 && t <= 175) CalcImpingementHole(id);
+  else if (t >= 176 && t <= 179) CalcJetArrayImpingement(id);
+  else if (t >= 181 && t <= 185) CalcRectangularChannel(id);
+  else if (t >= 156 && t <= 159) CalcRotatingCavity(id);
+  else if (t >= 124 && t <= 129) CalcTabulatedElement(id);
+  else if (t >= 111 && t <= 114) CalcLossCoefficient(id);
+  else if (t == 121) CalcRotatingHoleIncidence(id);
+  else if (t == 122 || t == 123) CalcDischargeHole(id);
+  else if (t >= 131 && t <= 136) CalcCorrelatedLabyrinth(id);
+  else if (t >= 151 && t <= 154) CalcRotorStatorAnnulus(id);
+  else if (t >= 162 && t <= 168) CalcDiskWindage(id);
+  else if (t == 140) CalcRotatingOrifice(id);
+  else if (t >= 141 && t <= 145) CalcSwirlFedCavity(id);
+  else if (t == 13) CalcOrifice(id);
+  else if (t == 14) CalcLabyrinth(id);
+  else if (t == 15) CalcForcedVortex(id);
+  else if (t == 16) CalcAreaChange(id);
+  else if (t == 17) CalcFixedRatioLink(id);
+  else if (t == 18) CalcRotorTemperatureRise(id);
+  else if (t == 19) CalcZeroLossLink(c);
+  else if (t == 20) {
+    WriteIncompressibleLoss(c, c.Feature[0], c.Feature[1]);
+    UpwindArms(c, false);
+  } else if (t == 21) CalcVariableAreaLoss(c);
+  else if (t == 201) CalcDump(c);
+  else if (t < 4) CalcBoundary(id);
+  else if (t == 4) CalcIncompressibleStaticPressureBoundary(c);
+  // Any other code has no model: its f, df, TT and SW stay as they are.
+}

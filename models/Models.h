@@ -23,11 +23,16 @@ void LockNodeTemperature(int nodeId);
 void UnlockNodeTemperature(int nodeId);
 
 // CrossReads.cpp: the models that read other components during the equation pass (types 121,
-// 141 to 145, 168) read a copy of those fields taken before the pass.
+// 141 to 145) read a copy of the fields they need, taken before the pass.
 void PrepareEquationPass();
 // Refuses, after reading, a case whose models name components that do not exist or use kinds
-// that have no model. Throws FatalError with a message naming the component.
+// that have no model: runs the checks of the families below. Throws FatalError with a message
+// naming the component.
 void ValidateModelReferences();
+// The checks of the families, each in its family's source.
+void ValidateDiskWindageLinks();    // RotorStator.cpp (type 168)
+void ValidateDischargeHoleKinds();  // DischargeHole.cpp (types 122, 123)
+void ValidateRotatingHoleLinks();   // RotatingHole.cpp (type 121)
 
 // ---------------------------------------------------------------------------------------------
 // GasDynamics.cpp: perfect-gas relations of the models and the state passes.

@@ -2,3 +2,4 @@
 #include "models/Models.h"
 
 void CalcRotatingHoleIncidence(int) {}
+void ValidateRotatingHoleLinks() {}

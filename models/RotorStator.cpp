@@ -3,3 +3,4 @@
 
 void CalcRotorStatorAnnulus(int) {}
 void CalcDiskWindage(int) {}
+void ValidateDiskWindageLinks() {}
