@@ -1,0 +1,28 @@
+// Builds small networks record by record for tests, without the case readers: nodes, components
+// with their parameters and arm states, the connectivity and the counts.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "case/Case.h"
+
+// Air as a perfect gas: γ 1.4, R 287, Cp 1004.5, the default gas of the material file.
+Material TestAir();
+
+// Sets the current material to `gas` (default TestAir()).
+void UseGas(const Material& gas = TestAir());
+
+// Appends a node and returns its id; NumNodes follows.
+int AddTestNode(const std::string& name, double TP = 0.0, double TT = 0.0);
+
+// Appends a component of `type` between the named nodes (one node for type codes up to 10, two
+// above), with `features` in Feature[0..]; NumArms, IsBoundary, ArmNodes, ArmNodeIds and the node
+// connectivity (ConnectedComponents, NumConnected) follow, and NumComponents is counted. Returns
+// the id. Arm areas are left at 0: set A[] in the test where the model reads it.
+int AddTestComponent(const std::string& name, int type, std::initializer_list<std::string> nodes,
+                     std::initializer_list<double> features = {});
+
+// Copies the total pressure and temperature of each arm's node into the arm (TP, TT).
+void CopyNodeStateToArms(Component& c);
