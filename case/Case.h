@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -268,9 +269,28 @@ void BuildComponentFromKeywordRecord(const std::vector<std::string>& record, Cas
 void BuildElementFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser);
 
 // ---------------------------------------------------------------------------------------------
-// Results.cpp: the results file <case>.out.
+// Results.cpp: the results file <case>.out, and the output file that the three writers share.
 // ---------------------------------------------------------------------------------------------
 void OutputResults();
+
+// An output file of the run. The text goes to a new temporary file in the same folder, which
+// replaces `fileName` only when Commit finds every write done, so a failed write never leaves a
+// half-written file in place of a good one. When `fileName` cannot be created or written,
+// Stream() is null and nothing is written; an uncommitted temporary is removed.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& fileName);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  std::FILE* Stream() const { return file_; }
+  void Commit();
+
+ private:
+  std::string fileName_;
+  std::string tempName_;
+  std::FILE* file_ = nullptr;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Restart.cpp: the restart file <case>.rst.

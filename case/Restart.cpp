@@ -1,5 +1,198 @@
-// Restart file. Not built yet: empty steps that the run driver calls in their places.
-#include "case/Case.h"
+// Restart file <case>.rst: the arm and node state of a run as JSON (every value a string, doubles
+// in "%f"), read back into the records of a later run of the case, matched by name.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-void WriteRestartFile() {}
-void ReadRestartFile(const char*) {}
+#include "case/Case.h"
+#include "case/Json.h"
+
+namespace {
+
+const char* const kSource = "Restart";
+
+// A name as a JSON string body. The bytes pass unchanged except the quote, the backslash,
+// control characters and '#', which are escaped: the reader cuts every line at its first '#',
+// and the file must stay JSON, so that every name reads back as it was written.
+std::string JsonText(const std::string& name) {
+  std::string text;
+  text.reserve(name.size());
+  for (char ch : name) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      text += '\\';
+      text += ch;
+    } else if (byte < 0x20 || ch == '#') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\u%04x", byte);
+      text += escaped;
+    } else {
+      text += ch;
+    }
+  }
+  return text;
+}
+
+void Member(std::FILE* out, const char* key, double value, bool comma) {
+  std::fprintf(out, "\"%s\":\"%f\"%s\n", key, value, comma ? "," : "");
+}
+
+int StoredArms(const Component& c) { return c.NumArms < 0 ? 0 : (c.NumArms > kMaxArms ? kMaxArms : c.NumArms); }
+
+void WriteRestart(std::FILE* out) {
+  const bool swirl = Case.SolveSwirl;
+  std::fputs("{\n\"Components\":[\n", out);
+  int componentsLeft = ComponentMap.size();
+  for (const Component& c : ComponentMap) {
+    std::fprintf(out, "{\n\"Name\":\"%s\",\n\"Arms\":[\n", JsonText(c.Name).c_str());
+    const int arms = StoredArms(c);
+    for (int j = 0; j < arms; ++j) {
+      std::fprintf(out, "{\n\"ArmID\":\"%d\",\n", j + 1);
+      Member(out, "A", c.A[j], true);
+      Member(out, "MF", c.MF[j], true);
+      Member(out, "TP", c.TP[j], true);
+      Member(out, "TT", c.TT[j], true);
+      Member(out, "SP", c.SP[j], true);
+      Member(out, "ST", c.ST[j], true);
+      Member(out, "MA", c.MA[j], true);
+      Member(out, "V", c.V[j], true);
+      if (swirl) Member(out, "SW", c.SW[j], true);
+      Member(out, "DEN", c.DEN[j], false);
+      std::fputs(j + 1 < arms ? "},\n" : "}\n", out);
+    }
+    std::fputs(--componentsLeft > 0 ? "]\n},\n" : "]\n}\n", out);
+  }
+  std::fputs("],\n\"Nodes\":[\n", out);
+  int nodesLeft = NodeMap.size();
+  for (const Node& n : NodeMap) {
+    std::fprintf(out, "{\n\"Name\":\"%s\",\n", JsonText(n.Name).c_str());
+    Member(out, "TP", n.TP, true);
+    if (swirl) Member(out, "SW", n.SW, true);
+    Member(out, "TT", n.TT, false);
+    std::fputs(--nodesLeft > 0 ? "},\n" : "}\n", out);
+  }
+  std::fputs("]\n}\n", out);
+}
+
+// The text of a member that every entry must carry, read with the checks of the JSON access.
+std::string Text(const rapidjson::Value& entry, const char* key, const std::string& path) {
+  return JsonString(JsonMember(entry, key, kSource, path), kSource, path + "[\"" + key + "\"]");
+}
+
+double Number(const rapidjson::Value& entry, const char* key, const std::string& path) {
+  return std::strtod(Text(entry, key, path).c_str(), nullptr);
+}
+
+void Skipped(const std::string& what) {
+  const std::string line = "Restart: " + what + "; its entry is ignored\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// The values of one arm entry, all read (and checked) before any record changes.
+struct ArmValues {
+  double A, MF, TP, TT, SP, ST, MA, V, DEN;
+  bool hasSW;
+  double SW;
+};
+
+ArmValues ReadArm(const rapidjson::Value& arm, const std::string& path, bool swirl) {
+  ArmValues v{};
+  v.A = Number(arm, "A", path);
+  v.MF = Number(arm, "MF", path);
+  v.TP = Number(arm, "TP", path);
+  v.TT = Number(arm, "TT", path);
+  v.SP = Number(arm, "SP", path);
+  v.ST = Number(arm, "ST", path);
+  v.MA = Number(arm, "MA", path);
+  v.V = Number(arm, "V", path);
+  v.DEN = Number(arm, "DEN", path);
+  v.hasSW = swirl && JsonHasMember(arm, "SW");
+  if (v.hasSW) v.SW = Number(arm, "SW", path);
+  return v;
+}
+
+void ReadComponents(const rapidjson::Value& parameter, bool swirl) {
+  for (rapidjson::SizeType i = 0; i < parameter.Size(); ++i) {
+    const rapidjson::Value& entry = parameter[i];
+    const std::string path = "parameter[" + std::to_string(i) + "]";
+    const std::string name = Text(entry, "Name", path);
+    const auto found = Case.ComponentNameToId.find(name);
+    Component* c = found != Case.ComponentNameToId.end() && ComponentMap.contains(found->second)
+                       ? &ComponentMap[found->second]
+                       : nullptr;
+    if (!c) Skipped("no component named " + name + " in the case");
+    const rapidjson::Value& parameter1 = JsonMember(entry, "Arms", kSource, path);
+    Check(parameter1.IsArray(), kSource, "parameter1.IsArray()");
+    for (rapidjson::SizeType j = 0; j < parameter1.Size(); ++j) {
+      const rapidjson::Value& arm = parameter1[j];
+      const std::string armPath = "parameter1[" + std::to_string(j) + "]";
+      const std::string armText = Text(arm, "ArmID", armPath);
+      const long k = std::strtol(armText.c_str(), nullptr, 10);
+      const ArmValues v = ReadArm(arm, armPath, swirl);
+      if (!c) continue;
+      if (k < 1 || k > StoredArms(*c)) {
+        Skipped("component " + name + " has no arm " + armText);
+        continue;
+      }
+      const int a = static_cast<int>(k - 1);
+      c->A[a] = v.A;
+      c->MF[a] = v.MF;
+      c->TP[a] = v.TP;
+      c->TT[a] = v.TT;
+      c->SP[a] = v.SP;
+      c->ST[a] = v.ST;
+      c->MA[a] = v.MA;
+      c->V[a] = v.V;
+      c->DEN[a] = v.DEN;
+      if (v.hasSW) c->SW[a] = v.SW;
+    }
+  }
+}
+
+void ReadNodes(const rapidjson::Value& parameter, bool swirl) {
+  for (rapidjson::SizeType i = 0; i < parameter.Size(); ++i) {
+    const rapidjson::Value& entry = parameter[i];
+    const std::string path = "parameter[" + std::to_string(i) + "]";
+    const std::string name = Text(entry, "Name", path);
+    const double tp = Number(entry, "TP", path);
+    const double tt = Number(entry, "TT", path);
+    const bool hasSW = swirl && JsonHasMember(entry, "SW");
+    const double sw = hasSW ? Number(entry, "SW", path) : 0.0;
+    const auto found = Case.NodeNameToId.find(name);
+    if (found == Case.NodeNameToId.end() || !NodeMap.contains(found->second)) {
+      Skipped("no node named " + name + " in the case");
+      continue;
+    }
+    Node& n = NodeMap[found->second];
+    n.TP = tp;
+    n.TT = tt;
+    if (hasSW) n.SW = sw;
+  }
+}
+
+}  // namespace
+
+void WriteRestartFile() {
+  StartTimer("WriteRestartFile");
+  OutputFile file(Case.CaseName + ".rst");
+  if (std::FILE* out = file.Stream()) WriteRestart(out);
+  StopTimer("WriteRestartFile");
+  file.Commit();
+}
+
+void ReadRestartFile(const char* fileName) {
+  const std::string text = ReadFileStripComments(fileName);
+  rapidjson::Document jsond;
+  // Iterative parsing: no nesting depth of a damaged file can exhaust the stack.
+  jsond.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+  Check(!jsond.HasParseError() && jsond.IsObject(), kSource, "jsond.IsObject()");
+  const bool swirl = Case.SolveSwirl;
+
+  const rapidjson::Value& components = JsonMember(jsond, "Components", kSource, "jsond");
+  Check(components.IsArray(), kSource, "parameter.IsArray()");
+  ReadComponents(components, swirl);
+
+  const rapidjson::Value& nodes = JsonMember(jsond, "Nodes", kSource, "jsond");
+  Check(nodes.IsArray(), kSource, "parameter.IsArray()");
+  ReadNodes(nodes, swirl);
+}
