@@ -1,4 +1,103 @@
-// Boundary models. Not built yet: empty steps that the run driver calls in their places.
-#include "models/Models.h"
+// One-armed boundaries of types 1 to 3: total-pressure inlet, static-pressure outlet that can
+// choke, imposed mass flow. m1 = MF[0] > 0 is flow from the boundary into the network; P is the
+// total pressure of the arm's node (Pa); the choked arm flow is m* = K*·A1·p1/sqrt(T1) (kg/s).
+#include <cmath>
+#include <cstdio>
+#include <string>
 
-void CalcBoundary(int) {}
+#include "case/Case.h"
+#include "models/Models.h"
+#include "platform/Platform.h"
+
+namespace {
+
+void WritePressureRow(Component& c, double R0) {
+  c.f[0] = -R0;
+  c.df[0] = 1.0;
+  c.df[1] = 0.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+}
+
+void TakeInflowSwirl(Component& c, double m1) {
+  if (Case.SolveSwirl && c.HasSW && m1 > 0.0) c.SW[0] = c.Feature[3];
+}
+
+// Type 1: P = F[0] [Pa]. A flow above m* at a sonic arm (M1 >= 1) is clamped to m*, keeping its sign.
+void TotalPressureInlet(Component& c, double Kstar) {
+  const double mStar = Kstar * c.A[0] * c.TP[0] / std::sqrt(c.TT[0]);
+  const double m1 = c.MF[0];
+  if (std::fabs(m1) > mStar && c.MA[0] >= 1.0 && m1 != 0.0) c.MF[0] = mStar * m1 / std::fabs(m1);
+  WritePressureRow(c, NodeMap[c.ArmNodeIds[0]].TP - c.Feature[0]);
+  TakeInflowSwirl(c, c.MF[0]);
+}
+
+// The console line of a choked outlet, built in a per-thread buffer and written as one unit.
+void ReportChoked(const Component& c) {
+  thread_local std::string line;
+  line.clear();
+  line.append("Component ").append(c.Name).append(" Choked\n");
+  WriteConsole(line);
+  std::fflush(stdout);
+}
+
+// Type 2, static pressure F[0] [Pa] behind the outlet. Inflow (m1 >= 0): P = F[0]. Outflow:
+// choked, |m1| = K*·A1·P/sqrt(T1); else P = F[0]·(1 + (γ−1)/2·M1²)^(γ/(γ−1)). The node's
+// temperature passes to the arm on outflow and from the arm on inflow.
+void StaticPressureOutlet(Component& c, double Kstar, double gamma) {
+  const double m1 = c.MF[0];
+  const int nodeId = c.ArmNodeIds[0];
+  Node& node = NodeMap[nodeId];
+  TakeInflowSwirl(c, m1);
+  const double P = node.TP;
+  if (m1 >= 0.0) {
+    WritePressureRow(c, P - c.Feature[0]);
+  } else {
+    const double mStar = Kstar * c.A[0] * c.TP[0] / std::sqrt(c.TT[0]);
+    const bool choked = std::fabs(m1) >= 0.99999999 * mStar && c.SP[0] >= 0.99999999 * c.Feature[0] &&
+                        c.TP[0] > c.SP[0];
+    if (choked) {
+      c.MF[0] = -mStar;
+      const double k = Kstar * c.A[0] / std::sqrt(c.TT[0]);
+      c.f[0] = -(c.MF[0] + k * P);
+      c.df[0] = k;
+      c.df[1] = 0.0;
+      c.df[2] = 1.0;
+      c.df[3] = 0.0;
+      ReportChoked(c);
+    } else {
+      const double M1 = c.MA[0];
+      const double ratio = std::pow(1.0 + (gamma - 1.0) / 2.0 * M1 * M1, gamma / (gamma - 1.0));
+      WritePressureRow(c, P - c.Feature[0] * ratio);
+    }
+  }
+  LockNodeTemperature(nodeId);
+  if (m1 > 0.0) node.TT = c.TT[0];
+  else c.TT[0] = node.TT;
+  UnlockNodeTemperature(nodeId);
+}
+
+// Type 3: m1 = F[0] [kg/s], positive into the network.
+void MassFlowBoundary(Component& c) {
+  const double m1 = c.MF[0];
+  TakeInflowSwirl(c, m1);
+  c.f[0] = -(m1 - c.Feature[0]);
+  c.df[0] = 0.0;
+  c.df[1] = 0.0;
+  c.df[2] = 1.0;
+  c.df[3] = 0.0;
+}
+
+}  // namespace
+
+void CalcBoundary(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double Kstar = ChokedFlowConstant(gas.Gam, gas.R);
+  switch (c.Type) {
+    case 1: TotalPressureInlet(c, Kstar); break;
+    case 2: StaticPressureOutlet(c, Kstar, gas.Gam); break;
+    case 3: MassFlowBoundary(c); break;
+    default: break;  // codes 0 and below have no equation
+  }
+}

@@ -1,5 +1,38 @@
-// Orifice models. Not built yet: empty steps that the run driver calls in their places.
+// Sharp-edged compressible orifices between two chambers: the plain orifice (type 13) and the
+// orifice in a rotating part (type 140). Both write the orifice law through X = Cd·A (m²) in
+// either direction, choked or not, continuity m1 + m2 = 0 and the upwinded arm states.
+#include <cmath>
+
+#include "case/Case.h"
 #include "models/Models.h"
 
-void CalcOrifice(int) {}
-void CalcRotatingOrifice(int) {}
+namespace {
+
+// Type 13 and the flow equation of type 140: X = F[0]·F[1] (area and discharge coefficient).
+void WriteOrificeEquations(Component& c) {
+  OrificeFlowEquation(c, c.Feature[0] * c.Feature[1]);
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+  UpwindArms(c);
+}
+
+}  // namespace
+
+void CalcOrifice(int id) { WriteOrificeEquations(ComponentMap[id]); }
+
+// Type 140: the flow equation of type 13; the rotation only enters the outputs
+// FH = {Cd, |m1|/(L·μ1)/1e5, L²·ρ1·ω/μ1, 0} with L = F[3] (m), ω from the index F[4] (rad/s).
+void CalcRotatingOrifice(int id) {
+  Component& c = ComponentMap[id];
+  const double omega = AngularSpeedFromIndex(c.Feature[4]);
+  WriteOrificeEquations(c);
+  const double L = c.Feature[3];
+  const double mu1 = c.VIS[0];
+  c.FH[0] = c.Feature[1];
+  c.FH[1] = std::fabs(c.MF[0]) / (L * mu1) / 100000.0;
+  c.FH[2] = L * L * c.DEN[0] * omega / mu1;
+  c.FH[3] = 0.0;
+}

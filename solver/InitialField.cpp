@@ -1,5 +1,245 @@
-// Initial field and boundary values. Not built yet: empty steps that the run driver calls in their places.
+// Start values of a run (from the restart file, or a pressure field from a graph Laplacian over
+// the nodes) and the values that the boundary components impose after every update.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "case/Case.h"
+#include "models/Models.h"
+#include "platform/Platform.h"
 #include "solver/Solver.h"
 
-void InitializeField() {}
-void SetBoundaryConditions() {}
+namespace {
+
+// The node system of the fresh field: one row per node, 1-based compressed rows.
+struct NodeSystem {
+  std::vector<double> a;
+  std::vector<int> ia;
+  std::vector<int> ja;
+  std::vector<double> b;
+  std::vector<double> x;
+};
+
+// Boundary pressures: types 1 and 2 fix their node at F[0] (the highest id last); type-3 nodes
+// take the mean of those pressures, or the case's initial pressure when there is none. Returns
+// the pressure a free node starts from when the solve gives nothing usable.
+double SetBoundaryNodePressures() {
+  double sum = 0.0;
+  int count = 0;
+  bool anyMassFlow = false;
+  for (int id = 1; id <= Case.NumComponents; ++id) {
+    const Component& c = ComponentMap[id];
+    if (c.Type == 1 || c.Type == 2) {
+      NodeMap[c.ArmNodeIds[0]].TP = c.Feature[0];
+      sum += c.Feature[0];
+      ++count;
+    } else if (c.Type == 3) {
+      anyMassFlow = true;
+    }
+  }
+  const double mean = count > 0 ? sum / count : Case.InitialP;
+  if (anyMassFlow)
+    for (int id = 1; id <= Case.NumComponents; ++id) {
+      const Component& c = ComponentMap[id];
+      if (c.Type == 3) NodeMap[c.ArmNodeIds[0]].TP = mean;
+    }
+  return mean;
+}
+
+// Rows: a boundary node fixes its pressure; a free node's pressure is the mean of its
+// neighbours' (one +1 per joining component, the diagonal minus their number; a component
+// whose two arms end at this node joins it to itself and adds nothing).
+void BuildNodeSystem(NodeSystem& s) {
+  const int n = Case.NumNodes;
+  std::size_t room = 0;
+  for (int i = 1; i <= n; ++i) {
+    const Node& node = NodeMap[i];
+    room += node.IsBoundaryNode ? 1 : static_cast<std::size_t>(std::max(node.NumConnected, 0)) + 1;
+  }
+  s.a.assign(room, 0.0);
+  s.ja.assign(room, 0);
+  s.ia.assign(static_cast<std::size_t>(n) + 1, 0);
+  s.b.assign(static_cast<std::size_t>(n), 0.0);
+  s.x.assign(static_cast<std::size_t>(n), 0.0);
+
+  std::vector<int> columns;
+  std::size_t k = 0;
+  for (int i = 1; i <= n; ++i) {
+    const Node& node = NodeMap[i];
+    s.ia[i - 1] = static_cast<int>(k) + 1;
+    if (node.IsBoundaryNode) {
+      s.ja[k] = i;
+      s.a[k] = 1.0;
+      ++k;
+      s.b[i - 1] = node.TP;
+      continue;
+    }
+    columns.clear();
+    columns.push_back(i);
+    const int links = std::min(node.NumConnected, static_cast<int>(node.ConnectedComponents.size()));
+    for (int e = 0; e < links; ++e) {
+      const int cid = node.ConnectedComponents[e];
+      if (!ComponentMap.contains(cid)) continue;
+      const Component& c = ComponentMap[cid];
+      if (c.NumArms < 2) continue;
+      int other = 0;
+      if (c.ArmNodeIds[0] == i) other = c.ArmNodeIds[1];
+      else if (c.ArmNodeIds[1] == i) other = c.ArmNodeIds[0];
+      if (other >= 1 && other <= n) columns.push_back(other);
+    }
+    const double neighbours = static_cast<double>(columns.size() - 1);
+    std::sort(columns.begin(), columns.end());
+    for (std::size_t p = 0; p < columns.size();) {
+      const int col = columns[p];
+      std::size_t q = p;
+      while (q < columns.size() && columns[q] == col) ++q;
+      const double occurrences = static_cast<double>(q - p);
+      s.ja[k] = col;
+      s.a[k] = col == i ? (occurrences - 1.0) - neighbours : occurrences;
+      ++k;
+      p = q;
+    }
+  }
+  s.ia[n] = static_cast<int>(k) + 1;
+}
+
+// The solver's call sequence: analysis, factorisation, solve, release. True when all passed.
+bool SolveNodeSystem(NodeSystem& s) {
+  StartTimer("SolveMatrixPardiso");
+  void* pt[64] = {nullptr};
+  int iparm[64] = {0};
+  iparm[0] = 1;
+  iparm[1] = 2;
+  iparm[7] = 2;
+  iparm[9] = 13;
+  iparm[10] = 1;
+  iparm[12] = 1;
+  iparm[17] = -1;
+  iparm[18] = -1;
+  const int maxfct = 1, mnum = 1, mtype = 11, nrhs = 1, msglvl = 0;
+  const int n = Case.NumNodes;
+  int perm = 0;
+  int error = 0;
+  double scratch = 0.0;
+  bool solved = false;
+
+  int phase = 11;
+  pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, s.a.data(), s.ia.data(), s.ja.data(), &perm, &nrhs, iparm,
+          &msglvl, &scratch, &scratch, &error);
+  if (error != 0) {
+    std::printf("\nERROR during symbolic factorization: %d", error);
+  } else {
+    phase = 22;
+    pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, s.a.data(), s.ia.data(), s.ja.data(), &perm, &nrhs, iparm,
+            &msglvl, &scratch, &scratch, &error);
+    if (error != 0) {
+      std::printf("\nERROR during numerical factorization: %d", error);
+    } else {
+      phase = 33;
+      iparm[11] = 0;  // the system as assembled
+      pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, s.a.data(), s.ia.data(), s.ja.data(), &perm, &nrhs, iparm,
+              &msglvl, s.b.data(), s.x.data(), &error);
+      if (error != 0) std::printf("\nERROR during solution: %d", error);
+      else solved = true;
+    }
+  }
+  phase = -1;
+  pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, &scratch, s.ia.data(), s.ja.data(), &perm, &nrhs, iparm, &msglvl,
+          &scratch, &scratch, &error);
+  StopTimer("SolveMatrixPardiso");
+  return solved;
+}
+
+// Node pressures from the solution: a specified pressure where the case gives one; where the
+// solve failed or gave no finite value, a boundary node keeps its fixed pressure and a free node
+// takes `fallback`. Free nodes are then lifted towards the highest pressure,
+// p ← (4/π)·atan(p/p_max)·p_max; with no positive pressure there is nothing to lift towards.
+void SetNodePressures(const NodeSystem& s, bool solved, double fallback) {
+  double highest = 0.0;
+  for (int i = 1; i <= Case.NumNodes; ++i) {
+    Node& node = NodeMap[i];
+    double p = s.x[i - 1];
+    if (node.HasSpecifiedP) p = node.SpecifiedP;
+    else if (!solved || !std::isfinite(p)) p = node.IsBoundaryNode ? s.b[i - 1] : fallback;
+    node.TP = p;
+    if (p > highest) highest = p;
+  }
+  if (!(highest > 0.0) || !std::isfinite(highest)) return;
+  const double pi = 3.141592653589793;
+  for (int i = 1; i <= Case.NumNodes; ++i) {
+    Node& node = NodeMap[i];
+    if (node.HasSpecifiedP || node.IsBoundaryNode) continue;
+    node.TP = std::atan(node.TP / highest) * 4.0 * highest / pi;
+  }
+}
+
+void BuildFreshField() {
+  const double fallback = SetBoundaryNodePressures();
+  {
+    NodeSystem s;
+    BuildNodeSystem(s);
+    const bool solved = Case.NumNodes > 0 && SolveNodeSystem(s);
+    SetNodePressures(s, solved, fallback);
+  }
+  for (int id = 1; id <= Case.NumComponents; ++id) {
+    Component& c = ComponentMap[id];
+    for (int j = 0; j < c.NumArms; ++j) c.TP[j] = NodeMap[c.ArmNodeIds[j]].TP;
+  }
+  for (int i = 1; i <= Case.NumNodes; ++i) {
+    Node& node = NodeMap[i];
+    node.TT = Case.InitialT;
+    if (Case.SolveSwirl) node.SW = 0.0;
+  }
+  const double den = Settings.CurrentMaterial.Den;
+  for (int id = 1; id <= Case.NumComponents; ++id) {
+    Component& c = ComponentMap[id];
+    for (int j = 0; j < c.NumArms; ++j) {
+      c.MF[j] = Case.InitialMF;
+      c.TT[j] = Case.InitialT;
+      c.DEN[j] = den;
+      if (Case.SolveSwirl && c.HasSW) c.SW[j] = 0.0;
+    }
+  }
+}
+
+}  // namespace
+
+void InitializeField() {
+  StartTimer("InitializeField");
+  const std::string restartFile = Case.CaseName + ".rst";
+  std::ifstream restart(restartFile);
+  if (Case.Restart && restart.is_open()) {
+    ReadRestartFile(restartFile.c_str());
+  } else {
+    BuildFreshField();
+  }
+  StopTimer("InitializeField");
+}
+
+// Boundary values on arm 1 of every switched-on boundary, then the total temperature passes
+// with the flow between the arm and its node (none without flow).
+void SetBoundaryConditions() {
+  StartTimer("SetBoundaryConditions");
+  const double crit = CriticalPressureRatio(Settings.CurrentMaterial.Gam);
+  for (int id = 1; id <= Case.NumComponents; ++id) {
+    Component& c = ComponentMap[id];
+    if (!c.Use || c.Type < 1 || c.Type > 4) continue;
+    Node& node = NodeMap[c.ArmNodeIds[0]];
+    switch (c.Type) {
+      case 1:
+        c.TP[0] = c.Feature[0];
+        node.TP = c.TP[0];
+        break;
+      case 2: c.SP[0] = c.MA[0] >= 1.0 ? c.TP[0] * crit : c.Feature[0]; break;
+      case 3: c.MF[0] = c.Feature[0]; break;
+      default: c.SP[0] = c.Feature[0]; break;
+    }
+    c.TT[0] = c.Feature[1];
+    if (c.MF[0] > 0.0) node.TT = c.TT[0];
+    else if (c.MF[0] < 0.0) c.TT[0] = node.TT;
+  }
+  StopTimer("SetBoundaryConditions");
+}

@@ -1,0 +1,159 @@
+// Orifices of types 13 and 140 at states where the nozzle law holds: the flow through Cd·A from
+// the upstream total state (pu, Tu) to the downstream static pressure pd, from the energy
+// equation, m = Cd·A·ρe·Ve with Te = Tu·(pd/pu)^((γ−1)/γ), Ve = sqrt(2·cp·(Tu − Te)).
+#include <cmath>
+
+#include "NetworkBuilder.h"
+#include "TestSupport.h"
+#include "models/Models.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double NozzleFlow(double X, double pu, double Tu, double pd) {
+  const double gamma = 1.4, R = 287.0, cp = gamma * R / (gamma - 1.0);
+  const double Te = Tu * std::pow(pd / pu, (gamma - 1.0) / gamma);
+  return X * pd / (R * Te) * std::sqrt(2.0 * cp * (Tu - Te));
+}
+
+class OrificeTest : public FreshCaseTest {
+ protected:
+  void SetUp() override {
+    FreshCaseTest::SetUp();
+    UseGas();
+  }
+  // An orifice of `type` whose upstream arm (`upstreamArm`, 0 or 1) sees (pu, Tu) and whose
+  // downstream arm sees pd, static and total alike (a plenum), carrying the flow m.
+  Component& Orifice(int type, std::initializer_list<double> features, int upstreamArm, double pu, double Tu,
+                     double pd, double m) {
+    const int n = ComponentMap.size();
+    const int id = AddTestComponent("O" + std::to_string(n + 1), type,
+                                    {"U" + std::to_string(n + 1), "D" + std::to_string(n + 1)}, features);
+    Component& c = ComponentMap[id];
+    const int up = upstreamArm, down = 1 - upstreamArm;
+    c.TP[up] = pu;
+    c.SP[up] = 0.97 * pu;
+    c.TT[up] = Tu;
+    c.TP[down] = pd;
+    c.SP[down] = pd;
+    c.TT[down] = 280.0;
+    c.MF[up] = -m;  // the flow enters the orifice at the upstream arm
+    c.MF[down] = m;
+    return c;
+  }
+};
+
+TEST_F(OrificeTest, NozzleFlowSatisfiesTheOrificeInBothDirections) {
+  const double A = 3e-4, Cd = 0.7, pu = 240000.0, Tu = 350.0, pd = 180000.0;
+  const double m = NozzleFlow(Cd * A, pu, Tu, pd);
+  for (int upstream : {0, 1}) {
+    SCOPED_TRACE(upstream);
+    Component& c = Orifice(13, {A, Cd}, upstream, pu, Tu, pd, m);
+    CalcOrifice(c.Id);
+    EXPECT_NEAR(c.f[0], 0.0, 1e-9 * m);
+    EXPECT_EQ(c.f[1], 0.0);  // continuity holds: m1 + m2 = 0
+    EXPECT_EQ(c.df[2], upstream == 0 ? 1.0 : -1.0);
+    EXPECT_EQ(c.df[3], 0.0);
+    EXPECT_EQ(c.df[4], 0.0);
+    EXPECT_EQ(c.df[5], 0.0);
+    EXPECT_EQ(c.df[6], 1.0);
+    EXPECT_EQ(c.df[7], 1.0);
+    // The downstream pressure coefficient is negative, the upstream one positive.
+    EXPECT_GT(c.df[upstream], 0.0);
+    EXPECT_LT(c.df[1 - upstream], 0.0);
+    // The upstream temperature is carried downstream.
+    EXPECT_EQ(c.TT[0], Tu);
+    EXPECT_EQ(c.TT[1], Tu);
+  }
+  // A flow 10 % too large: the coefficients held at |m1| = 1.1·m give a·pu + b·pd = m²/|m1|,
+  // so R0 = m1 + m/1.1.
+  Component& c = Orifice(13, {A, Cd}, 0, pu, Tu, pd, 1.1 * m);
+  CalcOrifice(c.Id);
+  EXPECT_NEAR(c.f[0], -(-1.1 * m + m / 1.1), 1e-9 * m);
+  c.MF[1] = 0.5 * m;  // continuity residual −(m1 + m2)
+  CalcOrifice(c.Id);
+  EXPECT_NEAR(c.f[1], 0.6 * m, 1e-15);
+}
+
+TEST_F(OrificeTest, ChokedOrificeCoefficientIsCdAKStarOverSqrtT1) {
+  const double A = 3e-4, Cd = 0.7, pu = 500000.0, Tu = 400.0;
+  const double crit = std::pow(1.0 / 1.2, 3.5);
+  const double mStar = NozzleFlow(Cd * A, pu, Tu, crit * pu);  // sonic throat: pd = crit·pu
+  const double coefficient = mStar / pu;                          // Cd·A·K*/sqrt(Tu)
+  for (double pdOverCrit : {0.999999, 0.6}) {
+    Component& c = Orifice(13, {A, Cd}, 0, pu, Tu, pdOverCrit * crit * pu, mStar);
+    CalcOrifice(c.Id);
+    EXPECT_NEAR(c.df[0], coefficient, 1e-12 * coefficient);
+    EXPECT_EQ(c.df[1], 0.0);
+    EXPECT_NEAR(c.f[0], 0.0, 1e-9 * mStar);
+  }
+  // Just above the critical ratio the unchoked coefficients apply.
+  Component& c = Orifice(13, {A, Cd}, 0, pu, Tu, 1.001 * crit * pu, mStar);
+  CalcOrifice(c.Id);
+  EXPECT_LT(c.df[1], 0.0);
+}
+
+TEST_F(OrificeTest, ZeroFlowIsWrittenWithArmTwoUpstream) {
+  // Arm 1 lies at a pressure far below arm 2, so arm 2 upstream is choked and finite.
+  Component& c = Orifice(13, {3e-4, 0.7}, 1, 400000.0, 300.0, 100000.0, 0.0);
+  CalcOrifice(c.Id);
+  EXPECT_EQ(c.df[0], 0.0);
+  EXPECT_GT(c.df[1], 0.0);
+  EXPECT_EQ(c.df[2], -1.0);
+  EXPECT_EQ(c.TT[0], 280.0);  // no inflow arm: temperatures stay
+  EXPECT_EQ(c.TT[1], 300.0);
+}
+
+TEST_F(OrificeTest, AreaAndCoefficientMayBeSwappedAndTheRotatingOrificeWritesTheSameEquations) {
+  const double pu = 240000.0, Tu = 350.0, pd = 200000.0, m = 0.05;  // not at the solution
+  Component& a = Orifice(13, {3e-4, 0.7}, 0, pu, Tu, pd, m);
+  CalcOrifice(a.Id);
+  const auto fA = a.f;
+  const auto dfA = a.df;
+  Component& b = Orifice(13, {0.7, 3e-4}, 0, pu, Tu, pd, m);
+  CalcOrifice(b.Id);
+  const auto fB = b.f;
+  const auto dfB = b.df;
+  Component& r = Orifice(140, {3e-4, 0.7, 0.0, 0.01, 1.0}, 0, pu, Tu, pd, m);
+  CalcRotatingOrifice(r.Id);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(fB[k], fA[k], 1e-15);
+    EXPECT_EQ(r.f[k], fA[k]);
+  }
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_NEAR(dfB[k], dfA[k], 1e-12 * std::fabs(dfA[k]));
+    EXPECT_EQ(r.df[k], dfA[k]);
+  }
+}
+
+TEST_F(OrificeTest, RotatingOrificeOutputsItsReynoldsNumbers) {
+  Settings.RotationalSpeed = {3000.0, 6000.0, 0.0};
+  Component& c = Orifice(140, {3e-4, 0.65, 0.0, 0.01, 2.0}, 0, 240000.0, 350.0, 200000.0, 0.01);
+  c.DEN[0] = 1.2;
+  c.VIS[0] = 1.8e-5;
+  CalcRotatingOrifice(c.Id);
+  EXPECT_EQ(c.FH[0], 0.65);
+  EXPECT_NEAR(c.FH[1], 0.01 / (0.01 * 1.8e-5) / 100000.0, 1e-12);
+  EXPECT_NEAR(c.FH[2], 0.0001 * 1.2 * 200.0 * kPi / 1.8e-5, 1e-9);
+  EXPECT_EQ(c.FH[3], 0.0);
+  // An index that names no speed: no rotation.
+  c.Feature[4] = 0.0;
+  CalcRotatingOrifice(c.Id);
+  EXPECT_EQ(c.FH[2], 0.0);
+}
+
+TEST_F(OrificeTest, SwirlIsCarriedFromTheInflowArm) {
+  Case.SolveSwirl = true;
+  for (int upstream : {0, 1}) {
+    Component& c = Orifice(13, {3e-4, 0.7}, upstream, 240000.0, 350.0, 200000.0, 0.02);
+    ASSERT_TRUE(c.HasSW);
+    c.SW[upstream] = 0.6;
+    c.SW[1 - upstream] = 0.1;
+    CalcOrifice(c.Id);
+    EXPECT_EQ(c.SW[1 - upstream], 0.6);
+    EXPECT_EQ(c.SW[upstream], 0.6);
+  }
+}
+
+}  // namespace
