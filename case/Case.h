@@ -253,6 +253,8 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
 int FindNodeIndexByName(const std::string& name);
 int FindComponentIndexByName(const std::string& name);
 void BuildNodeConnectivity();
+// The integer a type text begins with: white space, an optional sign, digits; 0 without digits.
+int LeadingInteger(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
 // ParameterLayout.cpp: simplified-input layouts by type code.

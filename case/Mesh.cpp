@@ -1,6 +1,260 @@
-// Case reader frame, JSON case, number-or-expression rule. Not built yet: empty steps that the run driver calls in their places.
-#include "case/Case.h"
+// The case reader: the frame shared by every input format, the JSON case (input format 2), and
+// the rule that turns every numeric text of a case into a number.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "case/Json.h"
 #include "case/CaseParser.h"
 
-void ReadInput(const char*, int) {}
-double EvaluateNumberOrExpression(const std::string&, CaseParser&) { return 0.0; }
+namespace {
+
+using rapidjson::SizeType;
+using rapidjson::Value;
+
+const char* const kSource = "Mesh";
+
+std::string Quoted(const std::string& path, const char* name) { return path + "[\"" + name + "\"]"; }
+
+// The member `name` of `object`, which must be present.
+const Value& Member(const Value& object, const char* name, const std::string& path) {
+  return JsonMember(object, name, kSource, path);
+}
+
+// The text of the member `name` of `object`, which must be present and a string.
+std::string MemberText(const Value& object, const char* name, const std::string& path) {
+  return JsonString(Member(object, name, path), kSource, Quoted(path, name));
+}
+
+// The text of an optional member; empty when it is absent, a failed check when it is no string.
+std::string OptionalText(const Value& object, const char* name, const std::string& path) {
+  if (!JsonHasMember(object, name)) return std::string();
+  return MemberText(object, name, path);
+}
+
+const Value& ObjectMember(const Value& object, const char* name, const std::string& path) {
+  const Value& member = Member(object, name, path);
+  Check(member.IsObject(), kSource, (Quoted(path, name) + ".IsObject()").c_str());
+  return member;
+}
+
+// The array `parameter` of the case, checked under the name the messages give it.
+const Value& CheckedArray(const Value& value, const char* checkName) {
+  Check(value.IsArray(), kSource, (std::string(checkName) + ".IsArray()").c_str());
+  return value;
+}
+
+std::string ElementText(const Value& array, SizeType i, const char* arrayName) {
+  return JsonString(array[i], kSource, std::string(arrayName) + "[" + std::to_string(i) + "]");
+}
+
+// A plain decimal number at the start of a text: the longest leading part of the form
+// [sign] digits [. digits] [e [sign] digits] after white space; 0 when the text has none.
+double LeadingDecimal(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  const std::size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  std::size_t end = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      end = j;
+    }
+  }
+  return std::strtod(text.substr(start, end - start).c_str(), nullptr);
+}
+
+// Evaluates each element of a case array of at most three values into `target`; the values the
+// array does not give stay 0.
+void ReadThreeValues(const Value& array, const char* what, std::array<double, 3>& target, CaseParser& parser) {
+  CheckedArray(array, "parameter");
+  if (array.Size() > target.size())
+    throw FatalError(std::string(kSource) + ": " + what + " gives " + std::to_string(array.Size()) +
+                         " values, at most " + std::to_string(target.size()) + " are allowed",
+                     kStatusBadInput);
+  for (SizeType i = 0; i < array.Size(); ++i)
+    target[i] = EvaluateNumberOrExpression(ElementText(array, i, "parameter"), parser);
+}
+
+// The integer part of an evaluated count; a value that is no finite number in the int range
+// cannot be one.
+int IntegerPart(double value, const char* what) {
+  if (!(value > -2147483649.0 && value < 2147483648.0))
+    throw FatalError(std::string(kSource) + ": " + what + " is not a finite number within the integer range",
+                     kStatusBadInput);
+  return static_cast<int>(value);
+}
+
+void ReadJsonCase(const char* fileName, CaseParser& parser) {
+  const std::string text = ReadFileStripComments(fileName);
+  rapidjson::Document jsond;
+  jsond.Parse(text.data(), text.size());
+  Check(!jsond.HasParseError() && jsond.IsObject(), kSource, "jsond.IsObject()");
+
+  const std::string name = MemberText(jsond, "Name", "jsond");
+  std::printf("Name = %s\n", name.c_str());
+  const std::string user = MemberText(jsond, "User", "jsond");
+  std::printf("User = %s\n", user.c_str());
+
+  const std::string simulationPath = Quoted("jsond", "SimulationData");
+  const Value& simulation = ObjectMember(jsond, "SimulationData", "jsond");
+  Settings.CurrentMaterial = FindMaterial(MemberText(simulation, "Material", simulationPath));
+
+  std::string type = MemberText(simulation, "SimulationType", simulationPath);
+  for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (type == "COMPRESSIBLESTEADY") Case.SimulationType = 1;
+  else if (type == "INCOMPRESSIBLESTEADY") Case.SimulationType = 2;
+
+  Case.SimplifiedInput = false;
+  if (JsonHasMember(jsond, "SimplifiedInput"))
+    Case.SimplifiedInput = EvaluateNumberOrExpression(MemberText(jsond, "SimplifiedInput", "jsond"), parser) > 0.0;
+
+  Case.OutputFormat = 2;
+  if (JsonHasMember(jsond, "OutputFormat")) {
+    const double format = EvaluateNumberOrExpression(MemberText(jsond, "OutputFormat", "jsond"), parser);
+    if (!(format > -2147483649.0 && format < 2147483648.0)) Case.OutputFormat = 1;
+    else Case.OutputFormat = std::clamp(static_cast<int>(format), 1, 2);
+  }
+
+  if (Case.SimplifiedInput) BuildParameterLayoutTable();
+
+  const std::string turbinePath = Quoted(simulationPath, "TurbineData");
+  const Value& turbine = ObjectMember(simulation, "TurbineData", simulationPath);
+  Case.SolveSwirl = JsonHasMember(turbine, "SolveSwirl") &&
+                    EvaluateNumberOrExpression(MemberText(turbine, "SolveSwirl", turbinePath), parser) > 0.0;
+
+  if (JsonHasMember(simulation, "InitialField")) {
+    const std::string fieldPath = Quoted(simulationPath, "InitialField");
+    const Value& field = ObjectMember(simulation, "InitialField", simulationPath);
+    if (JsonHasMember(field, "P")) Case.InitialP = EvaluateNumberOrExpression(MemberText(field, "P", fieldPath), parser);
+    if (JsonHasMember(field, "MF"))
+      Case.InitialMF = EvaluateNumberOrExpression(MemberText(field, "MF", fieldPath), parser);
+    if (JsonHasMember(field, "T")) Case.InitialT = EvaluateNumberOrExpression(MemberText(field, "T", fieldPath), parser);
+  }
+
+  if (JsonHasMember(simulation, "Restart") &&
+      std::trunc(EvaluateNumberOrExpression(MemberText(simulation, "Restart", simulationPath), parser)) >= 1.0)
+    Case.Restart = true;
+
+  const Value& parameters = CheckedArray(Member(Member(jsond, "Parameters", "jsond"), "Parameter",
+                                                Quoted("jsond", "Parameters")),
+                                         "parameter");
+  for (SizeType i = 0; i < parameters.Size(); ++i) {
+    const std::string path = "parameter[" + std::to_string(i) + "]";
+    const double value = LeadingDecimal(MemberText(parameters[i], "Value", path));
+    const std::string parameterName = MemberText(parameters[i], "Name", path);
+    try {
+      parser.DefineParameter(parameterName, value);
+    } catch (const mu::Parser::exception_type& e) {
+      throw FatalError(e.GetMsg(), kStatusBadInput);
+    }
+  }
+
+  const std::string convergencePath = Quoted(simulationPath, "ConvergenceData");
+  const Value& convergence = ObjectMember(simulation, "ConvergenceData", simulationPath);
+  ReadThreeValues(Member(convergence, "ConvergenceData", convergencePath), "ConvergenceData", ConvergenceData,
+                  parser);
+  Settings.MaxIter =
+      IntegerPart(EvaluateNumberOrExpression(MemberText(convergence, "MaxIter", convergencePath), parser), "MaxIter");
+  ReadThreeValues(Member(turbine, "RotationalSpeed", turbinePath), "RotationalSpeed", Settings.RotationalSpeed,
+                  parser);
+  ReadThreeValues(Member(convergence, "RelaxFactor", convergencePath), "RelaxFactor", RelaxFactor, parser);
+
+  const Value& nodes = CheckedArray(Member(Member(jsond, "Nodes", "jsond"), "Node", Quoted("jsond", "Nodes")),
+                                    "parameter");
+  for (SizeType i = 0; i < nodes.Size(); ++i) {
+    const Value& entry = nodes[i];
+    const std::string path = "parameter[" + std::to_string(i) + "]";
+    std::vector<std::string> record;
+    record.push_back(MemberText(entry, "Name", path));
+    record.push_back(MemberText(entry, "X", path));
+    record.push_back(MemberText(entry, "Y", path));
+    record.push_back(MemberText(entry, "Z", path));
+    const std::string pText = OptionalText(entry, "P", path);
+    if (FindNodeIndexByName(record[0]) != 0) {
+      std::printf("Node %s already exists!\n", record[0].c_str());
+      continue;
+    }
+    AddNodeFromRecord(record, pText, parser);
+  }
+
+  const Value& components = CheckedArray(
+      Member(Member(jsond, "Components", "jsond"), "Component", Quoted("jsond", "Components")), "parameter");
+  for (SizeType i = 0; i < components.Size(); ++i) {
+    const Value& entry = components[i];
+    const std::string path = "parameter[" + std::to_string(i) + "]";
+    std::vector<std::string> record;
+    record.push_back(MemberText(entry, "Name", path));
+    record.push_back(MemberText(entry, "Type", path));
+    const int typeCode = LeadingInteger(record[1]);
+    const Value& armNodes = CheckedArray(Member(entry, "ArmNodes", path), "parameter1");
+    record.push_back(JsonString(JsonElement(armNodes, 0, kSource, "parameter1"), kSource, "parameter1[0]"));
+    if (typeCode > 10)
+      record.push_back(JsonString(JsonElement(armNodes, 1, kSource, "parameter1"), kSource, "parameter1[1]"));
+    const std::string mfText = OptionalText(entry, "MF", path);
+    const std::string useText = OptionalText(entry, "Use", path);
+    const Value& feature = CheckedArray(Member(entry, "Feature", path), "parameter2");
+    const Value& values = CheckedArray(Member(JsonElement(feature, 0, kSource, "parameter2"), "Value", "parameter2[0]"),
+                                       "parameter3");
+    for (SizeType k = 0; k < values.Size(); ++k) record.push_back(ElementText(values, k, "parameter3"));
+    if (FindComponentIndexByName(record[0]) != 0) {
+      std::printf("Component %s already exists!\n", record[0].c_str());
+      continue;
+    }
+    BuildComponentFromJson(record, mfText, useText, parser);
+  }
+}
+
+}  // namespace
+
+void ReadInput(const char* fileName, int inputFormat) {
+  StartTimer("ReadInput");
+  NodeMap.clear();
+  ComponentMap.clear();
+  Case.NodeNameToId.clear();
+  Case.ComponentNameToId.clear();
+  CaseParser parser;
+  try {
+    if (inputFormat == 2) ReadJsonCase(fileName, parser);
+    else if (inputFormat == 1 || inputFormat == 3) ReadKeywordInput(fileName, inputFormat, parser);
+  } catch (const mu::Parser::exception_type& e) {
+    throw FatalError(e.GetMsg(), kStatusBadInput);
+  }
+  BuildNodeConnectivity();
+  StopTimer("ReadInput");
+}
+
+double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0.0;
+  if (in >> value) return value;
+  // An expression may assign to a parameter ("L=5"); the parameters are put back afterwards, so
+  // every later field sees the values the case defined.
+  const std::vector<double> saved(parser.Values.begin(), parser.Values.end());
+  try {
+    parser.Parser.SetExpr(text);
+    value = parser.Parser.Eval();
+  } catch (const mu::Parser::exception_type& e) {
+    std::copy(saved.begin(), saved.end(), parser.Values.begin());
+    throw FatalError(e.GetMsg(), kStatusBadInput);
+  }
+  std::copy(saved.begin(), saved.end(), parser.Values.begin());
+  return value;
+}

@@ -1,0 +1,630 @@
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "case/Json.h"
+#include "case/CaseParser.h"
+#include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+// The parser's constant _pi carries 13 significant digits.
+void ExpectClose(double actual, double expected) { EXPECT_NEAR(actual, expected, 1e-12 * std::fabs(expected)); }
+
+// A small valid case: a boundary at node A and an orifice from A to B, which no node declares.
+const char* const kBaseCase = R"({
+  "Name": "Base", "User": "Tester",
+  "SimulationData": {
+    "Material": "Gas", "SimulationType": "CompressibleSteady",
+    "TurbineData": { "SolveSwirl": "0", "RotationalSpeed": ["100", "200", "300"] },
+    "ConvergenceData": { "ConvergenceData": ["1e-6", "2e-6", "3e-6"], "MaxIter": "20",
+                         "RelaxFactor": ["0.5", "0.6", "0.7"] }
+  },
+  "Parameters": { "Parameter": [ { "Name": "L", "Value": "3" } ] },
+  "Nodes": { "Node": [ { "Name": "A", "X": "0", "Y": "0", "Z": "0" } ] },
+  "Components": { "Component": [
+    { "Name": "In", "Type": "1", "ArmNodes": ["A"], "Feature": [ { "Value": ["100000", "300"] } ] },
+    { "Name": "Hole", "Type": "13", "ArmNodes": ["A", "B"], "Feature": [ { "Value": ["L", "0.6"] } ] }
+  ] }
+})";
+
+struct Edit {
+  const char* pointer;  // JSON pointer into the base case
+  const char* json;     // new value, or nullptr to remove the member
+};
+
+// The base case with the edits applied.
+std::string CaseText(const std::vector<Edit>& edits = {}) {
+  rapidjson::Document doc;
+  doc.Parse(kBaseCase);
+  for (const Edit& e : edits) {
+    if (!e.json) {
+      rapidjson::Pointer(e.pointer).Erase(doc);
+      continue;
+    }
+    rapidjson::Document value(&doc.GetAllocator());
+    value.Parse(e.json);
+    rapidjson::Pointer(e.pointer).Set(doc, static_cast<rapidjson::Value&>(value));
+  }
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  doc.Accept(writer);
+  return buffer.GetString();
+}
+
+struct ReadOutcome {
+  bool failed = false;
+  int status = 0;
+  std::string message;
+  std::string out;  // standard output while reading
+};
+
+class MeshJsonTest : public FreshCaseTest {
+ protected:
+  void SetUp() override {
+    FreshCaseTest::SetUp();
+    dir = MakeTempDir();
+    Fresh();
+  }
+  // Back to the state before any case was read, with the default gas of a missing material file.
+  void Fresh() {
+    ResetCaseState();
+    ReadMaterialFile((dir + "/none.mtl").c_str());
+  }
+  // Writes `text` as the case file and reads it as a JSON case.
+  ReadOutcome Read(const std::string& text) {
+    WriteFile(dir + "/case.inp", text);
+    return ReadPath(dir + "/case.inp");
+  }
+  ReadOutcome ReadPath(const std::string& path, int format = 2) {
+    ReadOutcome r;
+    r.out = CaptureOutput([&] {
+      try {
+        ReadInput(path.c_str(), format);
+      } catch (const FatalError& e) {
+        r.failed = true;
+        r.status = e.Status();
+        r.message = e.what();
+      }
+    });
+    return r;
+  }
+  // Reads the base case with the edits; the reading must succeed.
+  void ReadEdited(const std::vector<Edit>& edits) {
+    const ReadOutcome r = Read(CaseText(edits));
+    ASSERT_FALSE(r.failed) << r.message;
+  }
+  std::string dir;
+};
+
+// The message of the parser for `expression` with no variables, or of defining the variable `name`.
+std::string ParserMessage(const std::string& expression, const std::string& variable = "") {
+  mu::Parser reference;
+  double storage = 0.0;
+  try {
+    if (!variable.empty()) reference.DefineVar(variable, &storage);
+    reference.SetExpr(expression);
+    reference.Eval();
+  } catch (const mu::Parser::exception_type& e) {
+    return e.GetMsg();
+  }
+  return "";
+}
+
+TEST(NumberOrExpression, TextThatBeginsWithANumberIsThatNumber) {
+  CaseParser parser;
+  parser.DefineParameter("L", 3.0);
+  parser.DefineParameter("A", 1.0);
+  parser.DefineParameter("B", 2.0);
+  struct NumberCase {
+    std::string text;
+    double value;
+  };
+  const std::vector<NumberCase> cases = {
+      {"2*L", 2.0},  {"L*2", 6.0},     {" 7", 7.0},    {"-L", -3.0},       {"A+B", 3.0},
+      {"1e3x", 1e3}, {".5", 0.5},      {"+4", 4.0},    {"1.2.3", 1.2},     {"_pi", kPi},
+      {"(L)", 3.0},  {"sqrt(L*L)", 3}, {"L^2/B", 4.5}, {"L>2 ? 10 : 20", 10}, {"1+Q", 1.0},
+  };
+  for (const NumberCase& c : cases)
+    EXPECT_NEAR(EvaluateNumberOrExpression(c.text, parser), c.value, 1e-12 * std::fabs(c.value))
+        << "text '" << c.text << "'";
+}
+
+TEST(NumberOrExpression, AnEvaluationLeavesTheParametersAsDefined) {
+  CaseParser parser;
+  parser.DefineParameter("L", 3.0);
+  EXPECT_EQ(EvaluateNumberOrExpression("L=5", parser), 5.0);
+  EXPECT_EQ(EvaluateNumberOrExpression("L", parser), 3.0);
+  EXPECT_THROW(EvaluateNumberOrExpression("L=7, Q", parser), FatalError);
+  EXPECT_EQ(EvaluateNumberOrExpression("L", parser), 3.0);
+  parser.DefineParameter("L", 4.0);  // a later definition rebinds the name
+  EXPECT_EQ(EvaluateNumberOrExpression("L", parser), 4.0);
+}
+
+TEST(NumberOrExpression, ErrorsCarryTheParserMessage) {
+  CaseParser parser;
+  for (const std::string text : {"Q", "", "   ", "*2", "(2", "1e", "sin(", "-"}) {
+    const std::string expected = ParserMessage(text);
+    ASSERT_FALSE(expected.empty()) << "text '" << text << "'";
+    try {
+      EvaluateNumberOrExpression(text, parser);
+      ADD_FAILURE() << "text '" << text << "' was evaluated";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+  }
+}
+
+TEST_F(MeshJsonTest, BaseCaseFillsTheSettingsAndTheNetwork) {
+  const ReadOutcome r = Read(CaseText());
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.out, "Name = Base\nUser = Tester\n");
+  EXPECT_EQ(Settings.CurrentMaterial.Name, "Gas");
+  EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.4);
+  EXPECT_EQ(Case.SimulationType, 1);
+  EXPECT_FALSE(Case.SimplifiedInput);
+  EXPECT_TRUE(Case.ParameterLayoutTable.empty());
+  EXPECT_EQ(Case.OutputFormat, 2);
+  EXPECT_FALSE(Case.SolveSwirl);
+  EXPECT_FALSE(Case.Restart);
+  EXPECT_EQ(Case.InitialP, 500000.0);
+  EXPECT_EQ(Case.InitialMF, 1e-5);
+  EXPECT_EQ(Case.InitialT, 273.15);
+  EXPECT_EQ(ConvergenceData, (std::array<double, 3>{1e-6, 2e-6, 3e-6}));
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{100, 200, 300}));
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.5, 0.6, 0.7}));
+  EXPECT_EQ(Settings.MaxIter, 20);
+  ASSERT_EQ(Case.NumNodes, 2);
+  ASSERT_EQ(Case.NumComponents, 2);
+  EXPECT_EQ(NodeMap[2].Name, "B");
+  EXPECT_EQ(ComponentMap[2].Feature[0], 3.0);
+  EXPECT_EQ(NodeMap[1].ConnectedComponents, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(NodeMap[1].IsBoundaryNode);
+  EXPECT_FALSE(NodeMap[2].IsBoundaryNode);
+  EXPECT_EQ(Case.TimerTable.count("ReadInput"), 1u);
+}
+
+TEST_F(MeshJsonTest, FixtureWithParametersBuildsItsRecords) {
+  ResetCaseState();
+  ReadMaterialFile((std::string(QUELM_TEST_CASES_DIR) + "/json_params.mtl").c_str());
+  const ReadOutcome r = ReadPath(std::string(QUELM_TEST_CASES_DIR) + "/json_params.inp");
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.out, "Name = Parameter network\nUser = QUELM tests\nNode Plenum already exists!\n");
+
+  EXPECT_EQ(Settings.CurrentMaterial.Name, "Air");
+  EXPECT_EQ(Settings.CurrentMaterial.R, 287.0);
+  EXPECT_EQ(Settings.CurrentMaterial.Vis, 1.81e-5);
+  EXPECT_EQ(Case.SimulationType, 1);
+  EXPECT_EQ(Case.OutputFormat, 1);
+  EXPECT_EQ(Case.InitialMF, 0.002);
+  EXPECT_EQ(Case.InitialT, 300.0);
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{12000, 6000, 0}));
+  EXPECT_DOUBLE_EQ(ConvergenceData[0], 1e-5);
+  EXPECT_DOUBLE_EQ(ConvergenceData[1], 1e-4);
+  EXPECT_DOUBLE_EQ(ConvergenceData[2], 1e-6);
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.8, 0.5, 1.0}));
+  EXPECT_EQ(Settings.MaxIter, 50);
+
+  const double D = 0.01;
+  ASSERT_EQ(Case.NumNodes, 3);
+  ASSERT_EQ(NodeMap.size(), 3);
+  EXPECT_EQ(NodeMap[1].Name, "Supply");
+  EXPECT_DOUBLE_EQ(NodeMap[1].Coordinates[1], 10 * D);
+  EXPECT_DOUBLE_EQ(NodeMap[1].Coordinates[2], -D);
+  EXPECT_EQ(NodeMap[2].Name, "Plenum");
+  EXPECT_EQ(NodeMap[2].Coordinates[0], 1.0);  // the first entry of the name is kept
+  EXPECT_EQ(NodeMap[3].Name, "Exit");         // made by the exit orifice
+  EXPECT_EQ(FindNodeIndexByName("Exit"), 3);
+
+  ASSERT_EQ(Case.NumComponents, 4);
+  const Component& inlet = ComponentMap[1];
+  EXPECT_EQ(inlet.Type, 1);
+  EXPECT_EQ(inlet.Feature[0], 300000.0);
+  EXPECT_EQ(inlet.Feature[1], 500.0);
+  ExpectClose(inlet.A[0], kPi * D * D);
+  EXPECT_TRUE(inlet.Use);
+  const Component& feed = ComponentMap[2];
+  ExpectClose(feed.A[0], kPi * D * D / 4);
+  ExpectClose(feed.A[1], kPi * D * D / 4);
+  EXPECT_EQ(feed.Feature[1], 0.62);
+  EXPECT_EQ(feed.ArmNodeIds, (std::array<int, 3>{1, 2, 0}));
+  const Component& exit = ComponentMap[3];
+  ExpectClose(exit.A[0], kPi * (D / 2) * (D / 2));
+  EXPECT_EQ(exit.ArmNodeIds, (std::array<int, 3>{2, 3, 0}));
+  const Component& outlet = ComponentMap[4];
+  EXPECT_DOUBLE_EQ(outlet.Feature[0], 100000.0);
+  EXPECT_EQ(outlet.A[0], 0.01);
+  EXPECT_EQ(outlet.ArmNodeIds[0], 3);
+
+  EXPECT_EQ(NodeMap[1].ConnectedComponents, (std::vector<int>{1, 2}));
+  EXPECT_EQ(NodeMap[2].ConnectedComponents, (std::vector<int>{2, 3}));
+  EXPECT_EQ(NodeMap[3].ConnectedComponents, (std::vector<int>{3, 4}));
+  for (const Node& n : NodeMap) EXPECT_EQ(n.NumConnected, 2) << n.Name;
+  EXPECT_TRUE(NodeMap[1].IsBoundaryNode);
+  EXPECT_FALSE(NodeMap[2].IsBoundaryNode);
+  EXPECT_TRUE(NodeMap[3].IsBoundaryNode);
+}
+
+TEST_F(MeshJsonTest, OutputFormatIsTheTruncatedValueKeptBetweenOneAndTwo) {
+  struct FormatCase {
+    const char* json;  // nullptr: no member
+    int format;
+  };
+  const std::vector<FormatCase> cases = {
+      {"\"0\"", 1},   {"\"1.9\"", 1},  {"\"2\"", 2},   {"\"7\"", 2},   {"\"1e12\"", 1}, {nullptr, 2},
+      {"\"-3\"", 1},  {"\"(1/0)\"", 1}, {"\"(0/0)\"", 1}, {"\"(4/2)\"", 2}, {"\"_pi\"", 2}, {"\"2.99\"", 2},
+  };
+  for (const FormatCase& c : cases) {
+    Fresh();
+    Case.OutputFormat = 7;
+    ReadEdited({{"/OutputFormat", c.json}});
+    EXPECT_EQ(Case.OutputFormat, c.format) << (c.json ? c.json : "absent");
+  }
+}
+
+TEST_F(MeshJsonTest, SimulationTypeIsMatchedInUpperCase) {
+  struct TypeCase {
+    const char* text;
+    int type;
+  };
+  const std::vector<TypeCase> cases = {
+      {"\"CompressibleSteady\"", 1},   {"\"compressiblesteady\"", 1}, {"\"INCOMPRESSIBLESTEADY\"", 2},
+      {"\"incompressibleSteady\"", 2}, {"\"COMPRESSIBLESTEADY \"", 0}, {"\" COMPRESSIBLESTEADY\"", 0},
+      {"\"Transient\"", 0},           {"\"\"", 0},
+  };
+  for (const TypeCase& c : cases) {
+    Fresh();
+    ReadEdited({{"/SimulationData/SimulationType", c.text}});
+    EXPECT_EQ(Case.SimulationType, c.type) << c.text;
+  }
+}
+
+TEST_F(MeshJsonTest, SwitchesAndInitialField) {
+  ReadEdited({{"/SimplifiedInput", "\"0.5\""},
+              {"/SimulationData/TurbineData/SolveSwirl", "\"2\""},
+              {"/SimulationData/Restart", "\"1\""},
+              {"/SimulationData/InitialField", R"j({ "P": "3e5", "MF": "(1/100)", "T": "_pi" })j"}});
+  EXPECT_TRUE(Case.SimplifiedInput);
+  EXPECT_EQ(Case.ParameterLayoutTable.size(), 63u);
+  EXPECT_TRUE(Case.SolveSwirl);
+  EXPECT_TRUE(ComponentMap[1].HasSW);
+  EXPECT_TRUE(Case.Restart);
+  EXPECT_EQ(Case.InitialP, 3e5);
+  EXPECT_EQ(Case.InitialMF, 0.01);
+  ExpectClose(Case.InitialT, kPi);
+
+  struct SwitchCase {
+    const char* simplified;
+    const char* swirl;
+    const char* restart;
+    bool on;
+  };
+  const std::vector<SwitchCase> cases = {
+      {"\"0\"", "\"0\"", "\"0.9\"", false},
+      {"\"-1\"", "\"-1\"", "\"-5\"", false},
+      {nullptr, nullptr, nullptr, false},
+      {"\"1\"", "\"1\"", "\"2.5\"", true},
+  };
+  for (const SwitchCase& c : cases) {
+    Fresh();
+    Case.SimplifiedInput = true;  // the case always decides
+    ReadEdited({{"/SimplifiedInput", c.simplified},
+                {"/SimulationData/TurbineData/SolveSwirl", c.swirl},
+                {"/SimulationData/Restart", c.restart},
+                {"/SimulationData/InitialField", R"({ "T": "400" })"}});
+    EXPECT_EQ(Case.SimplifiedInput, c.on);
+    EXPECT_EQ(Case.SolveSwirl, c.on);
+    EXPECT_EQ(Case.Restart, c.on);
+    EXPECT_EQ(Case.InitialP, 500000.0);
+    EXPECT_EQ(Case.InitialMF, 1e-5);
+    EXPECT_EQ(Case.InitialT, 400.0);
+  }
+}
+
+TEST_F(MeshJsonTest, ParameterValuesArePlainNumbersAndEachKeepsItsOwn) {
+  ReadEdited({{"/Parameters/Parameter", R"([ { "Name": "A", "Value": "1" }, { "Name": "B", "Value": "2" },
+                                              { "Name": "P", "Value": "3*2" }, { "Name": "Q", "Value": "abc" },
+                                              { "Name": "E", "Value": "1e" }, { "Name": "L", "Value": "4" },
+                                              { "Name": "L", "Value": " 5" } ])"},
+              {"/SimulationData/ConvergenceData/ConvergenceData", R"(["A+B", "P", "Q"])"},
+              {"/SimulationData/TurbineData/RotationalSpeed", R"(["E", "L", "A*B"])"},
+              {"/SimulationData/ConvergenceData/RelaxFactor", R"(["L/10"])"},
+              {"/SimulationData/ConvergenceData/MaxIter", "\"L*10.9\""}});
+  EXPECT_EQ(ConvergenceData, (std::array<double, 3>{3.0, 3.0, 0.0}));
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{1.0, 5.0, 2.0}));
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.5, 0.0, 0.0}));
+  EXPECT_EQ(Settings.MaxIter, 54);
+  EXPECT_EQ(ComponentMap[2].Feature[0], 5.0);
+
+  Fresh();
+  ReadEdited({{"/Parameters/Parameter", "[]"}, {"/Components/Component/1/Feature/0/Value/0", "\"0.001\""}});
+  EXPECT_EQ(ComponentMap[2].Feature[0], 0.001);
+}
+
+TEST_F(MeshJsonTest, DuplicatesArePrintedAndSkippedBeforeTheirTextsAreEvaluated) {
+  const ReadOutcome r = Read(CaseText(
+      {{"/Nodes/Node", R"([ { "Name": "A", "X": "1", "Y": "2", "Z": "3", "P": "2e5" },
+                            { "Name": "A", "X": "Undefined", "Y": "0", "Z": "0", "P": "1+" } ])"},
+       {"/Components/Component/2", R"({ "Name": "Hole", "Type": "13", "ArmNodes": ["C", "D"], "MF": "Q",
+                                        "Feature": [ { "Value": ["Undefined", "("] } ] })"}}));
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.out, "Name = Base\nUser = Tester\nNode A already exists!\nComponent Hole already exists!\n");
+  ASSERT_EQ(NodeMap.size(), 2);  // A and B; the skipped component made no node
+  EXPECT_EQ(NodeMap[1].Coordinates, (std::array<double, 3>{1, 2, 3}));
+  EXPECT_TRUE(NodeMap[1].HasSpecifiedP);
+  EXPECT_EQ(NodeMap[1].SpecifiedP, 2e5);
+  ASSERT_EQ(ComponentMap.size(), 2);
+  EXPECT_EQ(ComponentMap[2].ArmNodes[1], "B");
+  EXPECT_FALSE(ComponentMap[2].HasSpecifiedMF);
+}
+
+TEST_F(MeshJsonTest, OptionalEntryTextsAndEmptyNodeList) {
+  ReadEdited({{"/Nodes/Node", "[]"},
+              {"/Components/Component/0/Use", "\"0\""},
+              {"/Components/Component/1/MF", "\"L/1000\""},
+              {"/Components/Component/1/Use", "\"0\""},
+              {"/Components/Component/1/ArmNodes", R"(["A", "B", "ignored"])"}});
+  ASSERT_EQ(NodeMap.size(), 2);
+  EXPECT_EQ(NodeMap[1].Name, "A");
+  EXPECT_FALSE(ComponentMap[1].Use);
+  EXPECT_TRUE(ComponentMap[2].Use);
+  EXPECT_TRUE(ComponentMap[2].HasSpecifiedMF);
+  EXPECT_DOUBLE_EQ(ComponentMap[2].SpecifiedMF, 0.003);
+
+  Fresh();
+  ReadEdited({{"/Nodes/Node/0/P", "\"\""}, {"/Components/Component/1/MF", "\"\""}, {"/Components/Component/0/Use", "\"\""}});
+  EXPECT_FALSE(NodeMap[1].HasSpecifiedP);
+  EXPECT_FALSE(ComponentMap[2].HasSpecifiedMF);
+  EXPECT_TRUE(ComponentMap[1].Use);
+}
+
+TEST_F(MeshJsonTest, WholeFileFailuresFailTheObjectCheck) {
+  const std::vector<std::string> texts = {
+      "",
+      "[]",
+      "\"text\"",
+      "{ \"Name\": \"a\", }",
+      CaseText() + "}",
+      CaseText({{"/Name", "\"a#b\""}}),  // a '#' in a string cuts the line
+  };
+  for (const std::string& text : texts) {
+    Fresh();
+    const ReadOutcome r = Read(text);
+    EXPECT_TRUE(r.failed) << text;
+    EXPECT_EQ(r.message, "Mesh: check failed: jsond.IsObject()") << text;
+    EXPECT_EQ(r.status, kStatusBadInput);
+    EXPECT_EQ(r.out, "");
+  }
+  const ReadOutcome missing = ReadPath(dir + "/missing.inp");
+  EXPECT_EQ(missing.message, "Mesh: check failed: jsond.IsObject()");
+  // A '#' after the value is a comment.
+  Fresh();
+  const ReadOutcome commented = Read("# heading\n" + CaseText() + " # tail\n");
+  EXPECT_FALSE(commented.failed) << commented.message;
+}
+
+TEST_F(MeshJsonTest, EveryFailedCheckNamesItsExpression) {
+  struct BadCase {
+    std::vector<Edit> edits;
+    std::string check;
+  };
+  const std::vector<BadCase> cases = {
+      {{{"/Name", nullptr}}, "jsond.HasMember(\"Name\")"},
+      {{{"/Name", "5"}}, "jsond[\"Name\"].IsString()"},
+      {{{"/User", nullptr}}, "jsond.HasMember(\"User\")"},
+      {{{"/User", "true"}}, "jsond[\"User\"].IsString()"},
+      {{{"/SimulationData", nullptr}}, "jsond.HasMember(\"SimulationData\")"},
+      {{{"/SimulationData/Material", nullptr}}, "jsond[\"SimulationData\"].HasMember(\"Material\")"},
+      {{{"/SimulationData/SimulationType", "1"}}, "jsond[\"SimulationData\"][\"SimulationType\"].IsString()"},
+      {{{"/SimplifiedInput", "1"}}, "jsond[\"SimplifiedInput\"].IsString()"},
+      {{{"/OutputFormat", "[\"1\"]"}}, "jsond[\"OutputFormat\"].IsString()"},
+      {{{"/SimulationData/TurbineData", nullptr}}, "jsond[\"SimulationData\"].HasMember(\"TurbineData\")"},
+      {{{"/SimulationData/TurbineData", "\"0\""}}, "jsond[\"SimulationData\"][\"TurbineData\"].IsObject()"},
+      {{{"/SimulationData/InitialField", "[]"}}, "jsond[\"SimulationData\"][\"InitialField\"].IsObject()"},
+      {{{"/SimulationData/InitialField", "{ \"T\": 300 }"}},
+       "jsond[\"SimulationData\"][\"InitialField\"][\"T\"].IsString()"},
+      {{{"/Parameters", nullptr}}, "jsond.HasMember(\"Parameters\")"},
+      {{{"/Parameters/Parameter", "{}"}}, "parameter.IsArray()"},
+      {{{"/Parameters/Parameter/0/Value", "3"}}, "parameter[0][\"Value\"].IsString()"},
+      {{{"/Parameters/Parameter/0/Name", nullptr}}, "parameter[0].HasMember(\"Name\")"},
+      {{{"/SimulationData/ConvergenceData/ConvergenceData", "\"1e-6\""}}, "parameter.IsArray()"},
+      {{{"/SimulationData/ConvergenceData/ConvergenceData/1", "1"}}, "parameter[1].IsString()"},
+      {{{"/SimulationData/ConvergenceData/MaxIter", "200"}},
+       "jsond[\"SimulationData\"][\"ConvergenceData\"][\"MaxIter\"].IsString()"},
+      {{{"/SimulationData/TurbineData/RotationalSpeed", "{}"}}, "parameter.IsArray()"},
+      {{{"/SimulationData/ConvergenceData/RelaxFactor", "1"}}, "parameter.IsArray()"},
+      {{{"/Nodes/Node", "{}"}}, "parameter.IsArray()"},
+      {{{"/Nodes/Node/0/Z", nullptr}}, "parameter[0].HasMember(\"Z\")"},
+      {{{"/Nodes/Node/0/P", "2"}}, "parameter[0][\"P\"].IsString()"},
+      {{{"/Nodes/Node/0", "\"A\""}}, "parameter[0].HasMember(\"Name\")"},
+      {{{"/Components", nullptr}}, "jsond.HasMember(\"Components\")"},
+      {{{"/Components/Component", "\"x\""}}, "parameter.IsArray()"},
+      {{{"/Components/Component/0/Type", "1"}}, "parameter[0][\"Type\"].IsString()"},
+      {{{"/Components/Component/1/ArmNodes", "\"A\""}}, "parameter1.IsArray()"},
+      {{{"/Components/Component/0/ArmNodes", "[]"}}, "parameter1.Size() > 0"},
+      {{{"/Components/Component/1/ArmNodes", "[\"A\"]"}}, "parameter1.Size() > 1"},
+      {{{"/Components/Component/1/ArmNodes/1", "2"}}, "parameter1[1].IsString()"},
+      {{{"/Components/Component/1/MF", "1"}}, "parameter[1][\"MF\"].IsString()"},
+      {{{"/Components/Component/1/Feature", "{}"}}, "parameter2.IsArray()"},
+      {{{"/Components/Component/1/Feature", "[]"}}, "parameter2.Size() > 0"},
+      {{{"/Components/Component/1/Feature/0", "[]"}}, "parameter2[0].HasMember(\"Value\")"},
+      {{{"/Components/Component/1/Feature/0/Value", "\"1\""}}, "parameter3.IsArray()"},
+      {{{"/Components/Component/1/Feature/0/Value/1", "0.6"}}, "parameter3[1].IsString()"},
+  };
+  for (const BadCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    EXPECT_TRUE(r.failed) << c.check;
+    EXPECT_EQ(r.message, "Mesh: check failed: " + c.check);
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
+}
+
+TEST_F(MeshJsonTest, ChecksFailInReadingOrder) {
+  // Each array check is reached only after everything before it was read.
+  struct OrderCase {
+    const char* pointer;
+    int maxIter;       // read after the user parameters and the tolerances
+    double speed;      // RotationalSpeed[0]
+    double relax;      // RelaxFactor[0]
+    int nodes;
+  };
+  const std::vector<OrderCase> cases = {
+      {"/Parameters/Parameter", 10000, 0, 0, 0},
+      {"/SimulationData/ConvergenceData/ConvergenceData", 10000, 0, 0, 0},
+      {"/SimulationData/TurbineData/RotationalSpeed", 20, 0, 0, 0},
+      {"/SimulationData/ConvergenceData/RelaxFactor", 20, 100, 0, 0},
+      {"/Nodes/Node", 20, 100, 0.5, 0},
+      {"/Components/Component", 20, 100, 0.5, 1},
+  };
+  for (const OrderCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText({{c.pointer, "{}"}}));
+    EXPECT_EQ(r.message, "Mesh: check failed: parameter.IsArray()") << c.pointer;
+    EXPECT_EQ(Case.SimulationType, 1) << c.pointer;
+    EXPECT_EQ(Settings.MaxIter, c.maxIter) << c.pointer;
+    EXPECT_EQ(Settings.RotationalSpeed[0], c.speed) << c.pointer;
+    EXPECT_EQ(RelaxFactor[0], c.relax) << c.pointer;
+    EXPECT_EQ(NodeMap.size(), c.nodes) << c.pointer;
+    EXPECT_EQ(r.out, "Name = Base\nUser = Tester\n");
+  }
+  Fresh();
+  EXPECT_EQ(Read(CaseText({{"/User", nullptr}, {"/Name", "1"}})).message,
+            "Mesh: check failed: jsond[\"Name\"].IsString()");
+}
+
+TEST_F(MeshJsonTest, SurplusValuesAndShortEntriesAreRefusedByName) {
+  struct RefusedCase {
+    std::vector<Edit> edits;
+    std::string message;
+  };
+  const std::vector<RefusedCase> cases = {
+      {{{"/SimulationData/ConvergenceData/ConvergenceData", R"(["1", "1", "1", "1"])"}},
+       "Mesh: ConvergenceData gives 4 values, at most 3 are allowed"},
+      {{{"/SimulationData/TurbineData/RotationalSpeed", R"(["1", "1", "1", "1", "1"])"}},
+       "Mesh: RotationalSpeed gives 5 values, at most 3 are allowed"},
+      {{{"/SimulationData/ConvergenceData/RelaxFactor", R"(["1", "1", "1", "1"])"}},
+       "Mesh: RelaxFactor gives 4 values, at most 3 are allowed"},
+      {{{"/Components/Component/0/Feature/0/Value", R"(["1"])"}},
+       "Mesh: component In: type 1 needs at least 2 parameter values, 1 given"},
+      {{{"/SimplifiedInput", "\"1\""}, {"/Components/Component/1/Type", "\"104\""}},
+       "Mesh: component Hole of type 104 gives 2 parameter values; its simplified layout needs at least 13"},
+      {{{"/SimulationData/ConvergenceData/MaxIter", "\"(0/0)\""}},
+       "Mesh: MaxIter is not a finite number within the integer range"},
+      {{{"/SimulationData/ConvergenceData/MaxIter", "\"1e10\""}},
+       "Mesh: MaxIter is not a finite number within the integer range"},
+  };
+  for (const RefusedCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    EXPECT_TRUE(r.failed) << c.message;
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
+}
+
+TEST_F(MeshJsonTest, ExpressionErrorsEndWithTheParserMessage) {
+  struct ParserCase {
+    std::vector<Edit> edits;
+    std::string message;
+  };
+  const std::vector<ParserCase> cases = {
+      // The user parameters are not yet defined when the switches are read.
+      {{{"/SimplifiedInput", "\"L\""}}, ParserMessage("L")},
+      {{{"/OutputFormat", "\"L*2\""}}, ParserMessage("L*2")},
+      {{{"/Nodes/Node/0/X", "\"L+\""}}, ParserMessage("L+", "L")},
+      {{{"/Nodes/Node/0/Y", "\"\""}}, ParserMessage("")},
+      {{{"/Components/Component/1/Feature/0/Value/1", "\"Q\""}}, ParserMessage("Q")},
+      {{{"/Parameters/Parameter/0/Name", "\"1abc\""}}, ParserMessage("0", "1abc")},
+      {{{"/Parameters/Parameter/0/Name", "\"_pi\""}}, ParserMessage("0", "_pi")},
+  };
+  for (const ParserCase& c : cases) {
+    Fresh();
+    ASSERT_FALSE(c.message.empty());
+    const ReadOutcome r = Read(CaseText(c.edits));
+    EXPECT_TRUE(r.failed) << c.message;
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
+}
+
+TEST_F(MeshJsonTest, FormatsOtherThanTheThreeReadNothing) {
+  WriteFile(dir + "/case.inp", CaseText());
+  for (int format : {0, 4, -1}) {
+    Fresh();
+    const ReadOutcome r = ReadPath(dir + "/case.inp", format);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(NodeMap.empty());
+    EXPECT_TRUE(ComponentMap.empty());
+    EXPECT_EQ(Case.NumNodes, 0);
+  }
+}
+
+TEST_F(MeshJsonTest, ReadingStartsFromEmptyMaps) {
+  CaseParser parser;
+  AddNodeFromRecord({"Old"}, "", parser);
+  BuildComponentFromJson({"OldHole", "13", "Old", "Old", "1", "1"}, "", "", parser);
+  ReadEdited({});
+  EXPECT_EQ(FindNodeIndexByName("Old"), 0);
+  EXPECT_EQ(FindComponentIndexByName("OldHole"), 0);
+  EXPECT_EQ(NodeMap.size(), 2);
+  EXPECT_EQ(NodeMap[1].Name, "A");
+  EXPECT_EQ(ComponentMap.size(), 2);
+  EXPECT_EQ(ComponentMap[1].Name, "In");
+}
+
+class MeshJsonProgramTest : public FreshCaseTest {};
+
+TEST_F(MeshJsonProgramTest, ProgramReadsTheFixtureAndPrintsNameAndUser) {
+  const std::string dir = MakeTempDir();
+  CopyFixture("json_params.inp", dir);
+  CopyFixture("json_params.mtl", dir);
+  std::filesystem::rename(dir + "/json_params.inp", dir + "/case.inp");
+  std::filesystem::rename(dir + "/json_params.mtl", dir + "/case.mtl");
+  const ProgramRun run = RunProgram(dir, {"case", "0", "2", "0"});
+  EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.err;
+  EXPECT_NE(run.out.find("Case:case\nName = Parameter network\nUser = QUELM tests\nNode Plenum already exists!\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err.find("check failed"), std::string::npos) << run.err;
+}
+
+TEST_F(MeshJsonProgramTest, FailedCheckOrExpressionExitsBeforeAnyOutputFile) {
+  const std::string fixture = ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/json_params.inp");
+  const std::string gases = ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/json_params.mtl");
+  struct Broken {
+    std::string from, to;  // replaced in the case file
+    std::string material;  // the material file, the fixture's when empty
+    std::string message;
+  };
+  const std::vector<Broken> cases = {
+      {R"("ArmNodes": ["Plenum", "Exit"])", R"("ArmNodes": "Plenum")", "", "Mesh: check failed: parameter1.IsArray()"},
+      {R"("MaxIter": "Nmax")", R"("MaxIter": "Nmax+")", "", ParserMessage("Nmax+", "Nmax")},
+      {"", "", R"({ "Material": { "Name": "Air" } })", "Mesh: check failed: parameter.IsArray()"},
+  };
+  for (const Broken& b : cases) {
+    const std::string dir = MakeTempDir();
+    std::string text = fixture;
+    if (!b.from.empty()) {
+      const std::size_t at = text.find(b.from);
+      ASSERT_NE(at, std::string::npos) << b.from;
+      text.replace(at, b.from.size(), b.to);
+    }
+    WriteFile(dir + "/case.inp", text);
+    WriteFile(dir + "/case.mtl", b.material.empty() ? gases : b.material);
+    const ProgramRun run = RunProgram(dir, {"case", "0", "2", "0"});
+    EXPECT_EQ(run.status, kStatusBadInput) << b.message;
+    EXPECT_NE(run.err.find(b.message + "\n"), std::string::npos) << run.err;
+    for (const char* ext : {".out", ".rst", ".txy"}) EXPECT_FALSE(PathExists(dir + "/case" + ext)) << ext;
+  }
+}
+
+}  // namespace
