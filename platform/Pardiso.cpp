@@ -21,6 +21,7 @@ struct KluState {
   int n = 0;
   std::vector<int> colStart;  // 0-based ia
   std::vector<int> rowIndex;  // 0-based ja
+  std::vector<double> work;   // right-hand side, then solution, of the solve phase
 };
 
 // Error codes as the platform solver reports them.
@@ -88,8 +89,10 @@ int Factorise(void* pt[64], int n, const double* a) {
 int Solve(void* pt[64], int n, const double* b, double* x) {
   KluState* s = static_cast<KluState*>(pt[0]);
   if (!s || !s->numeric || n != s->n || !b || !x) return kErrInconsistentInput;
-  if (x != b) std::memcpy(x, b, static_cast<std::size_t>(n) * sizeof(double));
-  if (!klu_tsolve(s->symbolic, s->numeric, n, 1, x, &s->common)) return kErrInternal;
+  // Solved in a work copy, so x keeps what it held when the solve fails.
+  s->work.assign(b, b + n);
+  if (!klu_tsolve(s->symbolic, s->numeric, n, 1, s->work.data(), &s->common)) return kErrInternal;
+  std::memcpy(x, s->work.data(), static_cast<std::size_t>(n) * sizeof(double));
   return 0;
 }
 

@@ -1,12 +1,248 @@
-// Numbering and sparse storage. Not built yet: empty steps that the run driver calls in their places.
+// Numbering of the unknowns and rows of the main system, the count of its stored coefficients,
+// the refusal of networks whose system cannot be square and complete, the sparse storage and its
+// release.
+//
+// Unknowns and rows (1-based), NA arm unknowns, NN nodes:
+//   1..NA            arm mass flows, components in id order, arms in order (rows: their equations)
+//   NA+1..NA+NN      node total pressures (rows: node mass balances)
+//   NA+NN+1..NA+2NN  node total temperatures (rows: node temperature equations)
+//   above NA+2NN     area unknowns (rows: specified mass flows and pressures without a lent row)
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "case/Case.h"
 #include "solver/Solver.h"
 
 CsrSystem MainSystem;
 CsrSystem SwirlSystem;
-void GenerateMesh() {}
-void CalculateCompressedMatrixDim() {}
-void CallocMatrixV() {}
-void ClearMatrixV() {}
-void DeAllocateMemory() {}
-void CheckSystemConsistency() {}
+
+namespace {
+
+bool IsBoundaryType(int type) { return type >= 1 && type <= 4; }
+
+bool IsSwitchedOff(const Component& c) { return c.IsBoundary && !c.Use; }
+
+[[noreturn]] void Refuse(const std::string& cause) { throw FatalError("Mesh: " + cause, kStatusBadInput); }
+
+template <class T>
+void Release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+void ReleaseSystem(CsrSystem& s) {
+  Release(s.a);
+  Release(s.b);
+  Release(s.ia);
+  Release(s.ja);
+  Release(s.x);
+}
+
+void AllocateSystem(CsrSystem& s, int n, int nnz) {
+  s.x.assign(static_cast<std::size_t>(n), 0.0);
+  s.a.assign(static_cast<std::size_t>(nnz), 0.0);
+  s.b.assign(static_cast<std::size_t>(n), 0.0);
+  s.ja.assign(static_cast<std::size_t>(nnz), 0);
+  s.ia.assign(static_cast<std::size_t>(n) + 1, 0);
+}
+
+void ClearSystem(CsrSystem& s) {
+  std::fill(s.a.begin(), s.a.end(), 0.0);
+  std::fill(s.b.begin(), s.b.end(), 0.0);
+  std::fill(s.ia.begin(), s.ia.end(), 0);
+  std::fill(s.ja.begin(), s.ja.end(), 0);
+  std::fill(s.x.begin(), s.x.end(), 0.0);
+}
+
+// The element kinds fix the rows a component writes: a boundary of type 1 to 4 has one arm and
+// one row, every element above type 10 two arms and two rows; nothing else has a row layout.
+void CheckComponentShape(const Component& c) {
+  const std::string name = "component " + c.Name;
+  if (IsBoundaryType(c.Type)) {
+    if (c.NumArms != 1 || !c.IsBoundary)
+      Refuse(name + " of type " + std::to_string(c.Type) + " must be a one-armed boundary");
+  } else if (c.Type > 10) {
+    if (c.NumArms != 2 || c.IsBoundary)
+      Refuse(name + " of type " + std::to_string(c.Type) + " must have two arms");
+  } else if (c.NumArms == 1) {
+    Refuse(name + " has one arm and type " + std::to_string(c.Type) +
+           ": a one-armed component must be a boundary of type 1 to 4");
+  } else {
+    Refuse(name + " has type " + std::to_string(c.Type) + ", which has no element with two arms");
+  }
+  for (int j = 0; j < c.NumArms; ++j)
+    if (!NodeMap.contains(c.ArmNodeIds[j]))
+      Refuse("arm " + std::to_string(j + 1) + " of " + name + " names no existing node");
+  if (c.NumArms == 2 && c.ArmNodeIds[0] == c.ArmNodeIds[1])
+    Refuse(name + " has both arms on node " + NodeMap[c.ArmNodeIds[0]].Name);
+  if (c.IsAreaUnknown && c.NumArms != 2) Refuse(name + " solves its area but is not a two-armed element");
+}
+
+// The node balances are assembled from the node's component list and counted from NumConnected:
+// both must name exactly the arms that end at the node, each component once, in ascending order.
+void CheckNodeConnectivity(const std::vector<int>& armsAtNode) {
+  for (const Node& n : NodeMap) {
+    const auto& list = n.ConnectedComponents;
+    bool ok = static_cast<int>(list.size()) == n.NumConnected && n.NumConnected == armsAtNode[n.Id];
+    for (std::size_t i = 0; ok && i < list.size(); ++i) {
+      ok = ComponentMap.contains(list[i]) && (i == 0 || list[i - 1] < list[i]);
+      if (ok) {
+        const Component& c = ComponentMap[list[i]];
+        ok = false;
+        for (int j = 0; j < c.NumArms; ++j) ok = ok || c.ArmNodeIds[j] == n.Id;
+      }
+    }
+    if (!ok) Refuse("the component list of node " + n.Name + " does not match the component arms that end there");
+  }
+}
+
+}  // namespace
+
+void GenerateMesh() {
+  StartTimer("GenerateMesh");
+  Case.NumNodes = NodeMap.size();
+  Case.NumComponents = ComponentMap.size();
+  Case.LentBoundaryRows.clear();
+
+  // Row owners: the component whose first arm has the row.
+  std::vector<int> rowOwner(1, 0);
+  int idx = 0;
+  for (Component& c : ComponentMap) {
+    c.ArmUnknownIndex = {-1, -1, -1};
+    c.SpecifiedMFRow = -1;
+    c.AreaUnknownIndex = -1;
+    c.RowTakenByComponent = -1;
+    c.RowTakenByNode = -1;
+    for (int j = 0; j < c.NumArms; ++j) {
+      ++idx;
+      c.ArmUnknownIndex[j] = idx;
+      rowOwner.push_back(j == 0 ? c.Id : 0);
+      if (j == 0 && IsSwitchedOff(c)) Case.LentBoundaryRows.push_back(idx);
+    }
+  }
+  const int numArmUnknowns = idx;
+  const int numNodeUnknowns = 2 * Case.NumNodes;
+  idx += numNodeUnknowns;
+
+  std::size_t k = 0;
+  const std::size_t lent = Case.LentBoundaryRows.size();
+  int areas = 0;
+  for (Component& c : ComponentMap) {
+    if (c.HasSpecifiedMF) {
+      if (k < lent) {
+        c.SpecifiedMFRow = Case.LentBoundaryRows[k++];
+        Component& owner = ComponentMap[rowOwner[c.SpecifiedMFRow]];
+        owner.RowTakenByComponent = c.Id;
+        owner.RowTakenByNode = -1;
+      } else {
+        c.SpecifiedMFRow = ++idx;
+      }
+    }
+    if (c.IsAreaUnknown) c.AreaUnknownIndex = numArmUnknowns + numNodeUnknowns + ++areas;
+  }
+  for (Node& n : NodeMap) {
+    n.SpecifiedPRow = -1;
+    if (!n.HasSpecifiedP) continue;
+    if (k < lent) {
+      n.SpecifiedPRow = Case.LentBoundaryRows[k++];
+      Component& owner = ComponentMap[rowOwner[n.SpecifiedPRow]];
+      owner.RowTakenByNode = n.Id;
+      owner.RowTakenByComponent = -1;
+    } else {
+      n.SpecifiedPRow = ++idx;
+    }
+  }
+
+  Case.NumArmUnknowns = numArmUnknowns;
+  Case.NumNodeUnknowns = numNodeUnknowns;
+  Case.Dimension = idx;
+  StopTimer("GenerateMesh");
+}
+
+void CheckSystemConsistency() {
+  std::vector<int> armsAtNode(static_cast<std::size_t>(NodeMap.size()) + 1, 0);
+  for (const Component& c : ComponentMap) {
+    CheckComponentShape(c);
+    for (int j = 0; j < c.NumArms; ++j) ++armsAtNode[c.ArmNodeIds[j]];
+  }
+  CheckNodeConnectivity(armsAtNode);
+
+  for (const Component& c : ComponentMap)
+    if (IsSwitchedOff(c) && c.RowTakenByComponent <= 0 && c.RowTakenByNode <= 0)
+      Refuse("boundary " + c.Name + " is switched off but no specified mass flow or pressure takes its row");
+
+  // Every row above the node rows needs an area unknown, in order: the k-th added row pairs with
+  // the k-th area unknown.
+  const int firstAdded = Case.NumArmUnknowns + Case.NumNodeUnknowns + 1;
+  const int added = Case.Dimension - firstAdded + 1;
+  int areas = 0;
+  for (const Component& c : ComponentMap) {
+    if (!c.IsAreaUnknown) continue;
+    if (++areas > added)
+      Refuse("component " + c.Name + " solves its area, but no specified mass flow or pressure is left to fix it");
+  }
+  if (areas == added) return;
+  for (const Component& c : ComponentMap)
+    if (c.HasSpecifiedMF && c.SpecifiedMFRow >= firstAdded + areas)
+      Refuse("the specified mass flow of component " + c.Name +
+             " has no switched-off boundary row and no area unknown to balance it");
+  for (const Node& n : NodeMap)
+    if (n.HasSpecifiedP && n.SpecifiedPRow >= firstAdded + areas)
+      Refuse("the specified pressure of node " + n.Name +
+             " has no switched-off boundary row and no area unknown to balance it");
+}
+
+void CalculateCompressedMatrixDim() {
+  StartTimer("CalculateCompressedMatrixDim");
+  int count = 0;
+  for (const Component& c : ComponentMap) {
+    if (!IsBoundaryType(c.Type)) count += 5;
+    else if (!IsSwitchedOff(c)) count += c.Type == 2 ? 2 : 1;
+    if (c.IsAreaUnknown) count += 1;
+    if (c.HasSpecifiedMF) count += 1;
+  }
+  for (const Node& n : NodeMap) count += 1 + n.NumConnected + (n.HasSpecifiedP ? 1 : 0);
+  Case.NumNonZeros = count;
+  StopTimer("CalculateCompressedMatrixDim");
+}
+
+void CallocMatrixV() {
+  StartTimer("CallocMatrixV");
+  AllocateSystem(MainSystem, Case.Dimension, Case.NumNonZeros);
+  if (Case.SolveSwirl) AllocateSystem(SwirlSystem, Case.NumNodes, Case.NumNodes);
+  ClearMatrixV();
+  StopTimer("CallocMatrixV");
+}
+
+void ClearMatrixV() {
+  ClearSystem(MainSystem);
+  if (Case.SolveSwirl) ClearSystem(SwirlSystem);
+}
+
+void DeAllocateMemory() {
+  for (Node& n : NodeMap) {
+    Release(n.ConnectedComponents);
+    n.Coordinates = {};
+    Release(n.PHistory);
+  }
+  NodeMap.clear();
+  for (Component& c : ComponentMap) {
+    Release(c.MFHistory);
+    Release(c.MAHistory);
+    Release(c.SPHistory);
+  }
+  ComponentMap.clear();
+  Case.ComponentNameToId.clear();
+  Case.NodeNameToId.clear();
+  Release(Case.LentBoundaryRows);
+  Case.TimerTable.clear();
+  Case.NodeComponentNames.clear();
+  Case.ParameterLayoutTable.clear();
+  MaterialMap.clear();
+  ConvergenceData = {};
+  RelaxFactor = {};
+  EffectiveRelaxFactor = {};
+  Settings.RotationalSpeed = {};
+  ReleaseSystem(MainSystem);
+  if (Case.SolveSwirl) ReleaseSystem(SwirlSystem);
+}

@@ -1,7 +1,85 @@
-// Relaxed update. Not built yet: empty steps that the run driver calls in their places.
+// Relaxed Newton update of the unknowns from the solution x of the main system, and of the node
+// swirl from the swirl system; the previous values are kept for the convergence test and the
+// per-iteration histories are recorded.
+#include <cmath>
+#include <vector>
+
+#include "case/Case.h"
+#include "platform/Platform.h"
 #include "solver/Solver.h"
 
-void UpdatePara() {}
-void UpdateNodePara(int) {}
-void UpdateComponentPara(int) {}
-void UpdateSwirlPara() {}
+namespace {
+
+// Stores the value of iteration Iter (1-based) at index Iter − 1; the history grows with the
+// iterations run.
+void Record(std::vector<double>& history, double value) {
+  const int iter = Settings.Iter;
+  if (iter < 1) return;
+  if (static_cast<int>(history.size()) < iter) history.resize(static_cast<std::size_t>(iter), 0.0);
+  history[static_cast<std::size_t>(iter) - 1] = value;
+}
+
+}  // namespace
+
+void UpdatePara() {
+  StartTimer("UpdatePara");
+  EffectiveRelaxFactor = RelaxFactor;
+  ParallelFor(Case.NumNodes, UpdateNodePara);
+  ParallelFor(Case.NumComponents, UpdateComponentPara);
+  StopTimer("UpdatePara");
+}
+
+void UpdateNodePara(int n) {
+  const double w1 = EffectiveRelaxFactor[1], w2 = EffectiveRelaxFactor[2];
+  const std::vector<double>& x = MainSystem.x;
+  const int NA = Case.NumArmUnknowns, NN = Case.NumNodes;
+  Node& node = NodeMap[n];
+  node.TPOld = node.TP;
+  node.TTOld = node.TT;
+  node.TP = node.TP + w1 * x[NA + n - 1];
+  node.TT = node.TT + w2 * x[NA + NN + n - 1];
+  Record(node.PHistory, node.TP);
+}
+
+// Arm mass flows: m ← m + w0·dx, the step halved when |w0·dx| > (|m| + |dx|)/2. An arm whose new
+// flow enters the element takes its node's temperature. A solved area moves by 0.1·w0·dA.
+void UpdateComponentPara(int k) {
+  const double w0 = EffectiveRelaxFactor[0];
+  const std::vector<double>& x = MainSystem.x;
+  Component& c = ComponentMap[k];
+  for (int i = 0; i < c.NumArms; ++i) {
+    const double dx = x[c.ArmUnknownIndex[i] - 1];
+    c.MFOld[i] = c.MF[i];
+    double step = w0 * dx;
+    if (std::fabs(step) > 0.5 * (std::fabs(c.MF[i]) + std::fabs(dx))) step = 0.5 * step;
+    c.MF[i] = c.MF[i] + step;
+    const Node& node = NodeMap[c.ArmNodeIds[i]];
+    c.TP[i] = node.TP;
+    if (c.MF[i] < 0.0) c.TT[i] = node.TT;
+    if (c.IsAreaUnknown && i == 0) {
+      c.AOld[0] = c.A[0];
+      c.AOld[1] = c.A[1];
+      c.A[0] = c.A[0] + 0.1 * w0 * x[c.AreaUnknownIndex - 1];
+      if (c.A[0] < 0.0) c.A[0] = 0.01;
+      c.A[1] = c.A[0];
+    }
+  }
+  Record(c.MFHistory, c.MF[0]);
+  Record(c.MAHistory, c.MA[0]);
+  Record(c.SPHistory, c.SP[0]);
+}
+
+void UpdateSwirlPara() {
+  StartTimer("UpdatePara");
+  const double w = RelaxFactor[2];
+  for (Node& n : NodeMap) {
+    n.SWOld = n.SW;
+    n.SW = n.SW + w * SwirlSystem.x[n.Id - 1];
+  }
+  for (Component& c : ComponentMap) {
+    if (!c.HasSW) continue;
+    for (int i = 0; i < c.NumArms; ++i)
+      if (c.MF[i] < 0.0) c.SW[i] = NodeMap[c.ArmNodeIds[i]].SW;
+  }
+  StopTimer("UpdatePara");
+}
