@@ -1,0 +1,102 @@
+// Whole cases solved by the built program: convergence, node mass balances, closed-form flows and
+// the restart road.
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "ResultsReader.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr double kGamma = 1.4;
+constexpr double kR = 287.0;
+
+// Choked flow constant K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))), computed here from its definition.
+double ChokedConstant() { return std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0))); }
+
+int CountIterations(const std::string& out) {
+  int n = 0;
+  for (std::size_t pos = out.find("iter:"); pos != std::string::npos; pos = out.find("iter:", pos + 1)) ++n;
+  return n;
+}
+
+struct SolvedCase {
+  ProgramRun run;
+  ResultsFile results;
+  std::map<std::string, std::vector<std::string>> arms;
+};
+
+// Copies <name>.inp and a material file into a fresh folder and solves it as a JSON case.
+SolvedCase Solve(const std::string& inp, const std::string& mtl, bool fromExamples, const std::string& dir = "") {
+  const std::string where = dir.empty() ? MakeTempDir() : dir;
+  CopyFixture(inp, where, fromExamples);
+  CopyFixture(mtl, where, fromExamples);
+  const std::string name = inp.substr(0, inp.size() - 4);
+  if (mtl != name + ".mtl") std::filesystem::rename(where + "/" + mtl, where + "/" + name + ".mtl");
+  SolvedCase s;
+  s.run = RunProgram(where, {name, "0", "2", "0"});
+  s.results = ParseResults(ReadFile(where + "/" + name + ".out"));
+  s.arms = ReadCaseArmNodes(where + "/" + name + ".inp");
+  return s;
+}
+
+TEST(EndToEnd, ChokedOrificeCarriesTheChokedFlowOfItsInletState) {
+  const SolvedCase s = Solve("choked_orifice.inp", "air.mtl", false);
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+  // m = K*·Cd·A·p0/sqrt(T0) with Cd 0.8, A 1e-4 m², p0 5e5 Pa, T0 300 K.
+  const double expected = ChokedConstant() * 0.8 * 1e-4 * 500000.0 / std::sqrt(300.0);
+  const auto& hole = s.results.components.at("Hole");
+  EXPECT_NEAR(-hole.at("M1"), expected, 1e-5 * expected);
+  EXPECT_NEAR(hole.at("M2"), expected, 1e-5 * expected);
+  EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+}
+
+TEST(EndToEnd, OrificeNetworkExampleConvergesAndClosesEveryNodeBalance) {
+  const SolvedCase s = Solve("orifice_network.inp", "orifice_network.mtl", true);
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+  EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+
+  // The vent orifice discharges from the plenum to 1 bar, far below the critical ratio: it carries
+  // K*·Cd·A·p_plenum/sqrt(T_plenum).
+  const auto& plenum = s.results.nodes.at("Plenum");
+  const double area = 3.141592653589793 * 0.01 * 0.01 / 4.0;
+  const double choked = ChokedConstant() * 0.6 * area * plenum.at("TP") / std::sqrt(plenum.at("TT"));
+  EXPECT_NEAR(s.results.components.at("VentOrifice").at("M2"), choked, 2e-5 * choked);
+  // The supply pressure is imposed by the inlet, the exit pressure by the outlet.
+  EXPECT_NEAR(s.results.nodes.at("Supply").at("TP"), 400000.0, 0.5);
+  EXPECT_GT(s.results.nodes.at("Plenum").at("TP"), s.results.nodes.at("Cavity").at("TP"));
+}
+
+TEST(EndToEnd, RestartFromAConvergedRunConvergesQuicklyToTheSameResults) {
+  const std::string dir = MakeTempDir();
+  CopyFixture("orifice_network.inp", dir, true);
+  CopyFixture("orifice_network.mtl", dir, true);
+  const std::string text = ReadFile(dir + "/orifice_network.inp");
+  WriteFile(dir + "/orifice_network.inp",
+            std::regex_replace(text, std::regex("\"SimulationType\""), "\"Restart\": \"1\", \"SimulationType\""));
+
+  // First run: the restart file does not exist yet, so the run starts from the initial field.
+  const ProgramRun first = RunProgram(dir, {"orifice_network", "0", "2", "0"});
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const ResultsFile firstResults = ParseResults(ReadFile(dir + "/orifice_network.out"));
+  ASSERT_TRUE(PathExists(dir + "/orifice_network.rst"));
+
+  const ProgramRun second = RunProgram(dir, {"orifice_network", "0", "2", "0"});
+  ASSERT_EQ(second.status, 0) << second.out << second.err;
+  const ResultsFile secondResults = ParseResults(ReadFile(dir + "/orifice_network.out"));
+  EXPECT_LT(CountIterations(second.out), CountIterations(first.out) / 2);
+  for (const auto& node : firstResults.nodes) {
+    const double p = node.second.at("TP");
+    EXPECT_NEAR(secondResults.nodes.at(node.first).at("TP"), p, 1e-4 * p) << node.first;
+  }
+  for (const auto& comp : firstResults.components) {
+    const double m = comp.second.at("M1");
+    EXPECT_NEAR(secondResults.components.at(comp.first).at("M1"), m, 1e-4 * std::fabs(m)) << comp.first;
+  }
+}
+
+}  // namespace
