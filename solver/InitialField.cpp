@@ -106,53 +106,6 @@ void BuildNodeSystem(NodeSystem& s) {
   s.ia[n] = static_cast<int>(k) + 1;
 }
 
-// The solver's call sequence: analysis, factorisation, solve, release. True when all passed.
-bool SolveNodeSystem(NodeSystem& s) {
-  StartTimer("SolveMatrixPardiso");
-  void* pt[64] = {nullptr};
-  int iparm[64] = {0};
-  iparm[0] = 1;
-  iparm[1] = 2;
-  iparm[7] = 2;
-  iparm[9] = 13;
-  iparm[10] = 1;
-  iparm[12] = 1;
-  iparm[17] = -1;
-  iparm[18] = -1;
-  const int maxfct = 1, mnum = 1, mtype = 11, nrhs = 1, msglvl = 0;
-  const int n = Case.NumNodes;
-  int perm = 0;
-  int error = 0;
-  double scratch = 0.0;
-  bool solved = false;
-
-  int phase = 11;
-  pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, s.a.data(), s.ia.data(), s.ja.data(), &perm, &nrhs, iparm,
-          &msglvl, &scratch, &scratch, &error);
-  if (error != 0) {
-    std::printf("\nERROR during symbolic factorization: %d", error);
-  } else {
-    phase = 22;
-    pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, s.a.data(), s.ia.data(), s.ja.data(), &perm, &nrhs, iparm,
-            &msglvl, &scratch, &scratch, &error);
-    if (error != 0) {
-      std::printf("\nERROR during numerical factorization: %d", error);
-    } else {
-      phase = 33;
-      iparm[11] = 0;  // the system as assembled
-      pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, s.a.data(), s.ia.data(), s.ja.data(), &perm, &nrhs, iparm,
-              &msglvl, s.b.data(), s.x.data(), &error);
-      if (error != 0) std::printf("\nERROR during solution: %d", error);
-      else solved = true;
-    }
-  }
-  phase = -1;
-  pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, &scratch, s.ia.data(), s.ja.data(), &perm, &nrhs, iparm, &msglvl,
-          &scratch, &scratch, &error);
-  StopTimer("SolveMatrixPardiso");
-  return solved;
-}
-
 // Node pressures from the solution: a specified pressure where the case gives one; where the
 // solve failed or gave no finite value, a boundary node keeps its fixed pressure and a free node
 // takes `fallback`. Free nodes are then lifted towards the highest pressure,
@@ -181,7 +134,8 @@ void BuildFreshField() {
   {
     NodeSystem s;
     BuildNodeSystem(s);
-    const bool solved = Case.NumNodes > 0 && SolveNodeSystem(s);
+    const bool solved =
+        Case.NumNodes > 0 && SolveSparseSystem(s.a.data(), s.b.data(), s.ia.data(), s.ja.data(), Case.NumNodes, s.x.data());
     SetNodePressures(s, solved, fallback);
   }
   for (int id = 1; id <= Case.NumComponents; ++id) {

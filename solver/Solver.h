@@ -51,6 +51,8 @@ void BuildSwirlMatrix();
 // SparseSolve.cpp
 // ---------------------------------------------------------------------------------------------
 void SolveMatrixPardiso(double* a, double* b, int* ia, int* ja, int n, double* x);
+// The same solve, telling whether every phase succeeded (x holds the solution only then).
+bool SolveSparseSystem(double* a, double* b, int* ia, int* ja, int n, double* x);
 
 // ---------------------------------------------------------------------------------------------
 // Update.cpp: relaxed Newton update and the per-iteration histories.
