@@ -1,4 +1,136 @@
-// Ducts. Not built yet: empty steps that the run driver calls in their places.
-#include "models/Models.h"
+// Straight ducts (types 101 to 109): Fanning friction (smooth or rib-roughened walls), the
+// centrifugal pressure rise and pumping temperature rise of a duct rotating between two radii,
+// and the heat picked up from one or two walls of given outer temperature.
+#include <cmath>
 
-void CalcDuct(int) {}
+#include "case/Case.h"
+#include "models/Models.h"
+#include "models/TwoArmEquations.h"
+
+namespace {
+
+// The heat picked up from the walls adds at most this much to the total temperature [K].
+constexpr double kMaxHeatPickUp = 50.0;
+
+bool HasRoughWalls(int type) { return type == 102 || type == 105 || type == 108; }
+bool Rotates(int type) { return type >= 102 && type <= 109; }
+bool ComputesHeatTransfer(int type) { return type >= 104 && type <= 108; }
+bool HeatsWallOne(int type) { return type == 104 || type == 105 || type == 107 || type == 108; }
+bool HeatsWallTwo(int type) { return type == 107 || type == 108; }
+
+// Smooth-tube Fanning friction factor: 16/Re laminar (Re ≤ 2300), (ln Re − 7.271)/67.5144 in
+// transition (Re ≤ 3000), Blasius 0.0791·Re^−0.25 turbulent.
+double SmoothFanningFactor(double Re) {
+  if (Re <= 2300.0) return 16.0 / Re;
+  if (Re <= 3000.0) return (std::log(Re) - 7.271) / 67.5144;
+  return 0.0791 / std::pow(Re, 0.25);
+}
+
+// Smooth-wall heat-transfer coefficient [W/(m² K)]: 4.226·k/Dh·Re^0.01·Pr^0.333 laminar,
+// Dittus-Boelter 0.023·k/Dh·Re^0.8·Pr^0.333 from Re 7000, an exponential blend in between.
+double SmoothHeatTransfer(double Re, double Pr, double k, double Dh) {
+  const double laminar = 4.226 * k / Dh * std::pow(Re, 0.01) * std::pow(Pr, 0.333);
+  const double turbulent = 0.023 * k / Dh * std::pow(Re, 0.8) * std::pow(Pr, 0.333);
+  if (Re <= 2300.0) return laminar;
+  if (Re >= 7000.0) return turbulent;
+  return laminar + (turbulent - laminar) / 0.9477126075963842 * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
+}
+
+// Temperature rise of the flow from one wall of perimeter P over the length L [K]:
+//   ΔT = P·L/(|m|·Cp)·(Tw − Taw)/(1/(a·kw) + t/kw + 1/h),
+// wall parameters a, Tw, t, kw, P in consecutive positions from `first`.
+double WallPickUp(const Component& c, int first, double L, double massFlow, double Cp, double Taw, double h) {
+  const double a = c.Feature[first];
+  const double Tw = c.Feature[first + 1];
+  const double t = c.Feature[first + 2];
+  const double kw = c.Feature[first + 3];
+  const double P = c.Feature[first + 4];
+  return P * L / (massFlow * Cp) * (Tw - Taw) / (1.0 / (a * kw) + t / kw + 1.0 / h);
+}
+
+}  // namespace
+
+// Momentum over the length L with the loss frozen in cm [1/(m s)]:
+//   R0 = (p2 − p1) − G·p2/Ts2 + cm·m1,  G = ω²(r2² − r1²)/(2R) [K],
+//   cm = −0.5·|m1|·p2/(A0²·ps2·ρ2)·(ΔT/T2 + 4·f·L/Dh),
+// f the Fanning factor (smooth, or blended with the rib-roughened value by W/H), ΔT the total
+// temperature change ω²(r2² − r1²)/(2Cp) + min(50, heat pick-up), added downstream either way.
+void CalcDuct(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const int type = c.Type;
+  const double A0 = c.Feature[0];
+  const double Am = (c.Feature[0] + c.Feature[1]) / 2.0;
+  const double Dh = c.Feature[2];
+  const double L = c.Feature[3];
+  const double m1 = c.MF[0], m2 = c.MF[1];
+  const double massFlow = std::fabs(m1);
+  const double k = gas.Codc;
+
+  const double Re = massFlow / Am * Dh / c.VIS[1];
+  const double fs = SmoothFanningFactor(Re);
+
+  // Rib-roughened walls: roughness function Rr, rough friction factor fr and roughness
+  // Reynolds number e+, with rib height e, pitch p and aspect ratio W/H.
+  double f = fs, fr = 0.0, Rr = 0.0, ePlus = 0.0;
+  const double e = c.Feature[5], pitch = c.Feature[6], WH = c.Feature[7];
+  if (HasRoughWalls(type)) {
+    Rr = 3.09 * std::pow((pitch / e) / 10.0, 0.35);
+    const double denom = 2.5 * (std::log(Dh / (2.0 * e)) - std::log(2.0 * WH / (1.0 + WH))) + Rr - 2.5;
+    fr = 2.0 / (denom * denom);
+    ePlus = e * Re / Dh * std::sqrt(fr / 2.0);
+    f = (fs + WH * fr) / (1.0 + WH);
+  }
+
+  double G = 0.0, riseRot = 0.0;
+  if (Rotates(type)) {
+    const double w = AngularSpeedFromIndex(c.Feature[10]);
+    const double r1 = c.Feature[8], r2 = c.Feature[9];
+    const double rm = (r1 + r2) / 2.0;
+    G = w * w * rm * (r2 - r1) / gas.R;
+    riseRot = w * w * rm * (r2 - r1) / gas.Cp;
+  }
+
+  double h = 0.0, riseHeat = 0.0;
+  if (ComputesHeatTransfer(type)) {
+    const double recovery = Re <= 2300.0 ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
+    h = SmoothHeatTransfer(Re, gas.Pr, k, Dh) * (1.0 + 1.4 * Dh / L);
+    const double Taw = c.ST[1] + recovery * c.V[1] * c.V[1] / (2.0 * gas.Cp);
+    if (type == 105 || type == 108) {
+      // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H.
+      const double halfFr = fr / 2.0;
+      const double Sts = h * Dh / (k * Re * gas.Pr);
+      const bool square = WH == 1.0;
+      const double P = square ? std::pow(3.09, 0.35) : 1.0;
+      const double Q = square ? std::pow((pitch / e) / 10.0, 0.1) : 1.0;
+      const double g = 2.24 * std::pow(WH, 0.1) * P * Q * std::pow(ePlus, 0.35);
+      const double Str = halfFr / (std::sqrt(halfFr) * (g - Rr) + 1.0);
+      h = (Sts + WH * Str) / (WH + 1.0) * Re * gas.Pr * k / Dh;
+    }
+    if (HeatsWallOne(type)) riseHeat += WallPickUp(c, 11, L, massFlow, gas.Cp, Taw, h);
+    if (HeatsWallTwo(type)) riseHeat += WallPickUp(c, 17, L, massFlow, gas.Cp, Taw, h);
+  }
+  // Cooling is not limited; a rise above the cap (not a non-finite one) is cut to it.
+  const double deltaT = riseRot + (riseHeat > kMaxHeatPickUp ? kMaxHeatPickUp : riseHeat);
+
+  const double p1 = c.TP[0], p2 = c.TP[1];
+  const double ps2 = c.SP[1], Ts2 = c.ST[1];
+  const double rho2 = ps2 / (gas.R * Ts2);
+  const double cm = -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + 4.0 * f * L / Dh);
+  const double R0 = (p2 - p1) - G * p2 / Ts2 + cm * m1;
+  c.f[0] = -R0;
+  c.df[0] = -1.0;
+  c.df[1] = 1.0;
+  c.df[2] = cm;
+  c.df[3] = 0.0;
+  WriteArmContinuity(c);
+
+  if (m1 < 0.0) c.TT[1] = c.TT[0] + deltaT;
+  else if (m2 < 0.0) c.TT[0] = c.TT[1] + deltaT;
+  UpwindSwirl(c);
+
+  c.FH[0] = f;
+  c.FH[1] = HeatsWallOne(type) ? h / 1000.0 : 0.0;
+  c.FH[2] = 0.0;
+  c.FH[3] = 0.0;
+}

@@ -1,5 +1,132 @@
-// Labyrinth seals. Not built yet: empty steps that the run driver calls in their places.
-#include "models/Models.h"
+// Labyrinth seals: the straight-through seal of type 14 with a carry-over factor by kind, and the
+// correlated seals of types 131 to 136 (carry-over or discharge coefficient by correlation) that
+// also report a heat-transfer coefficient. Neither changes the total temperature across the seal.
+#include <cmath>
 
-void CalcLabyrinth(int) {}
-void CalcCorrelatedLabyrinth(int) {}
+#include "case/Case.h"
+#include "models/Models.h"
+#include "models/TwoArmEquations.h"
+
+namespace {
+
+// 1.176 one unit in the last place up: the carry-over constant of type 14 kind 1 and type 131.
+constexpr double kCarryOverFirst = 1.1760000000000002;
+// Reynolds numbers above this are taken at this value by the correlations.
+constexpr double kMaxSealReynolds = 20000.0;
+
+// Martin's leakage law through n throttles, either direction, with X = (φ·A)² [m⁴]:
+//   m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu)))   [kg²/s²],
+// Pu the upstream total and pd the downstream static pressure [Pa], Tu the upstream total
+// temperature [K]. Written linear in the pressures with |m| held; `reverseFlow` is the |m| used
+// when arm 2 is upstream. Adds continuity; the upwinding is left to the caller.
+void WriteLabyrinthFlow(Component& c, double X, double n, double reverseFlow) {
+  const double R = Settings.CurrentMaterial.R;
+  const double p1 = c.TP[0], p2 = c.TP[1];
+  const double ps1 = c.SP[0], ps2 = c.SP[1];
+  const double m1 = c.MF[0];
+  double R0;
+  if (m1 < 0.0) {  // arm 1 upstream
+    const double D = R * c.TT[0] * (n - std::log(ps2 / p1));
+    const double v = X / (D * std::fabs(m1));
+    const double a = v * p1;
+    const double b = -v * ps2 * ps2 / p2;
+    R0 = m1 + a * p1 + b * p2;
+    c.df[0] = a;
+    c.df[1] = b;
+    c.df[2] = 1.0;
+  } else {  // arm 2 upstream (zero flow included)
+    const double D = R * c.TT[1] * (n - std::log(ps1 / p2));
+    const double v = X / (D * reverseFlow);
+    const double a = v * p2;
+    const double b = -v * ps1 * ps1 / p1;
+    R0 = -m1 + a * p2 + b * p1;
+    c.df[0] = b;
+    c.df[1] = a;
+    c.df[2] = -1.0;
+  }
+  c.f[0] = -R0;
+  c.df[3] = 0.0;
+  WriteArmContinuity(c);
+}
+
+// Discharge coefficient of the even seal codes: three lines in ln Re at the clearance-to-tip
+// ratios 0.22, 0.44 and 0.83 (one set for two teeth, one for more, none below two), joined by
+// the quadratic Lagrange polynomial in x = c/w (not limited to the node range).
+double CorrelatedDischargeCoefficient(double Re, double teeth, double x) {
+  const double lnRe = std::log(Re);
+  double c22 = 0.0, c44 = 0.0, c83 = 0.0;
+  if (teeth == 2.0) {
+    c22 = 0.03433 * lnRe + 0.3181;
+    c44 = 0.0501 * lnRe + 0.1062;
+    c83 = 0.06312 * lnRe - 0.0551;
+  } else if (teeth > 2.0) {
+    c22 = 0.06349 * lnRe + 0.1076;
+    c44 = 0.07213 * lnRe + 0.00175;
+    c83 = 0.08097 * lnRe - 0.1169;
+  }
+  return c22 * (x - 0.44) * (x - 0.83) / ((0.22 - 0.44) * (0.22 - 0.83)) +
+         c44 * (x - 0.83) * (x - 0.22) / ((0.44 - 0.22) * (0.44 - 0.83)) +
+         c83 * (x - 0.44) * (x - 0.22) / ((0.83 - 0.22) * (0.83 - 0.44));
+}
+
+}  // namespace
+
+// Type 14: Martin's law with X = (φ·A)², φ = C·((s/10)/c)^(−0.089) for the kinds 1, 2, 3
+// (C = 1.176, 0.952, 0.683) and φ = 1 for any other kind; s pitch and c clearance [m].
+void CalcLabyrinth(int id) {
+  Component& c = ComponentMap[id];
+  const double A = c.Feature[0];
+  const double kind = std::trunc(c.Feature[1]);
+  const double n = std::trunc(c.Feature[2]);
+  const double r = (c.Feature[3] / 10.0) / c.Feature[4];
+  double phi = 1.0;
+  if (kind == 1.0) phi = kCarryOverFirst * std::pow(r, -0.089);
+  else if (kind == 2.0) phi = 0.952 * std::pow(r, -0.089);
+  else if (kind == 3.0) phi = 0.683 * std::pow(r, -0.089);
+  const double X = (phi * A) * (phi * A);
+  WriteLabyrinthFlow(c, X, n, std::fabs(c.MF[0]));
+  UpwindArms(c);
+}
+
+// Types 131 to 136: Martin's law with X = (φ·K·A)², Re = (|m1|/A)·2c/μ(T2) capped at 20000.
+// Odd codes: φ = ((s/c)/10)^(−0.089), K = 1.176, 1.01864, 0.683. Even codes: φ = Cd(Re, n, c/w)·E
+// with the kinetic-energy factor E = sqrt(1/(1 − ((c/s)/(n/(n−1)))/(0.02 + c/s)))·sqrt(n/(n−1)),
+// K = 1.0, 0.85, 0.61. Heat transfer h = Nu·k/(2c), Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·Re^0.8
+// (131 to 134) or 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 (135, 136); FH = 0, E, h [kW/(m² K)], 0.
+void CalcCorrelatedLabyrinth(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const int type = c.Type;
+  const double A = c.Feature[0];
+  const double clearance = c.Feature[1];
+  const double tipWidth = c.Feature[2];
+  const double pitch = c.Feature[3];
+  const double teeth = c.Feature[4];
+  const double L = c.Feature[5] >= 1e-20 ? c.Feature[5] : pitch;
+
+  double Re = (std::fabs(c.MF[0]) / A) * 2.0 * clearance / SutherlandViscosity(c.TT[1]);
+  if (Re > kMaxSealReynolds) Re = kMaxSealReynolds;
+
+  double phi, K, E;
+  if (type % 2 == 1) {
+    phi = std::pow((pitch / clearance) / 10.0, -0.089);
+    K = type == 131 ? kCarryOverFirst : type == 133 ? 1.01864 : 0.683;
+    E = 0.0;
+  } else {
+    const double ratio = teeth / (teeth - 1.0);
+    E = std::sqrt(1.0 / (1.0 - ((clearance / pitch) / ratio) / (0.02 + clearance / pitch))) * std::sqrt(ratio);
+    phi = CorrelatedDischargeCoefficient(Re, teeth, clearance / tipWidth) * E;
+    K = type == 132 ? 1.0 : type == 134 ? 0.85 : 0.61;
+  }
+  const double X = (phi * K * A) * (phi * K * A);
+  WriteLabyrinthFlow(c, X, std::trunc(teeth), std::fabs(c.MF[1]));
+  UpwindArms(c);
+
+  const double Nu = type <= 134
+                        ? 0.043 * std::pow(L / clearance, -0.3) * std::pow(pitch / clearance, -0.2) * std::pow(Re, 0.8)
+                        : 0.135 * std::pow(L / clearance, -0.15) * std::pow(pitch / clearance, -0.55) * std::pow(Re, 0.8);
+  c.FH[0] = 0.0;
+  c.FH[1] = E;
+  c.FH[2] = Nu * gas.Codc / (2.0 * clearance) / 1000.0;
+  c.FH[3] = 0.0;
+}

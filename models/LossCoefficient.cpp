@@ -1,4 +1,58 @@
-// Loss coefficients. Not built yet: empty steps that the run driver calls in their places.
-#include "models/Models.h"
+// Loss-coefficient elements (types 111 to 114): an incompressible loss through the flow area
+// A = F[1] with a loss coefficient given (111, 112) or set by a sudden contraction (113) or a
+// sudden expansion (114).
+#include <cmath>
 
-void CalcLossCoefficient(int) {}
+#include "case/Case.h"
+#include "models/Models.h"
+#include "models/TwoArmEquations.h"
+
+namespace {
+
+// Sudden contraction from A0 to A1 < A0, by the diameter ratio c = sqrt(A1/A0), referred to the
+// velocity in A1: a cubic below c = 0.8, a quadratic up to 1, and 0 above (no contraction).
+double ContractionLoss(double A0, double A1) {
+  const double c = std::sqrt(A1 / A0);
+  if (c >= 0.0 && c < 0.8) return ((-0.41468 * c + 0.07014) * c - 0.25946) * c + 0.5;
+  if (c >= 0.8 && c <= 1.0) return (3.64583 * c - 7.1875) * c + 3.54167;
+  return 0.0;
+}
+
+// Borda-Carnot sudden expansion from A0 to A1 > A0 referred to the velocity in A1:
+// K = (1 − A0/A1)²·(A1/A0)² = (A1/A0 − 1)².
+double ExpansionLoss(double A0, double A1) {
+  const double narrow = 1.0 - A0 / A1;
+  const double ratio = A1 / A0;
+  return narrow * narrow * (ratio * ratio);
+}
+
+}  // namespace
+
+// Δp = p_up − p_down = K·m²/(2·ρ2·A²) [Pa], written as R0 = m1 + c·(p1 − p2) with
+// c = 2·ρ2·A²/(K·|m1|) [kg/(s Pa)] held fixed; FH = K, p2/p1, 0, 0. Type 112 takes its
+// coefficient from F[2] like type 111, in whose parameter layout it is given.
+void CalcLossCoefficient(int id) {
+  Component& c = ComponentMap[id];
+  const int type = c.Type;
+  double K;
+  if (type == 113) K = ContractionLoss(c.Feature[0], c.Feature[1]);
+  else if (type == 114) K = ExpansionLoss(c.Feature[0], c.Feature[1]);
+  else K = c.Feature[2];
+
+  const double A = c.Feature[1];
+  const double m1 = c.MF[0];
+  const double p1 = c.TP[0], p2 = c.TP[1];
+  const double coeff = 2.0 * c.DEN[1] * A * A / (K * std::fabs(m1));
+  c.f[0] = -(m1 + coeff * (p1 - p2));
+  c.df[0] = coeff;
+  c.df[1] = -coeff;
+  c.df[2] = 1.0;
+  c.df[3] = 0.0;
+  WriteArmContinuity(c);
+  UpwindArms(c);
+
+  c.FH[0] = K;
+  c.FH[1] = p2 / p1;
+  c.FH[2] = 0.0;
+  c.FH[3] = 0.0;
+}

@@ -1,7 +1,134 @@
-// Vortex, area change and links. Not built yet: empty steps that the run driver calls in their places.
-#include "models/Models.h"
+// Vortex, area-change and link elements: two-armed elements whose pressure row is
+// R0 = p2 − p1 − ΔP [Pa] with a closed-form ΔP, held fixed in the Newton step.
+#include <cmath>
 
-void CalcForcedVortex(int) {}
-void CalcAreaChange(int) {}
-void CalcFixedRatioLink(int) {}
-void CalcRotorTemperatureRise(int) {}
+#include "case/Case.h"
+#include "models/Models.h"
+#include "models/TwoArmEquations.h"
+
+namespace {
+
+// Flow parameters above this value count as choked at the upstream side of an area change.
+constexpr double kAreaChangeChokedQ = 1.89;
+// Below this flow parameter there is no flow through the section.
+constexpr double kNoFlowQ = 1e-10;
+
+// R0 = p2 − p1 − ΔP: f[0] = −R0, df[0..3] = −1, 1, 0, 0.
+void WritePressureRow(Component& c, double deltaP) {
+  c.f[0] = -(c.TP[1] - c.TP[0] - deltaP);
+  c.df[0] = -1.0;
+  c.df[1] = 1.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+}
+
+// Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)).
+double StaticOverTotal(double g, double M) { return 1.0 / std::pow(1.0 + (g - 1.0) / 2.0 * M * M, g / (g - 1.0)); }
+
+// Upstream Mach number of an area change from its flow parameter Q on the arm static pressure:
+// 1 above 1.89 (not divided by c), else the flow-parameter Mach number divided by c; no flow
+// (Q below 1e-10) is Mach 0, so that the static pressure carried across is the total pressure.
+double UpstreamMach(double g, double Q, double divisor) {
+  if (Q > kAreaChangeChokedQ) return 1.0;
+  if (Q < kNoFlowQ) return 0.0;
+  return MachFromFlowFunction(g, Q) / divisor;
+}
+
+// Downstream Mach number from its flow parameter Qd on the carried static pressure, solving
+// M·sqrt(1 + (γ−1)/2·M²) = Qd·(2/(γ+1))^((γ+1)/(2(γ−1))) by fixed point from M = 0.5: at most
+// 2000 evaluations, stopping at a relative change of 1e-9 (or when the change is not a number,
+// which zero flow gives once M is 0); 0.5 for a negative Qd. Capped at 1.
+double DownstreamMach(double g, double Qd) {
+  if (Qd < 0.0) return 0.5;
+  const double Qp = Qd / std::pow((g + 1.0) / 2.0, 1.0 / (g - 1.0));
+  double M = 0.5;
+  double Mnew = M;
+  for (int evaluations = 1; evaluations <= 2000; ++evaluations) {
+    const double s = 2.0 + (g - 1.0) * M * M;
+    Mnew = Qp / (std::pow(2.0 / s, 1.0 / (g - 1.0)) * std::sqrt((g + 1.0) / s) *
+                 std::pow(1.0 + (g - 1.0) / 2.0 * M * M, g / (g - 1.0)));
+    const double change = std::fabs((Mnew - M) / Mnew);
+    if (change <= 1e-9 || std::isnan(change)) break;
+    M = Mnew;
+  }
+  return Mnew > 1.0 ? 1.0 : Mnew;
+}
+
+}  // namespace
+
+// Type 15: a gas swirling at K times the rotor speed ω between the radii r1 and r2 [m]:
+//   p2/p1 = exp(K²ω²(r2² − r1²)/(2·R·t)),  t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp) [K],
+// rm = (r1 + r2)/2, written from the upstream pressure: ΔP = p1·(e − 1) or p2·(1 − 1/e).
+void CalcForcedVortex(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double r1 = c.Feature[1], r2 = c.Feature[2], K = c.Feature[3];
+  const double w = AngularSpeedFromIndex(c.Feature[4]);
+  const double rm = (r1 + r2) / 2.0;
+  const double Vt = rm * w * K;
+  const double t = (c.TT[0] + c.TT[1]) / 2.0 - Vt * Vt / (2.0 * gas.Cp);
+  const double G = K * K * ((w * r2) * (w * r2) - (w * r1) * (w * r1)) / 2.0;
+  const double ratio = std::exp(G / (gas.R * t));
+  const double deltaP = c.MF[0] < 0.0 ? c.TP[0] * (ratio - 1.0) : c.TP[1] * (1.0 - 1.0 / ratio);
+  WritePressureRow(c, deltaP);
+  WriteArmContinuity(c);
+  UpwindArms(c);
+}
+
+// Type 16: the upstream static pressure psc = Pu·(ps/pt)(M_up) is carried across the change of
+// area and the downstream total pressure re-formed from the downstream Mach number:
+//   P_down = psc/(ps/pt)(M_down),  Q = |m|·sqrt(Tt)/(K*·A·ps) on both sides [-],
+// M_up from the upstream arm's static pressure (divided by c), M_down from psc.
+void CalcAreaChange(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double g = gas.Gam;
+  const double Kstar = ChokedFlowConstant(g, gas.R);
+  const double A = c.Feature[0];
+  const double divisor = c.Feature[1];
+  const double m1 = c.MF[0], m2 = c.MF[1];
+  if (m1 < 0.0) {  // arm 1 upstream
+    const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (c.SP[0] * Kstar * A);
+    const double psc = c.TP[0] * StaticOverTotal(g, UpstreamMach(g, Q1, divisor));
+    const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (Kstar * A * psc);
+    const double Pd = psc / StaticOverTotal(g, DownstreamMach(g, Q2));
+    WritePressureRow(c, Pd - c.TP[0]);
+  } else {  // arm 2 upstream (zero flow included)
+    const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (c.SP[1] * Kstar * A);
+    const double psc = c.TP[1] * StaticOverTotal(g, UpstreamMach(g, Q2, divisor));
+    const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (Kstar * A * psc);
+    const double Pu = psc / StaticOverTotal(g, DownstreamMach(g, Q1));
+    WritePressureRow(c, c.TP[1] - Pu);
+  }
+  WriteArmContinuity(c);
+  UpwindArms(c);
+}
+
+// Type 17: equal total pressures; the outflow is the inflow divided by 1.2:
+//   R1 = m_in + 1.2·m_out [kg/s], m_in the (negative) flow of the inflow arm.
+void CalcFixedRatioLink(int id) {
+  Component& c = ComponentMap[id];
+  WritePressureRow(c, 0.0);
+  const double m1 = c.MF[0], m2 = c.MF[1];
+  const bool armOneIn = m1 < 0.0;
+  const double w1 = armOneIn ? 1.0 : 1.2;
+  const double w2 = armOneIn ? 1.2 : 1.0;
+  c.f[1] = -(w1 * m1 + w2 * m2);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = w1;
+  c.df[7] = w2;
+  UpwindArms(c);
+}
+
+// Type 18: equal total pressures, and the rotor work raises the total temperature of arm 2,
+//   T2 = T1 + U²/(2·Cp) [K], U = ω·r [m/s], whichever way the flow runs.
+void CalcRotorTemperatureRise(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double U = AngularSpeedFromIndex(c.Feature[4]) * c.Feature[2];
+  WritePressureRow(c, 0.0);
+  WriteArmContinuity(c);
+  c.TT[1] = c.TT[0] + U * U / (2.0 * gas.Cp);
+  UpwindSwirl(c);
+}

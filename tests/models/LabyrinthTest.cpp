@@ -1,0 +1,245 @@
+#include <cmath>
+#include <vector>
+
+#include "NetworkBuilder.h"
+#include "TwoArmState.h"
+#include "case/Case.h"
+#include "models/Models.h"
+
+namespace {
+
+class LabyrinthTest : public FreshCaseTest {
+ protected:
+  void SetUp() override {
+    FreshCaseTest::SetUp();
+    UseGas();
+  }
+};
+
+constexpr double kR = 287.0;
+constexpr double kTu = 600.0;   // upstream total temperature (K)
+constexpr double kPd = 1.5e5;   // downstream static pressure (Pa)
+
+// Upstream total pressure at which Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) passes
+// the flow m, by fixed point on Pu (the logarithm changes slowly with Pu).
+double MartinUpstreamPressure(double X, double n, double m) {
+  double Pu = 2.0 * kPd;
+  for (int i = 0; i < 200; ++i) Pu = std::sqrt(kPd * kPd + m * m * kR * kTu * (n - std::log(kPd / Pu)) / X);
+  return Pu;
+}
+
+// The seal's two sides at the flow m: `up` the upstream arm (flow entering, MF = −m), `down`
+// the downstream arm (MF = +m) whose static pressure is kPd. Forward: arm 1 is `up`.
+struct SealSides {
+  ArmState up, down;
+};
+SealSides SidesFor(double X, double n, double m, double downTT = kTu) {
+  SealSides s;
+  s.up.TP = MartinUpstreamPressure(X, n, m);
+  s.up.SP = 0.97 * s.up.TP;
+  s.up.TT = kTu;
+  s.up.MF = -m;
+  s.down.TP = 1.02 * kPd;
+  s.down.SP = kPd;
+  s.down.TT = downTT;
+  s.down.MF = m;
+  return s;
+}
+
+// Builds the seal in both directions and checks that the law holds in each, that the two
+// directions mirror each other and that continuity and the upwinding follow.
+void ExpectLawInBothDirections(int type, const std::vector<double>& F, const SealSides& s) {
+  const int fwd = AddElement(type, F, s.up, s.down);
+  const int rev = AddElement(type, F, s.down, s.up);
+  BuildComponentEquation(fwd);
+  BuildComponentEquation(rev);
+  const Component& a = ComponentMap[fwd];
+  const Component& b = ComponentMap[rev];
+  const double m = s.down.MF;
+  ExpectVanishes(a.f[0], m);
+  ExpectVanishes(b.f[0], m);
+  EXPECT_EQ(b.df[0], a.df[1]);
+  EXPECT_EQ(b.df[1], a.df[0]);
+  EXPECT_EQ(a.df[2], 1.0);
+  EXPECT_EQ(b.df[2], -1.0);
+  EXPECT_EQ(a.df[3], 0.0);
+  EXPECT_GT(a.df[0], 0.0);
+  EXPECT_LT(a.df[1], 0.0);
+  ExpectContinuity(a);
+  ExpectContinuity(b);
+  EXPECT_EQ(a.TT[1], a.TT[0]);
+  EXPECT_EQ(b.TT[0], b.TT[1]);
+}
+
+// Type 14: A, kind, n, pitch s, clearance c.
+constexpr double kA = 2e-4, kPitch = 4e-3, kClearance = 0.3e-3;
+
+TEST_F(LabyrinthTest, StraightSealFollowsMartinsLawForEveryCarryOverKind) {
+  struct Row {
+    double kind;
+    double constant;  // carry-over constant, 0 for φ = 1
+  };
+  const Row rows[] = {{1.0, 1.176}, {2.0, 0.952}, {2.7, 0.952}, {3.0, 0.683}, {0.0, 0.0}, {4.0, 0.0}, {-1.0, 0.0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const double phi = row.constant == 0.0 ? 1.0 : row.constant * std::pow(kPitch / (10.0 * kClearance), -0.089);
+    const double X = phi * phi * kA * kA;
+    const double n = 5.0;  // given as 5.6: whole throttles only
+    ExpectLawInBothDirections(14, {kA, row.kind, 5.6, kPitch, kClearance}, SidesFor(X, n, 0.02));
+  }
+}
+
+TEST_F(LabyrinthTest, StraightSealKindTwoAndCorrelatedType133DifferOnlyInTheirConstant) {
+  // Same geometry in the positions of each kind; off continuity (|m2| ≠ |m1|) to show which
+  // flow each takes in the reverse direction.
+  ArmState arm1{2.9e5, 2.8e5, 600.0, 0.0, 0.02, 0.0, 0.0, 0.0, 0.0};
+  ArmState arm2{1.6e5, 1.5e5, 600.0, 0.0, -0.025, 0.0, 0.0, 0.0, 0.0};
+  const int straight = AddElement(14, {kA, 2.0, 6.0, kPitch, kClearance}, arm1, arm2);
+  const int correlated = AddElement(133, {kA, kClearance, 0.0, kPitch, 6.0, 0.0}, arm1, arm2);
+  BuildComponentEquation(straight);
+  BuildComponentEquation(correlated);
+  const Component& s = ComponentMap[straight];
+  const Component& c = ComponentMap[correlated];
+  // Reverse flow: R0 = −m1 + X·(p2² − ps1²)/(D·|m|), |m| = |m1| for type 14, |m2| for type 133.
+  const double ratio = (0.952 / 1.01864) * (0.952 / 1.01864) * (0.025 / 0.02);
+  EXPECT_NEAR(s.df[0] / c.df[0], ratio, 1e-12 * ratio);
+  EXPECT_NEAR(s.df[1] / c.df[1], ratio, 1e-12 * ratio);
+  EXPECT_NEAR((s.f[0] - arm1.MF) / (c.f[0] - arm1.MF), ratio, 1e-12 * ratio);
+  EXPECT_EQ(s.df[2], c.df[2]);
+  for (double v : s.FH) EXPECT_EQ(v, 0.0);
+  EXPECT_GT(c.FH[2], 0.0);
+}
+
+// Types 131 to 136: A, clearance c, tip width w, pitch s, teeth n, length L.
+constexpr double kTipWidth = 0.5e-3;
+
+double SealReynolds(double m, double T2) { return std::fmin(m / kA * 2.0 * kClearance / AirViscosity(T2), 20000.0); }
+
+// Discharge coefficient: the three lines in ln Re at c/w = 0.22, 0.44, 0.83, joined by the
+// parabola through them (Newton's divided differences).
+double SealDischarge(double Re, double n, double x) {
+  const double L = std::log(Re);
+  double y[3] = {0.0, 0.0, 0.0};
+  if (n == 2.0) {
+    y[0] = 0.03433 * L + 0.3181;
+    y[1] = 0.0501 * L + 0.1062;
+    y[2] = 0.06312 * L - 0.0551;
+  } else if (n > 2.0) {
+    y[0] = 0.06349 * L + 0.1076;
+    y[1] = 0.07213 * L + 0.00175;
+    y[2] = 0.08097 * L - 0.1169;
+  }
+  const double d01 = (y[1] - y[0]) / 0.22, d12 = (y[2] - y[1]) / 0.39;
+  const double d012 = (d12 - d01) / 0.61;
+  return y[0] + (x - 0.22) * d01 + (x - 0.22) * (x - 0.44) * d012;
+}
+
+// Kinetic-energy carry-over factor of the discharge-coefficient seals, with the ratio c/s.
+double SealCarryOver(double n, double cs) {
+  const double k = n / (n - 1.0);
+  return std::sqrt(k / (1.0 - cs / k / (0.02 + cs)));
+}
+
+TEST_F(LabyrinthTest, CorrelatedSealsFollowMartinsLawAndReportTheirHeatTransfer) {
+  struct Row {
+    int type;
+    double teeth;
+    double m;       // mass flow (kg/s): 0.01 gives Re near 1000, 0.5 one above the cap
+    double length;  // Feature[5]; 0 takes the pitch
+  };
+  const Row rows[] = {{131, 4.0, 0.01, 0.0},  {131, 4.0, 0.5, 0.0},   {133, 4.0, 0.5, 3e-3},
+                      {135, 4.0, 0.01, 3e-3}, {135, 7.0, 0.5, 0.0},   {132, 2.0, 0.01, 0.0},
+                      {132, 3.0, 0.01, 0.0},  {132, 3.0, 0.5, 2e-3},  {134, 4.0, 0.5, 3e-3},
+                      {134, 2.0, 0.01, 0.0},  {136, 5.0, 0.01, 0.0},  {136, 2.0, 0.5, 3e-3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " n " << row.teeth << " m " << row.m);
+    const double Re = SealReynolds(row.m, kTu);
+    const bool even = row.type % 2 == 0;
+    double phi, K, E = 0.0;
+    if (!even) {
+      phi = std::pow(kPitch / kClearance / 10.0, -0.089);
+      K = row.type == 131 ? 1.176 : row.type == 133 ? 1.01864 : 0.683;
+    } else {
+      E = SealCarryOver(row.teeth, kClearance / kPitch);
+      phi = SealDischarge(Re, row.teeth, kClearance / kTipWidth) * E;
+      K = row.type == 132 ? 1.0 : row.type == 134 ? 0.85 : 0.61;
+    }
+    const double X = std::pow(phi * K * kA, 2.0);
+    const std::vector<double> F = {kA, kClearance, kTipWidth, kPitch, row.teeth, row.length};
+    ExpectLawInBothDirections(row.type, F, SidesFor(X, row.teeth, row.m));
+
+    const double L = row.length > 0.0 ? row.length : kPitch;
+    const double Nu = row.type <= 134 ? 0.043 * std::pow(L / kClearance, -0.3) * std::pow(kPitch / kClearance, -0.2)
+                                      : 0.135 * std::pow(L / kClearance, -0.15) * std::pow(kPitch / kClearance, -0.55);
+    const double h = Nu * std::pow(Re, 0.8) * 0.025 / (2.0 * kClearance) / 1000.0;
+    const Component& c = ComponentMap[ComponentMap.size() - 1];
+    EXPECT_EQ(c.FH[0], 0.0);
+    EXPECT_NEAR(c.FH[1], E, 1e-12 * E);
+    EXPECT_NEAR(c.FH[2], h, 1e-10 * h);
+    EXPECT_EQ(c.FH[3], 0.0);
+  }
+}
+
+TEST_F(LabyrinthTest, ReynoldsNumberAboveTheCapGivesTheSameSeal) {
+  const std::vector<double> F = {kA, kClearance, kTipWidth, kPitch, 3.0, 0.0};
+  for (int type : {131, 132}) {
+    SCOPED_TRACE(type);
+    const SealSides s = SidesFor(1e-6, 3.0, 0.5);
+    SealSides larger = s;
+    larger.up.MF = -1.0;
+    larger.down.MF = 1.0;
+    const int a = AddElement(type, F, s.up, s.down);
+    const int b = AddElement(type, F, larger.up, larger.down);
+    BuildComponentEquation(a);
+    BuildComponentEquation(b);
+    EXPECT_EQ(ComponentMap[a].FH[2], ComponentMap[b].FH[2]);
+    // Same X: only the held |m1| differs, so the pressure coefficients scale as 1/|m1|.
+    EXPECT_NEAR(ComponentMap[a].df[0] / ComponentMap[b].df[0], 2.0, 1e-12);
+  }
+}
+
+TEST_F(LabyrinthTest, FewerThanTwoTeethGiveNoDischargeAndNoFlow) {
+  const int id = AddElement(132, {kA, kClearance, kTipWidth, kPitch, 1.5, 0.0},
+                            ArmState{3e5, 2.9e5, kTu, 0.0, -0.02}, ArmState{1.6e5, kPd, kTu, 0.0, 0.02});
+  BuildComponentEquation(id);
+  const Component& c = ComponentMap[id];
+  EXPECT_EQ(c.df[0], 0.0);
+  EXPECT_EQ(c.df[1], 0.0);
+  EXPECT_EQ(c.f[0], 0.02);  // R0 = m1: the seal passes no flow
+  EXPECT_NEAR(c.FH[1], SealCarryOver(1.5, kClearance / kPitch), 1e-12);
+}
+
+TEST_F(LabyrinthTest, ClearanceRatioOnTheMiddleNodeTakesItsLine) {
+  const double w = 0.0009765625;  // 2^-10 m, so that c/w is exactly 0.44
+  const double clearance = 0.44 * w;
+  const double m = 0.01;
+  const double Re = std::fmin(m / kA * 2.0 * clearance / AirViscosity(kTu), 20000.0);
+  const double Cd = 0.07213 * std::log(Re) + 0.00175;
+  const double k = 3.0 / 2.0, cs = clearance / kPitch;
+  const double E = std::sqrt(k / (1.0 - cs / k / (0.02 + cs)));
+  const double X = std::pow(Cd * E * kA, 2.0);
+  ExpectLawInBothDirections(132, {kA, clearance, w, kPitch, 3.0, 0.0}, SidesFor(X, 3.0, m));
+}
+
+TEST_F(LabyrinthTest, HigherPressureAtArmOneCarriesItsTemperatureWithoutRise) {
+  for (int type : {14, 131, 136}) {
+    SCOPED_TRACE(type);
+    const int id = AddElement(type, {kA, kClearance, kTipWidth, kPitch, 4.0, 0.0},
+                              ArmState{3e5, 2.9e5, 640.0, 0.0, -0.02}, ArmState{1.6e5, kPd, 410.0, 0.0, 0.02});
+    BuildComponentEquation(id);
+    EXPECT_EQ(ComponentMap[id].TT[0], 640.0);
+    EXPECT_EQ(ComponentMap[id].TT[1], 640.0);
+  }
+}
+
+TEST_F(LabyrinthTest, SwirlFollowsTheFlowWhenSolved) {
+  Case.SolveSwirl = true;
+  const int id = AddElement(14, {kA, 1.0, 4.0, kPitch, kClearance}, ArmState{1.6e5, kPd, kTu, 0.0, 0.02},
+                            ArmState{3e5, 2.9e5, kTu, 0.0, -0.02});
+  ComponentMap[id].SW = {0.1, 0.6, 0.0};
+  BuildComponentEquation(id);
+  EXPECT_EQ(ComponentMap[id].SW[0], 0.6);
+  EXPECT_EQ(ComponentMap[id].SW[1], 0.6);
+}
+
+}  // namespace
