@@ -1,6 +1,178 @@
-// Discharge holes. Not built yet: empty steps that the run driver calls in their places.
+// Discharge holes (types 122 and 123): the compressible orifice law through Cd·A, with Cd from a
+// table over pressure ratio and length-to-diameter ratio (with a rotation correction), from two
+// logarithmic correlations, or given.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "case/Case.h"
 #include "models/Models.h"
 
-void CalcDischargeHole(int) {}
-double InterpolateDischargeTable(double, double, double) { return 0.0; }
-void ValidateDischargeHoleKinds() {}
+namespace {
+
+// Discharge coefficients by total-to-static pressure ratio x (rows) and length-to-diameter
+// ratio b (columns).
+constexpr int kRows = 5;
+constexpr int kColumns = 6;
+constexpr double kRatioX[kRows] = {1.0, 1.5, 2.0, 2.5, 3.0};
+constexpr double kRatioB[kColumns] = {0.0, 0.4, 0.8, 1.0, 1.4, 2.0};
+constexpr double kDischarge[kRows][kColumns] = {
+    {0.597, 0.6656, 0.7375, 0.7563, 0.7781, 0.795},
+    {0.6875, 0.7313, 0.7781, 0.7938, 0.7969, 0.8},
+    {0.75, 0.775, 0.8, 0.8, 0.8, 0.8},
+    {0.7844, 0.7969, 0.8125, 0.8, 0.8, 0.8},
+    {0.8, 0.8125, 0.8125, 0.8, 0.8, 0.8},
+};
+
+// Lagrange polynomial through (xs[i], ys[i]), i < n, at x; the product form returns ys[j] exactly
+// at x = xs[j].
+double Lagrange(const double* xs, const double* ys, int n, double x) {
+  double sum = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double term = ys[j];
+    for (int i = 0; i < n; ++i) {
+      if (i != j) term *= (x - xs[i]) / (xs[j] - xs[i]);
+    }
+    sum += term;
+  }
+  return sum;
+}
+
+// Kind of a type 122, the integer part of Feature[9]: 1 for the table (1 or less), 2 and 3 for
+// the correlations, 4 for every kind without a model (and a value that is not a number).
+int HoleKind(double v) {
+  if (v < 2.0) return 1;
+  if (v < 3.0) return 2;
+  if (v < 4.0) return 3;
+  return 4;
+}
+
+// Correlated discharge coefficient of kinds 2 and 3 at the contraction pressure ratio x, with the
+// factor Tc/Ts of the contraction over the exit static temperature.
+double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
+  if (kind == 2) return (0.25 * std::log(x) + 0.642) * temperatureFactor * 1.042;
+  if (kind == 3) return (0.12 * std::log(x) + 0.859) * temperatureFactor;
+  return 0.0;
+}
+
+// Continuity across the element: R1 = m1 + m2.
+void WriteMassBalance(Component& c) {
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+}
+
+}  // namespace
+
+// Cd(x, b, c): b = L/d above 10 gives 0.75, from 2 to 10 gives 0.8, below 2 the Lagrange
+// interpolation of the table (degree 4 in x, then degree 5 in b, no clamping); a rotating hole
+// (c = U/V_jet > 0) at x < 1.05 has Cd/sqrt(min(15, 1 + c²)).
+double InterpolateDischargeTable(double x, double b, double c) {
+  double v;
+  if (b > 10.0) {
+    v = 0.75;
+  } else if (b >= 2.0) {
+    v = 0.8;
+  } else {
+    double column[kColumns];
+    for (int j = 0; j < kColumns; ++j) {
+      double rows[kRows];
+      for (int i = 0; i < kRows; ++i) rows[i] = kDischarge[i][j];
+      column[j] = Lagrange(kRatioX, rows, kRows, x);
+    }
+    v = Lagrange(kRatioB, column, kColumns, b);
+  }
+  if (c > 0.0 && x < 1.05) v /= std::sqrt(std::min(15.0, 1.0 + c * c));
+  return v;
+}
+
+// Discharge hole of area A [m²]: the orifice law through X = Cd·A, m² = 2γ/(R(γ−1))·X²·p_u²/T_u
+// ·(pr^(2/γ) − pr^((γ+1)/γ)), choked m = K*·X·p_u/sqrt(T_u). Cd: given (123); for 122 relaxed to
+// the table or correlation at the contraction state of the flow parameter Q/Cd; choked, 0.85 or
+// the correlation at the sonic pressure ratio ((γ+1)/2)^(γ/(γ−1)).
+void CalcDischargeHole(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double gam = gas.Gam, R = gas.R;
+  const double crit = CriticalPressureRatio(gam);
+  const double Kstar = ChokedFlowConstant(gam, R);
+  const double Qc = std::pow((gam + 1.0) / 2.0, gam / (gam - 1.0));
+  const double p1 = c.TP[0], p2 = c.TP[1];
+  const double ps1 = c.SP[0], ps2 = c.SP[1];
+  const double T1 = c.TT[0], T2 = c.TT[1];
+  const double m1 = c.MF[0];
+  const double A = c.Feature[0];
+
+  const double Q = std::fabs(m1) * std::sqrt(T2) / (Kstar * A * ps2);  // exit flow parameter
+  double Cd = c.Feature[1];
+  if (c.Type == 122) {
+    const int kind = HoleKind(c.Feature[9]);
+    const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
+    const double M = MachFromFlowFunction(gam, Q);
+    const double Ts = T2 / (1.0 + (gam - 1.0) / 2.0 * M * M);
+    if (choked) {
+      // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
+      Cd = kind == 1 ? 0.85 : CorrelatedDischarge(kind, Qc, T2 / ((gam + 1.0) / 2.0) / Ts);
+    } else {
+      const double b = c.Feature[3] / c.Feature[1];
+      double rotation = 0.0;
+      if (kind == 1 && std::fabs(c.Feature[4]) >= 1e-20) {
+        const double U = c.Feature[5] * AngularSpeedFromIndex(c.Feature[4]);
+        rotation = U / (std::sqrt(gam * R * Ts) * M);
+      }
+      Cd = 0.6;
+      for (int n = 0;; ++n) {
+        const double Qi = Q / Cd;
+        const double Mc = Qi >= Qc ? 1.0 : MachFromFlowFunction(gam, Qi);
+        const double gc = 1.0 + (gam - 1.0) / 2.0 * Mc * Mc;
+        const double x = std::pow(gc, gam / (gam - 1.0));
+        const double target =
+            kind == 1 ? InterpolateDischargeTable(x, b, rotation) : CorrelatedDischarge(kind, x, T2 / gc / Ts);
+        if (std::fabs(target - Cd) < 1e-4 || n > 50) break;
+        Cd = (Cd + target) / 2.0;
+      }
+    }
+  }
+
+  OrificeFlowEquation(c, Cd * A);
+  WriteMassBalance(c);
+
+  // Pressure ratio ps2/p1; in choked reverse flow the arm-1 static pressure over the pressure
+  // that the sonic exit state at the arm-1 flow parameter gives.
+  double ratio = ps2 / p1;
+  if (m1 >= 0.0 && ps1 / p2 <= crit) {
+    const double Qr = std::fabs(m1) * std::sqrt(T1) / (Kstar * A * crit * p2);
+    const double Qrr = Qr / std::pow((gam + 1.0) / 2.0, 1.0 / (gam - 1.0));
+    double Mr = 0.5;
+    double Mn = Mr;
+    for (int k = 0; k < 2000; ++k) {
+      const double g = 2.0 + (gam - 1.0) * Mr * Mr;
+      Mn = Qrr / std::pow(1.0 - (gam - 1.0) * Mr * Mr / g, 1.0 / (gam - 1.0)) / std::sqrt((gam + 1.0) / g) /
+           std::pow(1.0 + (gam - 1.0) / 2.0 * Mr * Mr, gam / (gam - 1.0));
+      if (std::fabs((Mn - Mr) / Mn) <= 1e-9) break;
+      Mr = Mn;
+    }
+    Mr = std::min(1.0, Mn);
+    ratio = ps2 / (crit * p2 * std::pow(1.0 + (gam - 1.0) / 2.0 * Mr * Mr, gam / (gam - 1.0)));
+  }
+  c.FH[0] = Cd;
+  c.FH[1] = ratio;
+  c.FH[2] = 0.0;
+  c.FH[3] = 0.0;
+
+  UpwindArms(c);
+}
+
+// A type 122 of a kind without a model (4 and above) is refused, naming the component.
+void ValidateDischargeHoleKinds() {
+  for (const Component& c : ComponentMap) {
+    if (c.Type != 122 || HoleKind(c.Feature[9]) != 4) continue;
+    char kind[32];
+    std::snprintf(kind, sizeof kind, "%g", c.Feature[9]);
+    throw FatalError("Component " + c.Name + ": discharge hole kind " + kind + " has no model (kinds 0 to 3)",
+                     kStatusBadInput);
+  }
+}
