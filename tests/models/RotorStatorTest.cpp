@@ -441,8 +441,7 @@ TEST_F(DiskWindage, DiskWithHubTakesTheDensityOfTheLinkedComponent) {
     UseAirAndSpeeds(6000);
     const int linked = AddElement(row.linkedName, 13, {0.001, 0.6}, {}, {});
     ComponentMap[linked].SP = {200000.0, 100000.0, 0.0};
-    if (FindComponentIndexByName(row.linkedName) != linked)
-      GTEST_SKIP() << "the component name lookup is not in this build";
+    ASSERT_EQ(FindComponentIndexByName(row.linkedName), linked);
     const int id = AddElement("hub", 168, {0, 0.3, 0.1, 0, 1, 2, 0, row.linkValue}, {}, {});
     Component& c = ComponentMap[id];
     SetArmsFor(c, Upstream::Arm1, 320000.0, 320000.0, 300000.0, 320000.0, 480.0, 520.0, 0.05);
@@ -495,7 +494,7 @@ TEST_F(DiskWindage, CaseWithAnUnknownLinkIsRefusedNamingBoth) {
 TEST_F(DiskWindage, CaseWithAnExistingLinkIsAccepted) {
   UseAirAndSpeeds(6000);
   AddElement("17", 13, {0.001, 0.6}, {}, {});
-  if (FindComponentIndexByName("17") == 0) GTEST_SKIP() << "the component name lookup is not in this build";
+  ASSERT_EQ(FindComponentIndexByName("17"), 1);
   AddElement("hub", 168, {0, 0.3, 0.1, 0, 1, 2, 0, 17}, {}, {});
   EXPECT_NO_THROW(ValidateDiskWindageLinks());
 }

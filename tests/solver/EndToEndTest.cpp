@@ -2,6 +2,7 @@
 // the restart road.
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -96,6 +97,43 @@ TEST(EndToEnd, RestartFromAConvergedRunConvergesQuicklyToTheSameResults) {
   for (const auto& comp : firstResults.components) {
     const double m = comp.second.at("M1");
     EXPECT_NEAR(secondResults.components.at(comp.first).at("M1"), m, 1e-4 * std::fabs(m)) << comp.first;
+  }
+}
+
+// Every element family between inlets and outlets: the program converges and every node's mass
+// balance closes; where an element has a closed-form law of its own, the converged state obeys it.
+struct FamilyCase {
+  const char* name;
+  std::function<void(const ResultsFile&)> law;
+};
+
+TEST(EndToEnd, EveryElementFamilyConvergesAndClosesItsNodeBalances) {
+  const std::vector<FamilyCase> cases = {
+      {"labyrinth_seals", nullptr},
+      {"ducts", nullptr},
+      {"loss_coefficients", nullptr},
+      {"vortex_links",
+       [](const ResultsFile& r) {
+         // The fixed-ratio link lets out 1/1.2 of what enters.
+         const auto& link = r.components.at("FixedRatioLink");
+         EXPECT_NEAR(link.at("M2"), -link.at("M1") / 1.2, 1e-5 * link.at("M2"));
+         // The rotor temperature rise adds U²/(2·Cp), U = ω·r = 2π·6000/60·0.3 m/s.
+         const auto& rise = r.components.at("RotorTemperatureRise");
+         const double U = 2.0 * 3.141592653589793 * 6000.0 / 60.0 * 0.3;
+         EXPECT_NEAR(rise.at("TT2") - rise.at("TT1"), U * U / (2.0 * 1004.5), 1e-3);
+       }},
+      {"rotor_stator_windage", nullptr},
+      {"discharge_holes", nullptr},
+      {"tabulated_element", nullptr},
+  };
+  for (const FamilyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const SolvedCase s = Solve(name + ".inp", name + ".mtl", false);
+    ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+    EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+    if (c.law) c.law(s.results);
   }
 }
 
