@@ -1,5 +1,113 @@
-// Channels. Not built yet: empty steps that the run driver calls in their places.
+// Cooling channels with a friction loss: the smooth rectangular channel (types 181 to 185) and
+// the pin-fin channel (types 186 to 189), the latter heated through two walls (188, 189).
+#include <cmath>
+
+#include "case/Case.h"
 #include "models/Models.h"
 
-void CalcRectangularChannel(int) {}
-void CalcPinFinChannel(int) {}
+namespace {
+
+void WriteContinuity(Component& c) {
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+}
+
+// Fanning friction factor of a smooth channel: 24/Re laminar, 0.079/Re^0.25 up to 30000,
+// 0.046/Re^0.2 above.
+double ChannelFrictionFactor(double Re) {
+  if (Re <= 2000.0) return 24.0 / Re;
+  if (Re <= 30000.0) return 0.079 / std::pow(Re, 0.25);
+  return 0.046 / std::pow(Re, 0.2);
+}
+
+}  // namespace
+
+// Rectangular channel of length L [m], hydraulic diameter Dh = 2·s2/(s2/s4 + 1) [m]:
+// p_up − p_down = f·(L/Dh)·m²/(2·rho2·A2²) [Pa], Re = max(10, G·Dh/μ) with G = |m|/Am
+// [kg/(m² s)], written as R0 = m1 + c·(p2 − p1), c = −2·rho2·A2²/(|m1|·f·L/Dh).
+void CalcRectangularChannel(int id) {
+  Component& c = ComponentMap[id];
+  const double Am = (c.Feature[0] + c.Feature[1]) / 2.0;
+  const double A2 = c.Feature[1];
+  const double Dh = 2.0 * c.Feature[2] / (c.Feature[2] / c.Feature[4] + 1.0);
+  const double L = c.Feature[3];
+  const double m1 = c.MF[0];
+  const double G = std::fabs(m1) / Am;
+  double Re = G * Dh / Settings.CurrentMaterial.Vis;
+  if (!(Re >= 10.0)) Re = 10.0;
+  const double f = ChannelFrictionFactor(Re);
+  const double coeff = -2.0 * c.DEN[1] * A2 * A2 / (std::fabs(m1) * f * L / Dh);
+
+  c.f[0] = -(m1 + coeff * (c.TP[1] - c.TP[0]));
+  c.df[0] = -coeff;
+  c.df[1] = coeff;
+  c.df[2] = 1.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+  UpwindArms(c);
+}
+
+// Pin-fin channel, N rows of n pins of diameter d and height H [m], spacings S and X [m]:
+// p1 − p2 = c·|m1| with c = 0.5·(rho_ref/rho1)·(V/V1)²·|m1|/(A1²·rho1)·fp·N, the pin-bank factor
+// fp = 18.865·Re^−0.23·(X/d)^−1.69·(S/d)^−0.22·(H/d)^0.25·(1 − d/X)^1.77, Re = 0.25·G·d/μ, and
+// the reference state at 0.9·ps2. Types 188, 189 add the heat of two walls (at most 100 K).
+void CalcPinFinChannel(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double g = gas.Gam, R = gas.R, Cp = gas.Cp;
+  const double d = c.Feature[2], H = c.Feature[3];
+  const double S = c.Feature[4], X = c.Feature[5];
+  const double rows = c.Feature[6], pins = c.Feature[7];
+  const double Af = (c.Feature[0] + c.Feature[1]) / 2.0 - pins * d * H;
+  const double m1 = c.MF[0];
+  const double G = std::fabs(m1) / Af;
+
+  // Reference state at 0.9·ps2 from the flow parameter, limited to 1.89.
+  const double pref = 0.9 * c.SP[1];
+  double Q = std::sqrt(c.TT[1]) * G / (ChokedFlowConstant(g, R) * pref);
+  if (Q > 1.89) Q = 1.89;
+  const double M = MachFromFlowFunction(g, Q);
+  const double Ts = c.TT[1] / (1.0 + (g - 1.0) / 2.0 * M * M);
+  const double V = M * std::sqrt(g * R * Ts);
+  const double rhoRef = pref / (R * Ts);
+
+  const double Re = 0.25 * G * d / gas.Vis;
+  const double fp = 18.865 * std::pow(Re, -0.23) * std::pow(X / d, -1.69) * std::pow(S / d, -0.22) *
+                    std::pow(H / d, 0.25) * std::pow(1.0 - d / X, 1.77);
+  const double rho1 = c.DEN[0];
+  const double velocityRatio = V / c.V[0];
+  const double coeff = 0.5 * (rhoRef / rho1) * velocityRatio * velocityRatio * std::fabs(m1) /
+                       (c.Feature[0] * c.Feature[0] * rho1) * fp * rows;
+
+  c.f[0] = -(c.TP[0] - c.TP[1] + coeff * m1);
+  c.df[0] = 1.0;
+  c.df[1] = -1.0;
+  c.df[2] = coeff;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+
+  double dT = 0.0;
+  if (c.Type == 188 || c.Type == 189) {
+    // Adiabatic wall temperature with the recovery factor 0.72^0.333, and the pin-bank Nusselt
+    // number; each wall conducts (Tg − Taw) through its hot side, the wall and the air side.
+    const double Taw = c.ST[1] + 0.896379098664078 * c.V[1] * c.V[1] / (2.0 * Cp);
+    const double Nu = S / d >= 2.5 ? 0.069 * std::pow(Re, 0.728) : 0.092 * std::pow(Re, 0.707);
+    const double h = Nu * gas.Codc / d;
+    const double Aw1 = c.Feature[8] * c.Feature[9];
+    const double Aw2 = c.Feature[8] * c.Feature[10];
+    const double perKelvin = std::fabs(m1) * Cp;
+    dT = Aw1 / perKelvin * (c.Feature[12] - Taw) /
+             (1.0 / (c.Feature[11] * c.Feature[14]) + c.Feature[13] / c.Feature[15] + 1.0 / h) +
+         Aw2 / perKelvin * (c.Feature[18] - Taw) /
+             (pins * d * H / (c.Feature[17] * c.Feature[20]) + c.Feature[19] / c.Feature[21] + 1.0 / h);
+    if (dT > 100.0) dT = 100.0;
+  }
+
+  const double m2 = c.MF[1];
+  UpwindArms(c);
+  if (m1 < 0.0) c.TT[1] = c.TT[1] + dT;
+  else if (m2 < 0.0) c.TT[0] = c.TT[0] + dT;
+}

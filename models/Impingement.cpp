@@ -1,5 +1,124 @@
-// Impingement. Not built yet: empty steps that the run driver calls in their places.
+// Impingement cooling: a single impingement hole (types 171 to 175) and an array of jets
+// (types 176 to 179). The air picks up heat through the struck wall from the hot gas behind it.
+#include <cmath>
+
+#include "case/Case.h"
 #include "models/Models.h"
 
-void CalcImpingementHole(int) {}
-void CalcJetArrayImpingement(int) {}
+namespace {
+
+void WriteContinuity(Component& c) {
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+}
+
+// Thermal coupling of the air to the hot gas through the wall, per kelvin of driving difference:
+// c = Aw/(|m|·Cp)/(1/(ho·ψ) + t/kw + 1/h) [1].
+double WallCoupling(const Component& c, double Aw, double h) {
+  const double Cp = Settings.CurrentMaterial.Cp;
+  const double ho = c.Feature[11], t = c.Feature[13], psi = c.Feature[14], kw = c.Feature[15];
+  return Aw / (std::fabs(c.MF[0]) * Cp) / (1.0 / (ho * psi) + t / kw + 1.0 / h);
+}
+
+// The compressible orifice law through X; with arm 2 upstream (m1 ≥ 0) the heated outlet
+// temperature Tout stands for the upstream temperature in its coefficients.
+void WriteHeatedOrificeEquation(Component& c, double X, double Tout) {
+  if (c.MF[0] < 0.0) {
+    OrificeFlowEquation(c, X);
+    return;
+  }
+  const double T2 = c.TT[1];
+  c.TT[1] = Tout;
+  OrificeFlowEquation(c, X);
+  c.TT[1] = T2;
+}
+
+// Ends the element: continuity, then the upwinding with the rise ΔT added downstream.
+void FinishHeatedElement(Component& c, double dT) {
+  WriteContinuity(c);
+  const double m1 = c.MF[0], m2 = c.MF[1];
+  UpwindArms(c);
+  if (m1 < 0.0) c.TT[1] = c.TT[1] + dT;
+  else if (m2 < 0.0) c.TT[0] = c.TT[0] + dT;
+}
+
+}  // namespace
+
+// Impingement hole, area A [m²], jet diameter d [m]: Cd = 0.819·(L2/d)^0.045·M2^0.057; heat from
+// Nu = 0.63·Re^0.7·sqrt(d/L3)·(d/L4)^0.6·exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), Re = |m|·d/(A·μ);
+// rise ΔT = (Tg − Tm)·c at the mean air temperature Tm (at most 19 evaluations); orifice law
+// through Cd·A.
+void CalcImpingementHole(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double A = c.Feature[0], d = c.Feature[1];
+  const double L2 = c.Feature[2], L3 = c.Feature[3], L4 = c.Feature[4];
+  const double T1 = c.TT[0];
+  const double Cd = 0.819 * std::pow(L2 / d, 0.045) * std::pow(c.MA[1], 0.057);
+
+  double dT = 0.0;
+  double Tout = T1;
+  if (c.Type != 171) {
+    const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
+    const double Nu = 0.63 * std::pow(Re, 0.7) * std::sqrt(d / L3) * std::pow(d / L4, 0.6) *
+                      std::exp(-1.27 * std::sqrt(d / L3) * (L2 / d) * std::pow(d / L4, 1.2));
+    const double h = Nu * gas.Codc / d;
+    const double coupling = WallCoupling(c, c.Feature[5], h);
+    const double Tg = c.Feature[12];
+    double Tm = T1;
+    for (int n = 1;;) {
+      dT = (Tg - Tm) * coupling;
+      Tout = T1 + dT;
+      const double TmNew = (T1 + Tout) / 2.0;
+      if (std::fabs((TmNew - Tm) / Tm) < 0.001) break;
+      n = n + 1;
+      Tm = TmNew;
+      if (n == 20) break;
+    }
+  }
+
+  WriteHeatedOrificeEquation(c, Cd * A, Tout);
+  FinishHeatedElement(c, dT);
+}
+
+// Jet array, total jet area A [m²], Cd = 0.8: Nu = 0.383·sx^−0.554·sy^−0.422·sz^0.068·Re^0.727·
+// 0.7^0.333, degraded by the crossflow of inline (178) and staggered (179) arrays by
+// (1 − Cx·sx^ex·sy^ey·sz^ez); rise ΔT = Tout − T1 with Tout = T1 + (Tg − Tm)·c (at most 20
+// evaluations); orifice law through 0.8·A.
+void CalcJetArrayImpingement(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double A = c.Feature[0], d = c.Feature[1];
+  const double sz = c.Feature[2], sx = c.Feature[3], sy = c.Feature[4];
+  const double T1 = c.TT[0];
+
+  double Tout = T1;
+  if (c.Type != 176) {
+    const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
+    double Nu = 0.383 * std::pow(sx, -0.554) * std::pow(sy, -0.422) * std::pow(sz, 0.068) * std::pow(Re, 0.727) *
+                0.8880095723882252;
+    if (c.Type == 178)
+      Nu = Nu * (1.0 - 0.596 * std::pow(sx, -0.103) * std::pow(sy, -0.38) * std::pow(sz, 0.803));
+    else if (c.Type == 179)
+      Nu = Nu * (1.0 - 1.07 * std::pow(sx, -0.198) * std::pow(sy, -0.406) * std::pow(sz, 0.788));
+    const double h = Nu * gas.Codc / d;
+    const double coupling = WallCoupling(c, c.Feature[5] * c.Feature[6], h);
+    const double Tg = c.Feature[12];
+    double Tm = c.TT[1];
+    for (int n = 0;;) {
+      Tout = T1 + (Tg - Tm) * coupling;
+      const double TmNew = (T1 + Tout) / 2.0;
+      if (std::fabs((TmNew - Tm) / Tm) <= 1e-4) break;
+      n = n + 1;
+      Tm = TmNew;
+      if (n == 20) break;
+    }
+  }
+  const double dT = Tout - T1;
+
+  WriteHeatedOrificeEquation(c, 0.8 * A, Tout);
+  FinishHeatedElement(c, dT);
+}

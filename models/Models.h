@@ -8,6 +8,8 @@
 // Sign of an arm mass flow: MF[k] > 0 leaves the element through arm k into that arm's node.
 #pragma once
 
+#include <string>
+
 struct Component;
 
 // ---------------------------------------------------------------------------------------------
@@ -25,6 +27,25 @@ void UnlockNodeTemperature(int nodeId);
 // CrossReads.cpp: the models that read other components during the equation pass (types 121,
 // 141 to 145) read a copy of the fields they need, taken before the pass.
 void PrepareEquationPass();
+// Ends the pass: the accessors below read the live records again.
+void EndEquationPass();
+// Arm mass flow MF[arm] and core swirl FH[1] of component `id` as they were when the pass began
+// (the live record outside a pass, or when the component was not copied).
+double PassMassFlow(int id, int arm);
+double PassCoreSwirl(int id);
+// Links of the models of types 121 and 141 to 145, resolved when the copy is taken (searched in
+// the live records otherwise); 0 for none. The swirl source is the component that Feature[9]
+// names; the cavity of a hole is its type-141 or 142 cavity; the feed hole of a cavity is the
+// first type-121 hole fed by the same source.
+int PassSwirlSource(int id);
+int PassLinkedCavity(int holeId);
+int PassFeedHole(int cavityId);
+// The live searches: the component named by the integer part of Feature[9], and the first
+// cavity of type 141 or 142 whose arm 2 ends at the hole's arm-1 node with the same Feature[9]
+// integer part. The name text of a link value (its integer part as decimal text).
+int FindSwirlSource(const Component& c);
+int FindLinkedCavity(const Component& hole);
+std::string LinkedComponentName(double featureValue);
 // Refuses, after reading, a case whose models name components that do not exist or use kinds
 // that have no model: runs the checks of the families below. Throws FatalError with a message
 // naming the component.

@@ -1,5 +1,160 @@
-// Rotating holes. Not built yet: empty steps that the run driver calls in their places.
+// Holes in a rotating part fed by a swirling stream (type 121), and the check of their links.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "case/Case.h"
 #include "models/Models.h"
 
-void CalcRotatingHoleIncidence(int) {}
-void ValidateRotatingHoleLinks() {}
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+void WriteContinuity(Component& c) {
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+}
+
+// Incidence factor of mode 2: the jet of the source (area A_Z, velocity V_Z) meets the hole
+// (area A, speed U) at α = atan((V_Z − U)/(V_Z/Fr)), Fr = min(4.5, A/A_Z), against the
+// optimum β = 9·Fr + 21.6 [deg]; Ce = L·Cd0.
+double IncidenceFactor(double A, double AZ, double VZ, double U) {
+  const double Fr = std::min(4.5, A / AZ);
+  const double beta = 9.0 * Fr + 21.6;
+  const double Cd0 = (-0.0146 * Fr - 0.027) * Fr + 0.716;
+  const double alpha = std::atan((VZ - U) / (VZ / Fr)) * 180.0 / kPi;
+  double L = 0.0;
+  if (beta >= alpha) {
+    const double H = (beta - alpha) / (90.0 + beta);
+    L = (3.1 * H - 1.8) * H * H + (1.0 - 2.3 * H * H * H * H);
+  } else if (alpha > beta) {
+    const double H = (alpha - beta) / (90.0 - beta);
+    L = (-0.38 * H - 0.62) * H * H + 1.0;
+  }
+  if (L < 0.0) L = 0.01;
+  return L * Cd0;
+}
+
+}  // namespace
+
+// Rotating hole of area A [m²] at radius r [m], speed U = r·ω: the air arrives with the core swirl
+// K of its cavity, S = K·w·(1 ∓ 0.056·K), relative velocity W = (S − 1)·U. The discharge
+// coefficient N follows by relaxed fixed point (at most 101 passes) from the exit state
+// (continuity at ps2, energy with W) and the inlet static state; then the compressible orifice
+// law through N·A.
+void CalcRotatingHoleIncidence(int id) {
+  Component& c = ComponentMap[id];
+  const Material& gas = Settings.CurrentMaterial;
+  const double g = gas.Gam, R = gas.R, Cp = gas.Cp;
+  const double A = c.Feature[0];
+  const double r = c.Feature[3];
+  const double speedIndex = std::trunc(c.Feature[4]);
+  const double omega = speedIndex == 1.0 || speedIndex == 2.0 ? AngularSpeedFromIndex(c.Feature[4]) : 0.0;
+  const double w = std::fabs(c.Feature[7]) < 1e-20 ? 1.0 : c.Feature[7];
+  const double mode = c.Feature[8];
+  const double T2 = c.TT[1], ps2 = c.SP[1];
+  const double m = std::fabs(c.MF[0]);
+
+  // Swirl source Z and linked cavity C, as they were when the pass began.
+  const int source = PassSwirlSource(id);
+  const int cavity = PassLinkedCavity(id);
+  const double K = cavity != 0 ? PassCoreSwirl(cavity) : 0.0;
+  double AZ = 0.0, VZ = 0.0, thetaZ = 0.0;
+  if (source != 0) {
+    const Component& z = ComponentMap[source];
+    AZ = z.Feature[0];
+    VZ = z.V[1];
+    thetaZ = z.Feature[2];
+  }
+
+  const double U = r * omega;
+  const double S = K > 1.0 ? (1.0 - 0.056 * K) * K * w : std::min(1.0, (1.0 + 0.056 * K) * K * w);
+  const double W = (S - 1.0) * U;
+  double Wt = (K - 1.0) * U;
+  const double Ce = mode == 2.0 ? IncidenceFactor(A, AZ, VZ, U) : 0.0;
+
+  // Exit state without a discharge coefficient: V0² + B·V0 + W² − 2·Cp·T2 = 0.
+  const double B = 2.0 * ps2 * Cp * A / (R * m);
+  const double D = 4.0 * (W * W - 2.0 * Cp * T2);
+  const double V0 = (std::sqrt(B * B - D) - B) / 2.0;
+  const double Ts2 = T2 - (V0 * V0 + W * W) / (2.0 * Cp);
+  const double c0 = std::sqrt(T2 - W * W / (2.0 * Cp) - Ts2);
+  const double e = g / (g - 1.0);
+
+  double N = 0.5;
+  double target = 0.0;
+  double Va = 0.0, t = 0.0, incidence = 0.0;
+  for (int n = 0;;) {
+    const double Bn = (2.0 * ps2 * Cp * A / R) / (m / N);
+    const double Vn = (std::sqrt(Bn * Bn - D) - Bn) / 2.0;
+    const double Tb = T2 - (Vn * Vn + W * W) / (2.0 * Cp);
+    const double E = T2 - Wt * Wt / (2.0 * Cp);
+
+    // Inlet static temperature T, at most 101 evaluations.
+    double T = Ts2;
+    double P = 0.0;
+    for (int j = 0;;) {
+      P = std::pow(Tb / T, e);
+      const double v = T * P / Ts2 * c0;
+      const double dT = E - v * v - T;
+      if (std::fabs(dT / T) < 1e-4) break;
+      if (j == 100) break;
+      T = T + dT / 2.0;
+      j = j + 1;
+    }
+    const double pa = ps2 / P;
+    Va = m / ((pa / (R * T)) * A);
+
+    if (mode == 1.0) {
+      target = 0.4335105975;
+    } else if (mode == 2.0) {
+      target = (0.112 * std::log(std::max(1.0, pa / ps2) - 0.9) + 1.252) * (Tb / Ts2) * Ce;
+    } else if (mode == 3.0 || mode == 4.0) {
+      Wt = VZ * std::cos(thetaZ * kPi / 180.0) - U;
+      t = Wt / std::max(10.0, Va);
+      if (mode == 3.0) {
+        incidence = std::atan(t);
+        target = 0.55 * std::sqrt(std::cos(incidence));
+      } else {
+        const double q = ((W + Wt) / 2.0) / ((V0 + std::max(10.0, Va)) / 2.0);
+        const double qc = q < 0.0 ? 0.0 : std::min(0.75, q);
+        target = 0.9 * (0.684 - (0.684 - 0.222) * qc / 0.75);
+      }
+    }
+
+    if (std::fabs((target - N) / N) < 1e-4) break;
+    N = N + 0.3 * (target - N);
+    n = n + 1;
+    if (n > 100) break;
+  }
+
+  c.FH[0] = N;
+  if (mode == 1.0) c.FH[1] = -0.85;
+  else if (mode == 2.0) c.FH[1] = std::atan((K - 1.0) * U / Va) * 57.29577951308232;
+  else if (mode == 3.0) c.FH[1] = incidence * 180.0 / kPi;
+  else if (mode == 4.0) c.FH[1] = t;
+  c.FH[2] = K;
+  c.FH[3] = S;
+
+  OrificeFlowEquation(c, N * A);
+  WriteContinuity(c);
+  UpwindArms(c);
+}
+
+void ValidateRotatingHoleLinks() {
+  for (const Component& c : ComponentMap) {
+    if (c.Type != 121) continue;
+    const std::string sourceName = LinkedComponentName(c.Feature[9]);
+    if (FindSwirlSource(c) == 0)
+      throw FatalError("Component " + c.Name + " (type 121): its swirl source " + sourceName +
+                           " is not a component",
+                       kStatusBadInput);
+    if (FindLinkedCavity(c) == 0)
+      throw FatalError("Component " + c.Name + " (type 121): no cavity of type 141 or 142 with swirl source " +
+                           sourceName + " ends with its second arm at node " + c.ArmNodes[0],
+                       kStatusBadInput);
+  }
+}

@@ -1,0 +1,256 @@
+// Rectangular channels (types 181 to 185) and pin-fin channels (186 to 189): the friction laws at
+// states where they hold, in both directions, the friction regimes and the Reynolds floor, the
+// reference state of the pin bank, and the heat picked up through two walls.
+#include <cmath>
+#include <cstring>
+
+#include "NetworkBuilder.h"
+#include "TestSupport.h"
+#include "case/Case.h"
+#include "models/Models.h"
+
+namespace {
+
+constexpr double kGamma = 1.4, kR = 287.0, kCp = 1004.5, kVis = 1.82e-5, kConductivity = 0.025;
+
+class ChannelModelTest : public FreshCaseTest {
+ protected:
+  void SetUp() override {
+    FreshCaseTest::SetUp();
+    UseGas();
+  }
+};
+
+// Rectangular channel of the tests: end areas A1, A2, sides s2 × s4, length L.
+constexpr double A1 = 4e-4, A2 = 3e-4, s2 = 0.03, s4 = 0.012, L = 0.25;
+constexpr double Dh = 2.0 * s2 / (s2 / s4 + 1.0);
+constexpr double Am = (A1 + A2) / 2.0;
+constexpr double rho2 = 2.2;
+
+int AddRectangular(int type, double m1) {
+  const int id = AddTestComponent("Channel", type, {"In", "Out"}, {A1, A2, s2, L, s4});
+  Component& c = ComponentMap[id];
+  c.MF[0] = m1;
+  c.MF[1] = -m1;
+  c.DEN[1] = rho2;
+  c.TT[0] = 400.0;
+  c.TT[1] = 410.0;
+  return id;
+}
+
+// Δp = f·(L/Dh)·m²/(2·rho2·A2²) with the Fanning factor of the flow's regime.
+double RectangularLoss(double m, double f) { return f * (L / Dh) * m * m / (2.0 * rho2 * A2 * A2); }
+
+TEST_F(ChannelModelTest, RectangularChannelFrictionRegimes) {
+  // Re = G·Dh/μ, G = |m|/Am: 24/Re up to 2000, 0.079/Re^0.25 up to 30000, 0.046/Re^0.2 above; in
+  // both directions the flow runs from the higher to the lower pressure.
+  struct Case {
+    double Re, f;
+  };
+  const Case cases[] = {{500.0, 24.0 / 500.0},
+                        {2000.0 * (1.0 - 1e-9), 24.0 / 2000.0},
+                        {2000.0 * (1.0 + 1e-9), 0.079 / std::pow(2000.0, 0.25)},
+                        {30000.0 * (1.0 - 1e-9), 0.079 / std::pow(30000.0, 0.25)},
+                        {30000.0 * (1.0 + 1e-9), 0.046 / std::pow(30000.0, 0.2)},
+                        {2e5, 0.046 / std::pow(2e5, 0.2)}};
+  for (const Case& k : cases) {
+    for (double sign : {-1.0, 1.0}) {
+      ResetCaseState();
+      UseGas();
+      const double m = k.Re * kVis * Am / Dh;
+      const int id = AddRectangular(181, sign * m);
+      Component& c = ComponentMap[id];
+      const double loss = RectangularLoss(m, k.f);
+      // sign −1: arm 1 upstream (p1 > p2); sign +1: arm 2 upstream.
+      c.TP[0] = 3.0e5;
+      c.TP[1] = c.TP[0] + sign * loss;
+      BuildComponentEquation(id);
+      EXPECT_NEAR(c.f[0], 0.0, 1e-7 * m) << "Re " << k.Re << " sign " << sign;
+      EXPECT_EQ(c.df[0], -c.df[1]);
+      EXPECT_EQ(c.df[2], 1.0);
+      EXPECT_EQ(c.f[1], 0.0);
+      EXPECT_EQ(sign < 0 ? c.TT[1] : c.TT[0], sign < 0 ? 400.0 : 410.0);
+    }
+  }
+}
+
+TEST_F(ChannelModelTest, RectangularChannelTinyFlowUsesTheReynoldsFloor) {
+  // G·Dh/μ below 10: Re = 10, f = 2.4. Types 181 to 185 behave alike.
+  for (int type = 181; type <= 185; ++type) {
+    ResetCaseState();
+    UseGas();
+    const double m = 2.0 * kVis * Am / Dh;  // Re 2
+    const int id = AddRectangular(type, -m);
+    Component& c = ComponentMap[id];
+    c.TP[0] = 100.0;  // a low pressure keeps the tiny loss resolved
+    c.TP[1] = c.TP[0] - RectangularLoss(m, 2.4);
+    BuildComponentEquation(id);
+    EXPECT_NEAR(c.f[0], 0.0, 1e-8 * m) << type;
+  }
+}
+
+TEST_F(ChannelModelTest, SquareSectionHasItsSideAsHydraulicDiameter) {
+  // s2 = s4 = s: Dh = s; laminar f = 24/Re with Re = G·s/μ.
+  const double s = 0.02, m = 1000.0 * kVis * Am / s;
+  const int id = AddTestComponent("Square", 182, {"In", "Out"}, {A1, A2, s, L, s});
+  Component& c = ComponentMap[id];
+  c.MF[0] = -m;
+  c.MF[1] = m;
+  c.DEN[1] = rho2;
+  c.TP[0] = 3.0e5;
+  c.TP[1] = c.TP[0] - 24.0 / 1000.0 * (L / s) * m * m / (2.0 * rho2 * A2 * A2);
+  BuildComponentEquation(id);
+  EXPECT_NEAR(c.f[0], 0.0, 1e-9 * m);
+}
+
+// Pin-fin channel of the tests: end areas, pins of diameter d and height H at spacings S and X,
+// N rows of n pins, and the two heated walls.
+constexpr double P0 = 6e-4, P1 = 5e-4, d = 0.003, H = 0.01, S = 0.009, X = 0.0075, N = 6.0, n = 4.0;
+constexpr double Af = (P0 + P1) / 2.0 - n * d * H;
+
+int AddPinFin(int type, double m1, double TgWall1, double TgWall2) {
+  const int id = AddTestComponent("PinFin", type, {"In", "Out"},
+                                  {P0, P1, d, H, S, X, N, n, 0.05, 0.4, 0.3, 900.0, TgWall1, 0.002, 1.5, 18.0, 0.0,
+                                   700.0, TgWall2, 0.003, 1.2, 22.0});
+  Component& c = ComponentMap[id];
+  c.MF[0] = m1;
+  c.MF[1] = -m1;
+  c.TT[0] = 450.0;
+  c.TT[1] = 460.0;
+  c.SP[1] = 2.0e5;
+  c.ST[1] = 440.0;
+  c.V[0] = 60.0;
+  c.V[1] = 70.0;
+  c.DEN[0] = 1.7;
+  return id;
+}
+
+// Mach number of the flow parameter Q: M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))),
+// by bisection on the subsonic branch.
+double MachOfFlowParameter(double Q) {
+  const double target = Q * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (2.0 * (kGamma - 1.0)));
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 200; ++i) {
+    const double M = 0.5 * (lo + hi);
+    if (M * std::sqrt(1.0 + 0.2 * M * M) < target) lo = M;
+    else hi = M;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The loss coefficient c of p1 − p2 = c·|m1| from the pin-bank correlation at the reference state
+// 0.9·ps2 (flow parameter limited to 1.89).
+double PinFinCoefficient(double m) {
+  const double G = m / Af;
+  const double pref = 0.9 * 2.0e5;
+  const double Kstar = std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0)));
+  const double Q = std::min(1.89, std::sqrt(460.0) * G / (Kstar * pref));
+  const double M = MachOfFlowParameter(Q);
+  const double Ts = 460.0 / (1.0 + 0.2 * M * M);
+  const double V = M * std::sqrt(kGamma * kR * Ts);
+  const double rhoRef = pref / (kR * Ts);
+  const double Re = 0.25 * G * d / kVis;
+  const double fp = 18.865 * std::pow(Re, -0.23) * std::pow(X / d, -1.69) * std::pow(S / d, -0.22) *
+                    std::pow(H / d, 0.25) * std::pow(1.0 - d / X, 1.77);
+  return 0.5 * (rhoRef / 1.7) * (V / 60.0) * (V / 60.0) * m / (P0 * P0 * 1.7) * fp * N;
+}
+
+TEST_F(ChannelModelTest, PinFinLossInBothDirections) {
+  // p_up − p_down = c·|m|, with the flow parameter within range (m = 0.05) and limited at 1.89
+  // (m = 1.5); the Mach number solved independently to a relative 1e-12, the model's to 1e-5.
+  for (double m : {0.05, 1.5}) {
+    for (double sign : {-1.0, 1.0}) {
+      ResetCaseState();
+      UseGas();
+      const int id = AddPinFin(186, sign * m, 0.0, 0.0);
+      Component& c = ComponentMap[id];
+      const double loss = PinFinCoefficient(m) * m;
+      c.TP[0] = 3.0e5;
+      c.TP[1] = c.TP[0] + sign * loss;
+      BuildComponentEquation(id);
+      EXPECT_NEAR(c.f[0], 0.0, 1e-4 * loss) << m << " " << sign;
+      EXPECT_EQ(c.df[0], 1.0);
+      EXPECT_EQ(c.df[1], -1.0);
+      EXPECT_NEAR(c.df[2], PinFinCoefficient(m), 1e-4 * PinFinCoefficient(m));
+      EXPECT_EQ(sign < 0 ? c.TT[1] : c.TT[0], sign < 0 ? 450.0 : 460.0);
+    }
+  }
+}
+
+// Heat of the two walls: each conducts (Tg − Taw) through its hot side, the wall and the air side
+// (h from the pin-bank Nusselt number), Taw = Ts2 + 0.72^0.333·V2²/(2·Cp).
+double PinFinHeat(double m, double Tg1, double Tg2) {
+  const double Re = 0.25 * m / Af * d / kVis;
+  const double Nu = S / d >= 2.5 ? 0.069 * std::pow(Re, 0.728) : 0.092 * std::pow(Re, 0.707);
+  const double h = Nu * kConductivity / d;
+  const double Taw = 440.0 + std::pow(0.72, 0.333) * 70.0 * 70.0 / (2.0 * kCp);
+  const double Aw1 = 0.05 * 0.4, Aw2 = 0.05 * 0.3;
+  return Aw1 / (m * kCp) * (Tg1 - Taw) / (1.0 / (900.0 * 1.5) + 0.002 / 18.0 + 1.0 / h) +
+         Aw2 / (m * kCp) * (Tg2 - Taw) / (n * d * H / (700.0 * 1.2) + 0.003 / 22.0 + 1.0 / h);
+}
+
+TEST_F(ChannelModelTest, PinFinWallsHeatTheAirDownstream) {
+  // Types 188 and 189 add the two walls' heat downstream (arm 2 with arm 1 upstream, arm 1 in
+  // reverse flow), limited to 100 K; 186 and 187 add nothing; 188 and 189 write equal equations.
+  const double m = 0.05;
+  const double dT = PinFinHeat(m, 900.0, 800.0);
+  ASSERT_GT(dT, 1.0);
+  ASSERT_LT(dT, 100.0);
+  for (int type : {186, 187, 188, 189}) {
+    for (double sign : {-1.0, 1.0}) {
+      ResetCaseState();
+      UseGas();
+      const int id = AddPinFin(type, sign * m, 900.0, 800.0);
+      BuildComponentEquation(id);
+      const Component& c = ComponentMap[id];
+      const double rise = type >= 188 ? dT : 0.0;
+      if (sign < 0) {
+        EXPECT_NEAR(c.TT[1], 450.0 + rise, 1e-9 * (450.0 + rise)) << type;
+      } else {
+        EXPECT_NEAR(c.TT[0], 460.0 + rise, 1e-9 * (460.0 + rise)) << type;
+      }
+    }
+  }
+
+  ResetCaseState();
+  UseGas();
+  const int a = AddPinFin(188, -m, 900.0, 800.0);
+  const int b = AddPinFin(189, -m, 900.0, 800.0);
+  BuildComponentEquation(a);
+  BuildComponentEquation(b);
+  EXPECT_EQ(std::memcmp(ComponentMap[a].f.data(), ComponentMap[b].f.data(), sizeof(double) * 3), 0);
+  EXPECT_EQ(std::memcmp(ComponentMap[a].df.data(), ComponentMap[b].df.data(), sizeof(double) * 13), 0);
+  EXPECT_EQ(ComponentMap[a].TT, ComponentMap[b].TT);
+}
+
+TEST_F(ChannelModelTest, PinFinHeatAtTheAdiabaticWallTemperatureIsZeroAndLargeHeatIsCapped) {
+  const double Taw = 440.0 + std::pow(0.72, 0.333) * 70.0 * 70.0 / (2.0 * kCp);
+  int id = AddPinFin(188, -0.05, Taw, Taw);
+  BuildComponentEquation(id);
+  EXPECT_NEAR(ComponentMap[id].TT[1], 450.0, 1e-9);
+
+  ResetCaseState();
+  UseGas();
+  id = AddPinFin(188, -0.05, 1e6, 1e6);
+  ASSERT_GT(PinFinHeat(0.05, 1e6, 1e6), 100.0);
+  BuildComponentEquation(id);
+  EXPECT_EQ(ComponentMap[id].TT[1], 550.0);
+}
+
+TEST_F(ChannelModelTest, ZeroFlowAndZeroAreaReturn) {
+  // No iteration here runs unbounded: zero flow and zero area only make the coefficients
+  // infinite or not a number.
+  for (int type : {181, 186, 188}) {
+    for (double area : {P0, 0.0}) {
+      ResetCaseState();
+      UseGas();
+      const int id = type == 181 ? AddRectangular(type, 0.0) : AddPinFin(type, 0.0, 1100.0, 1000.0);
+      ComponentMap[id].Feature[0] = area;
+      ComponentMap[id].Feature[1] = area;
+      BuildComponentEquation(id);
+      EXPECT_EQ(ComponentMap[id].df[7], 1.0) << type;
+    }
+  }
+}
+
+}  // namespace
