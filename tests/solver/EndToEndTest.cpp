@@ -125,6 +125,10 @@ TEST(EndToEnd, EveryElementFamilyConvergesAndClosesItsNodeBalances) {
       {"rotor_stator_windage", nullptr},
       {"discharge_holes", nullptr},
       {"tabulated_element", nullptr},
+      {"rotating_cavity", nullptr},
+      {"rotating_hole", nullptr},
+      {"impingement", nullptr},
+      {"channels", nullptr},
   };
   for (const FamilyCase& c : cases) {
     SCOPED_TRACE(c.name);
