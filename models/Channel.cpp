@@ -7,14 +7,6 @@
 
 namespace {
 
-void WriteContinuity(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 // Fanning friction factor of a smooth channel: 24/Re laminar, 0.079/Re^0.25 up to 30000,
 // 0.046/Re^0.2 above.
 double ChannelFrictionFactor(double Re) {

@@ -56,15 +56,6 @@ double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
   return 0.0;
 }
 
-// Continuity across the element: R1 = m1 + m2.
-void WriteMassBalance(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 }  // namespace
 
 // Cd(x, b, c): b = L/d above 10 gives 0.75, from 2 to 10 gives 0.8, below 2 the Lagrange
@@ -138,7 +129,7 @@ void CalcDischargeHole(int id) {
   }
 
   OrificeFlowEquation(c, Cd * A);
-  WriteMassBalance(c);
+  WriteContinuity(c);
 
   // Pressure ratio ps2/p1; in choked reverse flow the arm-1 static pressure over the pressure
   // that the sonic exit state at the arm-1 flow parameter gives.

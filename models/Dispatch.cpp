@@ -14,15 +14,6 @@ namespace {
 constexpr int kNodeLocks = 64;
 std::mutex nodeLocks[kNodeLocks];
 
-// Continuity across a two-armed element: R1 = m1 + m2.
-void WriteContinuity(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 // Incompressible loss (types 11, 20, 21) through area A with loss coefficient K, density of arm 2:
 // p_up − p_down = K·m²/(2·rho2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·rho2·A²/(K·|m1|).
 void WriteIncompressibleLoss(Component& c, double A, double K) {
@@ -58,10 +49,7 @@ void CalcZeroLossLink(Component& c) {
   WriteContinuity(c);
   if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
   else c.TT[0] = c.TT[1];
-  if (Case.SolveSwirl && c.HasSW) {
-    if (c.MF[0] < 0.0) c.SW[1] = c.SW[0];
-    else if (c.MF[1] < 0.0) c.SW[0] = c.SW[1];
-  }
+  UpwindSwirl(c);
 }
 
 // Type 201: the upstream dynamic head is lost, p_down = ps_up; a head above 1.5e6 Pa is dropped.
@@ -99,14 +87,24 @@ void CalcIncompressibleStaticPressureBoundary(Component& c) {
 void LockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].lock(); }
 void UnlockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].unlock(); }
 
+void WriteContinuity(Component& c) {
+  c.f[1] = -(c.MF[0] + c.MF[1]);
+  c.df[4] = 0.0;
+  c.df[5] = 0.0;
+  c.df[6] = 1.0;
+  c.df[7] = 1.0;
+}
+
+void UpwindSwirl(Component& c) {
+  if (!Case.SolveSwirl || !c.HasSW) return;
+  if (c.MF[0] < 0.0) c.SW[1] = c.SW[0];
+  else if (c.MF[1] < 0.0) c.SW[0] = c.SW[1];
+}
+
 void UpwindArms(Component& c, bool withSwirl) {
-  const double m1 = c.MF[0], m2 = c.MF[1];
-  if (m1 < 0.0) c.TT[1] = c.TT[0];
-  else if (m2 < 0.0) c.TT[0] = c.TT[1];
-  if (withSwirl && Case.SolveSwirl && c.HasSW) {
-    if (m1 < 0.0) c.SW[1] = c.SW[0];
-    else if (m2 < 0.0) c.SW[0] = c.SW[1];
-  }
+  if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
+  else if (c.MF[1] < 0.0) c.TT[0] = c.TT[1];
+  if (withSwirl) UpwindSwirl(c);
 }
 
 void BuildComponentEquation(int id) {

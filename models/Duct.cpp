@@ -5,7 +5,6 @@
 
 #include "case/Case.h"
 #include "models/Models.h"
-#include "models/TwoArmEquations.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ void CalcDuct(int id) {
   c.df[1] = 1.0;
   c.df[2] = cm;
   c.df[3] = 0.0;
-  WriteArmContinuity(c);
+  WriteContinuity(c);
 
   if (m1 < 0.0) c.TT[1] = c.TT[0] + deltaT;
   else if (m2 < 0.0) c.TT[0] = c.TT[1] + deltaT;

@@ -7,14 +7,6 @@
 
 namespace {
 
-void WriteContinuity(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 // Thermal coupling of the air to the hot gas through the wall, per kelvin of driving difference:
 // c = Aw/(|m|·Cp)/(1/(ho·ψ) + t/kw + 1/h) [1].
 double WallCoupling(const Component& c, double Aw, double h) {

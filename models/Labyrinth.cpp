@@ -5,7 +5,6 @@
 
 #include "case/Case.h"
 #include "models/Models.h"
-#include "models/TwoArmEquations.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void WriteLabyrinthFlow(Component& c, double X, double n, double reverseFlow) {
   }
   c.f[0] = -R0;
   c.df[3] = 0.0;
-  WriteArmContinuity(c);
+  WriteContinuity(c);
 }
 
 // Discharge coefficient of the even seal codes: three lines in ln Re at the clearance-to-tip

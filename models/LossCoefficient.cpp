@@ -5,7 +5,6 @@
 
 #include "case/Case.h"
 #include "models/Models.h"
-#include "models/TwoArmEquations.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ void CalcLossCoefficient(int id) {
   c.df[1] = -coeff;
   c.df[2] = 1.0;
   c.df[3] = 0.0;
-  WriteArmContinuity(c);
+  WriteContinuity(c);
   UpwindArms(c);
 
   c.FH[0] = K;

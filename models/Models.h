@@ -20,6 +20,10 @@ void BuildComponentEquation(int id);
 // Upwinding: total temperature (and, with SolveSwirl, swirl) copied from the inflow arm to the
 // other arm of a two-armed element. `withSwirl` false performs the temperature step only.
 void UpwindArms(Component& c, bool withSwirl = true);
+// The swirl half of the upwinding, for the elements that set their arm temperatures themselves.
+void UpwindSwirl(Component& c);
+// Continuity across a two-armed element, R1 = m1 + m2 [kg/s]: f[1] = −R1, df[4..7] = 0, 0, 1, 1.
+void WriteContinuity(Component& c);
 // Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
 void LockNodeTemperature(int nodeId);
 void UnlockNodeTemperature(int nodeId);

@@ -10,15 +10,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Continuity across the element: R1 = m1 + m2.
-void WriteContinuity(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 // Two Feature values name the same component when their integer parts agree.
 bool SameIntegerPart(double a, double b) { return std::trunc(a) == std::trunc(b); }
 

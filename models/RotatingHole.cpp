@@ -10,14 +10,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void WriteContinuity(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 // Incidence factor of mode 2: the jet of the source (area A_Z, velocity V_Z) meets the hole
 // (area A, speed U) at α = atan((V_Z − U)/(V_Z/Fr)), Fr = min(4.5, A/A_Z), against the
 // optimum β = 9·Fr + 21.6 [deg]; Ce = L·Cd0.

@@ -20,15 +20,6 @@ int TruncatedSwitch(double v) {
   return static_cast<int>(v);
 }
 
-// Continuity across the element: R1 = m1 + m2.
-void WriteMassBalance(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 // The name of the component that a type 168 links to: the decimal text of Feature[7] truncated to
 // an integer. False when the value is not a finite number in the int range (it names nothing).
 bool LinkedComponentName(const Component& c, char (&name)[16]) {
@@ -158,7 +149,7 @@ void CalcRotorStatorAnnulus(int id) {
   c.df[1] = 1.0;
   c.df[2] = 0.0;
   c.df[3] = 0.0;
-  WriteMassBalance(c);
+  WriteContinuity(c);
 
   // Swirl (and the inflow temperature) upwinded; the change goes on the downstream arm.
   UpwindArms(c);
@@ -242,7 +233,7 @@ void CalcDiskWindage(int id) {
   c.df[1] = 1.0;
   c.df[2] = 0.0;
   c.df[3] = 0.0;
-  WriteMassBalance(c);
+  WriteContinuity(c);
 
   // Swirl (and the inflow temperature) upwinded; the rise goes on the downstream arm, arm 1
   // whenever m1 >= 0; a temperature below 0 K is reset to 273.15 K.

@@ -50,15 +50,6 @@ constexpr CharacteristicTable kTD = MakeTable(kTCDx, kTDv, 200.0);
 constexpr CharacteristicTable kTE = MakeTable(kTEx, kTEv, 10.0);
 static_assert(kTA.n == 37 && kTB.n == 24 && kTC.n == 22 && kTD.n == 22 && kTE.n == 20, "table sizes");
 
-// Continuity across the element: R1 = m1 + m2.
-void WriteMassBalance(Component& c) {
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
-}
-
 }  // namespace
 
 // Characteristic value at x: mode 1 reads TE for every selector; mode 2 reads TA (selectors 124,
@@ -101,6 +92,6 @@ double InterpolateCharacteristicTable(int table, int mode, double x) {
 void CalcTabulatedElement(int id) {
   Component& c = ComponentMap[id];
   OrificeFlowEquation(c, 0.8 * c.Feature[0]);
-  WriteMassBalance(c);
+  WriteContinuity(c);
   UpwindArms(c);
 }

@@ -4,7 +4,6 @@
 
 #include "case/Case.h"
 #include "models/Models.h"
-#include "models/TwoArmEquations.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ void CalcForcedVortex(int id) {
   const double ratio = std::exp(G / (gas.R * t));
   const double deltaP = c.MF[0] < 0.0 ? c.TP[0] * (ratio - 1.0) : c.TP[1] * (1.0 - 1.0 / ratio);
   WritePressureRow(c, deltaP);
-  WriteArmContinuity(c);
+  WriteContinuity(c);
   UpwindArms(c);
 }
 
@@ -100,7 +99,7 @@ void CalcAreaChange(int id) {
     const double Pu = psc / StaticOverTotal(g, DownstreamMach(g, Q1));
     WritePressureRow(c, c.TP[1] - Pu);
   }
-  WriteArmContinuity(c);
+  WriteContinuity(c);
   UpwindArms(c);
 }
 
@@ -128,7 +127,7 @@ void CalcRotorTemperatureRise(int id) {
   const Material& gas = Settings.CurrentMaterial;
   const double U = AngularSpeedFromIndex(c.Feature[4]) * c.Feature[2];
   WritePressureRow(c, 0.0);
-  WriteArmContinuity(c);
+  WriteContinuity(c);
   c.TT[1] = c.TT[0] + U * U / (2.0 * gas.Cp);
   UpwindSwirl(c);
 }
