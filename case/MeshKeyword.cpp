@@ -1,8 +1,345 @@
-// Keyword-text cases. Not built yet: empty steps that the run driver calls in their places.
+// Keyword-text cases. A file is a sequence of sections, each opened by a line whose first four
+// letters name it, followed by data lines of blank-separated fields. Input format 1 is written by
+// hand (gas constants, nodes, components, relaxation, parameters); input format 3 is what the
+// converter library writes: two fixed lines of gas constants and rotational speeds after a free
+// first line, then inlets, outlets and numbered elements whose lines may continue one another.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "case/Case.h"
 #include "case/CaseParser.h"
 
-int ClassifyKeywordLine(std::string) { return 0; }
-void ReadKeywordInput(const char*, int, CaseParser&) {}
-void BuildComponentFromKeywordRecord(const std::vector<std::string>&, CaseParser&) {}
-void BuildElementFromKeywordRecord(const std::vector<std::string>&, CaseParser&) {}
+namespace {
+
+enum SectionCode {
+  kTitle = 1,
+  kGas = 2,
+  kNodes = 3,
+  kElements = 4,
+  kRelaxation = 5,
+  kParameters = 6,
+  kInlets = 7,
+  kOutlets = 8,
+  kBranches = 9,
+};
+
+const char* const kKeywords[] = {"TITL", "GLOB", "NODE", "ELEM", "RELA", "PARA", "INLE", "OUTL", "BRAN"};
+constexpr int kNumKeywords = 9;
+
+// Keyword text gives no density and no reference temperature: those of the default gas.
+constexpr double kKeywordGasDensity = 1.0;     // kg/m^3
+constexpr double kKeywordGasTref = 273.15;     // K
+// Format 3 gives only γ and R; the other properties are those of air.
+constexpr double kConverterGasCodc = 0.025;    // W/(m K)
+constexpr double kConverterGasPr = 0.7;
+constexpr double kConverterGasVis = 1.82e-5;   // Pa s
+// A format-3 boundary that gives no area of its own.
+constexpr double kDefaultBoundaryArea = 0.01;  // m^2
+
+using Fields = std::vector<std::string>;
+
+const char* SectionName(int code) { return code >= 1 && code <= kNumKeywords ? kKeywords[code - 1] : "?"; }
+
+[[noreturn]] void RefuseLine(int lineNumber, const std::string& where, const std::string& what) {
+  throw FatalError("Mesh: line " + std::to_string(lineNumber) + " (" + where + "): " + what, kStatusBadInput);
+}
+
+// Refuses a line that has fewer fields than its layout reads, before any of them is read.
+void RequireFields(const Fields& fields, std::size_t needed, int lineNumber, const std::string& where,
+                   const std::string& layout) {
+  if (fields.size() < needed)
+    RefuseLine(lineNumber, where,
+               std::to_string(needed) + " fields needed (" + layout + "), " + std::to_string(fields.size()) +
+                   " given");
+}
+
+// A data line with nothing before its first '#' holds only a comment.
+bool IsCommentLine(const Fields& fields) { return fields.size() == 1 && fields[0].empty(); }
+
+int SaturatedPlus100(int code) { return code > INT_MAX - 100 ? INT_MAX : code + 100; }
+
+// The case file read line by line; each line is classified as it is read.
+class KeywordFile {
+ public:
+  explicit KeywordFile(const char* fileName) : in_(fileName), fileName_(fileName) {}
+  bool IsOpen() const { return in_.is_open(); }
+
+  // Reads the next line (empty when the file has none left) and classifies it. AtEnd() tells
+  // whether this read reached the end of the file: a last line without a line break is read
+  // and is at the end at once. A line missing at the end still counts, so a message can name it.
+  void Next() {
+    line_.clear();
+    ++lineNumber_;
+    if (!atEnd_) {
+      std::getline(in_, line_);
+      if (in_.bad())
+        throw FatalError("Mesh: line " + std::to_string(lineNumber_) + " of the case file " + fileName_ +
+                             " cannot be read",
+                         kStatusBadInput);
+    }
+    atEnd_ = atEnd_ || in_.eof() || in_.fail();
+    code_ = ClassifyKeywordLine(line_);
+  }
+  bool AtEnd() const { return atEnd_; }
+  int Code() const { return code_; }
+  int LineNumber() const { return lineNumber_; }
+  Fields Split() const { return SplitLine(line_, " "); }
+
+ private:
+  std::ifstream in_;
+  std::string fileName_;
+  std::string line_;
+  int code_ = -2;
+  int lineNumber_ = 0;
+  bool atEnd_ = false;
+};
+
+// An element of a format-3 case: every field of its first line, then the values of the lines
+// that continue it.
+struct Element {
+  int firstLine = 0;
+  Fields fields;
+};
+
+class KeywordReader {
+ public:
+  KeywordReader(const char* fileName, int inputFormat, CaseParser& parser)
+      : file_(fileName), fileName_(fileName), format_(inputFormat), parser_(parser) {}
+
+  void Read() {
+    // The element models read static pressures, temperatures and viscosities that only the
+    // compressible state passes compute, so both keyword layouts run as compressible.
+    Case.SimulationType = 1;
+    if (!file_.IsOpen()) {
+      std::printf("\nError: Input file not found!\n");
+      std::printf("%s\n\n", fileName_.c_str());
+      throw FatalError("Mesh: the case file " + fileName_ + " cannot be opened", -1);
+    }
+    if (format_ == 3) ReadConverterHeader();
+    file_.Next();
+    ReadSections();
+    if (format_ == 3) BuildElements();
+  }
+
+ private:
+  // Line 1 is free text; line 2 holds γ and R, line 3 two rotational speeds (rpm).
+  void ReadConverterHeader() {
+    file_.Next();
+    file_.Next();
+    const Fields gas = file_.Split();
+    RequireFields(gas, 2, file_.LineNumber(), "gas constants", "ratio of specific heats, gas constant");
+    Material m;
+    m.Gam = std::atof(gas[0].c_str());
+    m.R = std::atof(gas[1].c_str());
+    m.Cp = m.Gam / (m.Gam - 1.0) * m.R;
+    m.Codc = kConverterGasCodc;
+    m.Pr = kConverterGasPr;
+    m.Vis = kConverterGasVis;
+    m.Den = kKeywordGasDensity;
+    m.Tref = kKeywordGasTref;
+    Settings.CurrentMaterial = m;
+
+    file_.Next();
+    const Fields speeds = file_.Split();
+    RequireFields(speeds, 2, file_.LineNumber(), "rotational speeds", "two speeds in rpm");
+    Settings.RotationalSpeed[0] = std::atof(speeds[0].c_str());
+    Settings.RotationalSpeed[1] = std::atof(speeds[1].c_str());
+  }
+
+  bool OpensSection(int code) const {
+    if (code == kElements || code == kRelaxation) return true;
+    if (format_ == 1) return code == kGas || code == kNodes || code == kParameters;
+    return code == kInlets || code == kOutlets || code == kBranches;
+  }
+
+  // At a keyword position the current line is dispatched by its code; the reading ends when the
+  // last read reached the end of the file.
+  void ReadSections() {
+    while (!file_.AtEnd()) {
+      const int code = file_.Code();
+      // TITL reads no data line: the line after it is dispatched at once. A line that opens no
+      // section of this format is passed over.
+      if (OpensSection(code)) RunSection(code);
+      else file_.Next();
+    }
+  }
+
+  // Reads the lines of one section up to the next keyword line, which is left to be dispatched.
+  void RunSection(int code) {
+    for (;;) {
+      file_.Next();
+      if (file_.Code() >= 1 && file_.Code() <= kNumKeywords) return;
+      // A parameter line can be shorter than four characters ('A 1'); elsewhere such a line
+      // cannot hold a layout and carries nothing.
+      if (file_.Code() == 0 || (file_.Code() == -1 && code == kParameters)) HandleDataLine(code, file_.Split());
+      if (file_.AtEnd()) return;
+    }
+  }
+
+  void HandleDataLine(int code, const Fields& fields) {
+    if (IsCommentLine(fields)) return;
+    switch (code) {
+      case kGas: ReadGasLine(fields); break;
+      case kNodes: ReadNodeLine(fields); break;
+      case kElements:
+        if (format_ == 1) ReadComponentLine(fields);
+        else CollectElementLine(fields);
+        break;
+      case kRelaxation: ReadRelaxationLine(fields); break;
+      case kParameters: ReadParameterLine(fields); break;
+      case kInlets:
+      case kOutlets: ReadBoundaryLine(code, fields); break;
+      default: break;  // BRAN: its lines are passed over
+    }
+  }
+
+  void Require(const Fields& fields, std::size_t needed, int code, const std::string& layout) const {
+    RequireFields(fields, needed, file_.LineNumber(), SectionName(code), layout);
+  }
+
+  // Each GLOB line replaces the whole material.
+  void ReadGasLine(const Fields& f) {
+    Require(f, 6, kGas, "Codc, Cp, Gam, Pr, R, Vis");
+    Material m;
+    m.Codc = std::atof(f[0].c_str());
+    m.Cp = std::atof(f[1].c_str());
+    m.Gam = std::atof(f[2].c_str());
+    m.Pr = std::atof(f[3].c_str());
+    m.R = std::atof(f[4].c_str());
+    m.Vis = std::atof(f[5].c_str());
+    m.Den = kKeywordGasDensity;
+    m.Tref = kKeywordGasTref;
+    Settings.CurrentMaterial = m;
+  }
+
+  void ReadNodeLine(const Fields& f) {
+    Require(f, 4, kNodes, "name, X, Y, Z");
+    if (FindNodeIndexByName(f[0]) != 0) {
+      std::printf("Node %s already exists!\n", f[0].c_str());
+      return;
+    }
+    AddNodeFromRecord(f, std::string(), parser_);
+  }
+
+  // name, type code, first arm node, the second arm node above type 10, then the values.
+  void ReadComponentLine(const Fields& f) {
+    if (FindComponentIndexByName(f[0]) != 0) {
+      std::printf("Component %s already exists!\n", f[0].c_str());
+      return;
+    }
+    Require(f, 3, kElements, "name, type, first arm node");
+    if (LeadingInteger(f[1]) > 10) Require(f, 4, kElements, "name, type, two arm nodes");
+    else Require(f, 5, kElements, "name, type, arm node, two values");
+    BuildComponentFromJson(f, std::string(), std::string(), parser_);
+  }
+
+  void ReadRelaxationLine(const Fields& f) {
+    Require(f, 6, kRelaxation, "three relaxation factors, three tolerances");
+    for (int k = 0; k < 3; ++k) {
+      RelaxFactor[k] = std::atof(f[k].c_str());
+      ConvergenceData[k] = std::atof(f[k + 3].c_str());
+    }
+  }
+
+  void ReadParameterLine(const Fields& f) {
+    Require(f, 2, kParameters, "name, value");
+    try {
+      parser_.DefineParameter(f[0], std::atof(f[1].c_str()));
+    } catch (const mu::Parser::exception_type& e) {
+      throw FatalError(e.GetMsg(), kStatusBadInput);
+    }
+  }
+
+  // name, node, value 0, value 1, value 2 (also the arm area): a boundary of type 1 or 2.
+  void ReadBoundaryLine(int code, const Fields& f) {
+    Require(f, 5, code, "name, node, three values");
+    if (FindComponentIndexByName(f[0]) != 0) {
+      std::printf("Component %s already exists!\n", f[0].c_str());
+      return;
+    }
+    BuildComponentFromKeywordRecord({f[0], code == kInlets ? "1" : "2", f[1], f[2], f[3], f[4]}, parser_);
+  }
+
+  // A line extends every element whose number is the same integer, then opens a new element
+  // when no element has exactly its number text. The first line of an element fixes its number,
+  // code and arm nodes, so it must hold them.
+  void CollectElementLine(const Fields& f) {
+    const int number = LeadingInteger(f[0]);
+    std::vector<Element*>& sameNumber = elementsByNumber_[number];
+    if (f.size() > 2)
+      for (Element* e : sameNumber) e->fields.insert(e->fields.end(), f.begin() + 2, f.end());
+    if (elements_.find(f[0]) != elements_.end()) return;
+    const std::string where = "ELEM, element " + f[0];
+    RequireFields(f, 3, file_.LineNumber(), where, "number, code, first arm node");
+    if (ElementType(f) > 10) RequireFields(f, 4, file_.LineNumber(), where, "number, code, two arm nodes");
+    Element& e = elements_[f[0]];
+    e.firstLine = file_.LineNumber();
+    e.fields = f;
+    sameNumber.push_back(&e);
+  }
+
+  static int ElementType(const Fields& f) { return SaturatedPlus100(LeadingInteger(f[1])); }
+
+  // After the file: one component per element, in the byte order of the number texts.
+  void BuildElements() {
+    for (const auto& entry : elements_) {
+      const Element& e = entry.second;
+      if (ElementType(e.fields) <= 10)
+        RequireFields(e.fields, 5, e.firstLine, "ELEM, element " + entry.first, "number, code, arm node, two values");
+      if (FindComponentIndexByName(e.fields[0]) != 0) {
+        std::printf("Component %s already exists!\n", e.fields[0].c_str());
+        continue;
+      }
+      BuildElementFromKeywordRecord(e.fields, parser_);
+    }
+  }
+
+  KeywordFile file_;
+  std::string fileName_;
+  int format_;
+  CaseParser& parser_;
+  std::map<std::string, Element> elements_;  // ordered by the number texts, byte by byte
+  // The elements whose number texts begin with the same integer ('5', '05'), in entry order.
+  std::map<int, std::vector<Element*>> elementsByNumber_;
+};
+
+// The component steps shared with the JSON builder, for a keyword record with the type code
+// `type`: a boundary reads two values and, from a third, its arm area (0.01 m² without one);
+// no specified mass flow, always in use, no area solved as an unknown.
+void BuildKeywordComponent(Fields record, int type, CaseParser& parser) {
+  if (record.size() > 1) record[1] = std::to_string(type);
+  if (type <= 10 && record.size() > 6) record.resize(6);
+  BuildComponentFromJson(record, std::string(), std::string(), parser);
+  Component& c = ComponentMap[ComponentMap.size()];
+  if (type <= 10 && record.size() < 6) c.A[0] = kDefaultBoundaryArea;
+  c.IsAreaUnknown = false;
+}
+
+}  // namespace
+
+int ClassifyKeywordLine(std::string line) {
+  const std::string clean = CleanLine(std::move(line));
+  if (clean.empty()) return -2;
+  if (clean.size() < 4) return -1;
+  for (int k = 0; k < kNumKeywords; ++k)
+    if (clean.compare(0, 4, kKeywords[k]) == 0) return k + 1;
+  return 0;
+}
+
+void ReadKeywordInput(const char* fileName, int inputFormat, CaseParser& parser) {
+  if (inputFormat != 1 && inputFormat != 3) return;
+  KeywordReader(fileName, inputFormat, parser).Read();
+}
+
+void BuildComponentFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser) {
+  BuildKeywordComponent(record, record.size() > 1 ? LeadingInteger(record[1]) : 0, parser);
+}
+
+void BuildElementFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser) {
+  BuildKeywordComponent(record, SaturatedPlus100(record.size() > 1 ? LeadingInteger(record[1]) : 0), parser);
+}

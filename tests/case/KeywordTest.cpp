@@ -1,0 +1,385 @@
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "case/Case.h"
+#include "case/CaseParser.h"
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+TEST(ClassifyKeywordLine, KeywordsAreTheFirstFourCharactersOfTheCleanedLine) {
+  struct LineCase {
+    std::string line;
+    int code;
+  };
+  const std::vector<LineCase> cases = {
+      {"TITL", 1},          {"TITLE my case", 1}, {"glob", 2},           {"#NODE", 3},
+      {"  #node#  ", 3},    {"#nodes follow", 3}, {"NODES", 3},          {"node1 0 0 0", 3},
+      {"Elements", 4},      {"elem7", 4},         {"RELAX", 5},          {"para", 6},
+      {"INLET", 7},         {"outlet", 8},        {"BRANCHES", 9},       {"##bran##", 9},
+      {"# node", 0},        {"# nodes follow", 0}, {"\tNODE", 0},        {"abcd", 0},
+      {"n1 0 0 0", 0},      {"TIT L", 0},         {"  x y z w", 0},      {"abc", -1},
+      {"# a", -1},          {"  ab  ", -1},       {"#NOD#", -1},         {"", -2},
+      {"    ", -2},         {"#", -2},            {" ## # ", -1},         {"###", -2},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(ClassifyKeywordLine(c.line), c.code) << "line '" << c.line << "'";
+}
+
+struct ReadOutcome {
+  bool failed = false;
+  int status = 0;
+  std::string message;
+  std::string out;  // standard output while reading
+};
+
+class KeywordTest : public FreshCaseTest {
+ protected:
+  void SetUp() override {
+    FreshCaseTest::SetUp();
+    dir = MakeTempDir();
+  }
+  ReadOutcome Read(const std::string& text, int format) {
+    WriteFile(dir + "/case.inp", text);
+    return ReadPath(dir + "/case.inp", format);
+  }
+  ReadOutcome ReadPath(const std::string& path, int format) {
+    ReadOutcome r;
+    r.out = CaptureOutput([&] {
+      try {
+        ReadInput(path.c_str(), format);
+      } catch (const FatalError& e) {
+        r.failed = true;
+        r.status = e.Status();
+        r.message = e.what();
+      }
+    });
+    return r;
+  }
+  // Reads a case that must be accepted.
+  std::string ReadOk(const std::string& text, int format) {
+    const ReadOutcome r = Read(text, format);
+    EXPECT_FALSE(r.failed) << r.message;
+    return r.out;
+  }
+  std::vector<std::string> NodeNames() const {
+    std::vector<std::string> names;
+    for (const Node& n : NodeMap) names.push_back(n.Name);
+    return names;
+  }
+  std::vector<std::string> ComponentNames() const {
+    std::vector<std::string> names;
+    for (const Component& c : ComponentMap) names.push_back(c.Name);
+    return names;
+  }
+  const Component& ComponentNamed(const std::string& name) const {
+    return ComponentMap[FindComponentIndexByName(name)];
+  }
+  std::string dir;
+};
+
+// The three fixed lines of a format-3 file.
+const std::string kConverterHead = "converted case\n1.4 287\n3000 1500\n";
+
+using Names = std::vector<std::string>;
+
+TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
+  struct LoopCase {
+    const char* what;
+    std::string text;
+    Names nodes;
+  };
+  const std::vector<LoopCase> cases = {
+      {"title line skipped, next line dispatched", "NODE\na 0 0 0\nTITL\nb 0 0 0\nc 0 0 0\nNODE\nd 0 0 0\n",
+       {"a", "d"}},
+      {"a title line that is a keyword line opens its section", "TITLE\nNODES of the case\ne 0 0 0\n", {"e"}},
+      {"data before the first keyword is passed over", "a 0 0 0\nNODE\nb 0 0 0\n", {"b"}},
+      {"INLE, OUTL and BRAN are no sections of format 1",
+       "NODE\na 0 0 0\nINLE\nx 1 2 3 4\nOUTL\ny 1 2 3 4\nBRAN\nz 0 0 0\nNODE\nb 0 0 0\n", {"a", "b"}},
+      {"empty, short and comment lines stay in the section",
+       "NODE\na 0 0 0\n\nab\n   \n# nodes follow\n  # indented comment\nb 0 0 0\n", {"a", "b"}},
+      {"a data line that begins with a keyword opens a section", "NODE\na 0 0 0\nnode1 0 0 0\nb 0 0 0\n",
+       {"a", "b"}},
+      {"end inside a section with a line break", "NODE\na 0 0 0\nz 0 0 0\n", {"a", "z"}},
+      {"end inside a section without a line break", "NODE\na 0 0 0\nz 0 0 0", {"a", "z"}},
+      {"end on a keyword line without a line break", "NODE\na 0 0 0\nNODE", {"a"}},
+      {"end on a title line", "NODE\na 0 0 0\nTITL\n", {"a"}},
+      {"an empty file", "", {}},
+  };
+  for (const LoopCase& c : cases) {
+    ResetCaseState();
+    ReadOk(c.text, 1);
+    EXPECT_EQ(NodeNames(), c.nodes) << c.what;
+  }
+}
+
+TEST_F(KeywordTest, FormatOneBuildsTheWholeCase) {
+  CopyFixture("kw_orifice_f1.inp", dir);
+  Settings.RotationalSpeed = {1.0, 2.0, 3.0};
+  const ReadOutcome r = ReadPath(dir + "/kw_orifice_f1.inp", 1);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.out, "");
+
+  const Material& gas = Settings.CurrentMaterial;
+  EXPECT_EQ(gas.Name, "");
+  EXPECT_EQ(gas.Codc, 0.025);
+  EXPECT_EQ(gas.Cp, 1004.5);
+  EXPECT_EQ(gas.Gam, 1.4);
+  EXPECT_EQ(gas.Pr, 0.7);
+  EXPECT_EQ(gas.R, 287.0);
+  EXPECT_EQ(gas.Vis, 1.82e-5);
+  EXPECT_EQ(gas.Den, 1.0);
+  EXPECT_EQ(gas.Tref, 273.15);
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.8, 0.5, 1.0}));
+  EXPECT_EQ(ConvergenceData, (std::array<double, 3>{1e-6, 1e-6, 1e-6}));
+  // Run as compressible; nothing else of the settings is touched.
+  EXPECT_EQ(Case.SimulationType, 1);
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(Settings.MaxIter, 10000);
+  EXPECT_EQ(Case.OutputFormat, 2);
+  EXPECT_FALSE(Case.SimplifiedInput);
+
+  // Exit is created by the orifice that names it first.
+  EXPECT_EQ(NodeNames(), (Names{"Supply", "Plenum", "Exit"}));
+  EXPECT_EQ(Case.NumNodes, 3);
+  EXPECT_EQ(NodeMap[1].Coordinates, (std::array<double, 3>{0.0, 0.01 * 10, -0.01}));
+  EXPECT_FALSE(NodeMap[1].HasSpecifiedP);
+  EXPECT_EQ(ComponentNames(), (Names{"Feed", "FeedOrifice", "ExitOrifice", "Exhaust"}));
+  EXPECT_EQ(Case.NumComponents, 4);
+
+  const Component& feed = ComponentNamed("Feed");
+  EXPECT_EQ(feed.Type, 1);
+  EXPECT_EQ(feed.NumArms, 1);
+  EXPECT_TRUE(feed.IsBoundary);
+  EXPECT_EQ(feed.Feature[0], 300000.0);
+  EXPECT_EQ(feed.Feature[1], 500.0);
+  EXPECT_NEAR(feed.A[0], kPi * 1e-4, 1e-15);
+  const Component& exitOrifice = ComponentNamed("ExitOrifice");
+  EXPECT_EQ(exitOrifice.Type, 13);
+  EXPECT_EQ(exitOrifice.ArmNodeIds[0], 2);
+  EXPECT_EQ(exitOrifice.ArmNodeIds[1], 3);
+  EXPECT_NEAR(exitOrifice.A[0], kPi * 2.5e-5, 1e-15);
+  EXPECT_NEAR(exitOrifice.A[1], kPi * 2.5e-5, 1e-15);
+  EXPECT_EQ(exitOrifice.Feature[1], 0.6);
+  EXPECT_FALSE(exitOrifice.HasSpecifiedMF);
+  EXPECT_EQ(ComponentNamed("Exhaust").Feature[0], 100000.0);
+  EXPECT_EQ(NodeMap[3].ConnectedComponents, (std::vector<int>{3, 4}));
+  EXPECT_TRUE(NodeMap[3].IsBoundaryNode);
+}
+
+TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
+  const std::string out = ReadOk(
+      "GLOB\n1 2 3 4 5 6\n0.03 1100 1.3 0.72 290 2e-5\n"
+      "RELA\n1 1 1 1 1 1\n0.1 0.2 0.3 4e-6 5e-6 6e-6\n"
+      "PARA\nA 1\nB 2\n"
+      "NODE\nn1 1 2 3\nn1 7 8 9\n"
+      "ELEM\nc1 13 n1 fresh A+B 0.6\nc1 13 n1 other 0.5 0.6\n"
+      "PARA\nA 10\n"
+      "ELEM\nc2 13 fresh n1 A 0.6\n",
+      1);
+  EXPECT_EQ(out, "Node n1 already exists!\nComponent c1 already exists!\n");
+  EXPECT_EQ(Settings.CurrentMaterial.Cp, 1100.0);
+  EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.3);
+  EXPECT_EQ(Settings.CurrentMaterial.Vis, 2e-5);
+  EXPECT_EQ(Settings.CurrentMaterial.Den, 1.0);
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.1, 0.2, 0.3}));
+  EXPECT_EQ(ConvergenceData, (std::array<double, 3>{4e-6, 5e-6, 6e-6}));
+  EXPECT_EQ(NodeMap[1].Coordinates, (std::array<double, 3>{1.0, 2.0, 3.0}));
+  // The undeclared arm node is created; the skipped line creates nothing.
+  EXPECT_EQ(NodeNames(), (Names{"n1", "fresh"}));
+  EXPECT_EQ(ComponentNamed("c1").Feature[0], 3.0);
+  EXPECT_EQ(ComponentNamed("c1").ArmNodes[1], "fresh");
+  // A parameter defined again rebinds the name for the lines after it.
+  EXPECT_EQ(ComponentNamed("c2").Feature[0], 10.0);
+}
+
+TEST_F(KeywordTest, FormatOneParameterIsKnownOnlyAfterItsLine) {
+  const ReadOutcome r = Read("ELEM\nc1 13 a b L 0.6\nPARA\nL 1\n", 1);
+  ASSERT_TRUE(r.failed);
+  EXPECT_EQ(r.status, kStatusBadInput);
+  EXPECT_NE(r.message.find("L"), std::string::npos) << r.message;
+}
+
+TEST_F(KeywordTest, LinesShorterThanTheirLayoutAreRefusedWithLineAndSection) {
+  struct ShortCase {
+    std::string text;
+    int format;
+    std::string where;  // expected at the start of the message
+  };
+  const std::vector<ShortCase> cases = {
+      {"GLOB\n0.025 1004.5 1.4 0.7 287\n", 1, "Mesh: line 2 (GLOB)"},
+      {"TITL\nmy case\nRELA\n0.5 0.5 0.5 1e-6 1e-6\n", 1, "Mesh: line 4 (RELA)"},
+      {"PARA\nA 1\nB\n", 1, "Mesh: line 3 (PARA)"},
+      {"PARA\nAlpha 1\nBeta\n", 1, "Mesh: line 3 (PARA)"},
+      {"NODE\nn1 0 0\n", 1, "Mesh: line 2 (NODE)"},
+      {"ELEM\nc1 13 a\n", 1, "Mesh: line 2 (ELEM)"},
+      {"ELEM\n\nc1 1\n", 1, "Mesh: line 3 (ELEM)"},
+      {"ELEM\nc1 1 a 100000\n", 1, "Mesh: line 2 (ELEM)"},
+      {kConverterHead + "RELA\n1 1 1 1 1\n", 3, "Mesh: line 5 (RELA)"},
+      {kConverterHead + "INLE\nin a 100000 300\n", 3, "Mesh: line 5 (INLE)"},
+      {kConverterHead + "OUTL\nout a 100000 300\n", 3, "Mesh: line 5 (OUTL)"},
+      {"converted case\n1.4\n3000 1500\n", 3, "Mesh: line 2 (gas constants)"},
+      {"converted case\n1.4 287\n3000\n", 3, "Mesh: line 3 (rotational speeds)"},
+      {"converted case\n1.4 287\n", 3, "Mesh: line 3 (rotational speeds)"},
+      {"converted case\n", 3, "Mesh: line 2 (gas constants)"},
+      {kConverterHead + "ELEM\n1 11 a b 0.1 0.2\n7 3 a\n7 x 0.1 0.2\n", 3, "Mesh: line 6 (ELEM, element 7)"},
+      {kConverterHead + "ELEM\n1800\n", 3, "Mesh: line 5 (ELEM, element 1800)"},
+  };
+  for (const ShortCase& c : cases) {
+    ResetCaseState();
+    const ReadOutcome r = Read(c.text, c.format);
+    ASSERT_TRUE(r.failed) << c.text;
+    EXPECT_EQ(r.status, kStatusBadInput) << c.text;
+    EXPECT_EQ(r.message.substr(0, c.where.size()), c.where) << r.message;
+  }
+}
+
+TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
+  for (int format : {1, 3}) {
+    ResetCaseState();
+    const std::string path = dir + "/missing.inp";
+    const ReadOutcome r = ReadPath(path, format);
+    ASSERT_TRUE(r.failed);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, "\nError: Input file not found!\n" + path + "\n\n");
+  }
+}
+
+TEST_F(KeywordTest, ACaseFileThatOpensButCannotBeReadIsRefused) {
+  // A folder opens for reading but every read fails; the reading must end, not loop.
+  const std::string folder = dir + "/folder.inp";
+  std::filesystem::create_directory(folder);
+  for (int format : {1, 3}) {
+    ResetCaseState();
+    const ReadOutcome r = ReadPath(folder, format);
+    ASSERT_TRUE(r.failed);
+    EXPECT_EQ(r.status, kStatusBadInput);
+    EXPECT_NE(r.message.find("cannot be read"), std::string::npos) << r.message;
+  }
+}
+
+TEST_F(KeywordTest, FormatThreeHeaderGivesGasAndSpeeds) {
+  Settings.RotationalSpeed = {0.0, 0.0, 42.0};
+  ReadOk(kConverterHead, 3);
+  const Material& gas = Settings.CurrentMaterial;
+  EXPECT_EQ(gas.Name, "");
+  EXPECT_EQ(gas.Gam, 1.4);
+  EXPECT_EQ(gas.R, 287.0);
+  EXPECT_NEAR(gas.Cp, 1004.5, 1e-9);
+  EXPECT_EQ(gas.Pr, 0.7);
+  EXPECT_EQ(gas.Vis, 1.82e-5);
+  EXPECT_EQ(gas.Codc, 0.025);
+  EXPECT_EQ(gas.Den, 1.0);
+  EXPECT_EQ(gas.Tref, 273.15);
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{3000.0, 1500.0, 42.0}));
+  EXPECT_EQ(Case.SimulationType, 1);
+  EXPECT_EQ(Case.NumComponents, 0);
+}
+
+TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
+  ReadOk(kConverterHead +
+             "TITLE converted\n"
+             "GLOB\n0.1 2 3 4 5 6\nNODE\nghost 0 0 0\nPARA\nA 1\n"
+             "ELEM\n2 11 m c 0.002 0.002 2\n10 11 b m 0.003 0.003 3\n1 11 a b 0.001 0.001 1\n"
+             "BRAN\n5 a c\n"
+             "RELA\n0.7 0.7 0.7 1e-5 1e-5 1e-5\n"
+             "INLE\nin a 200000 300 0.05\n"
+             "OUTL\nout c 100000 290 0.04\n",
+         3);
+  EXPECT_EQ(ComponentNames(), (Names{"in", "out", "1", "10", "2"}));
+  // GLOB, NODE and PARA are no sections of format 3; BRAN lines create nothing.
+  EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.4);
+  EXPECT_EQ(FindNodeIndexByName("ghost"), 0);
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.7, 0.7, 0.7}));
+  EXPECT_EQ(NodeNames(), (Names{"a", "c", "b", "m"}));
+
+  const Component& in = ComponentNamed("in");
+  EXPECT_EQ(in.Type, 1);
+  EXPECT_EQ(in.Feature[0], 200000.0);
+  EXPECT_EQ(in.Feature[1], 300.0);
+  EXPECT_EQ(in.Feature[2], 0.05);
+  EXPECT_EQ(in.A[0], 0.05);
+  EXPECT_EQ(ComponentNamed("out").Type, 2);
+  EXPECT_EQ(ComponentNamed("out").Feature[1], 290.0);
+  const Component& ten = ComponentNamed("10");
+  EXPECT_EQ(ten.Type, 111);
+  EXPECT_EQ(ten.ArmNodes[0], "b");
+  EXPECT_EQ(ten.ArmNodes[1], "m");
+  EXPECT_EQ(ten.Feature[2], 3.0);
+  EXPECT_EQ(ten.A[0], 0.003);
+  EXPECT_TRUE(ten.Use);
+  EXPECT_FALSE(ten.HasSpecifiedMF);
+}
+
+TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
+  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 y 0.6 0.7\n", 3);
+  EXPECT_EQ(ComponentNames(), (Names{"05", "5", "7"}));
+  const Component& seven = ComponentNamed("7");
+  EXPECT_EQ(seven.Type, 103);
+  EXPECT_EQ(seven.ArmNodes[0], "a");
+  EXPECT_EQ(seven.ArmNodes[1], "b");
+  EXPECT_EQ(seven.Feature[0], 0.1);
+  EXPECT_EQ(seven.Feature[1], 0.2);
+  EXPECT_EQ(seven.Feature[2], 0.3);
+  EXPECT_EQ(seven.Feature[3], 0.0);
+  // '05' extends '5' by its fields 2 and 3 and is an element of its own with all its fields.
+  const Component& five = ComponentNamed("5");
+  EXPECT_EQ(five.Feature[0], 0.5);
+  EXPECT_EQ(five.Feature[1], 0.6);
+  EXPECT_EQ(five.Feature[2], 0.7);
+  const Component& zeroFive = ComponentNamed("05");
+  EXPECT_EQ(zeroFive.Type, 100);  // 'y' has no leading digits
+  EXPECT_EQ(zeroFive.ArmNodes[0], "0.6");
+  EXPECT_EQ(zeroFive.ArmNodes[1], "0.7");
+  EXPECT_EQ(zeroFive.Feature[0], 0.0);
+}
+
+TEST_F(KeywordTest, FormatThreeDuplicateNamesAreSkippedSoTheConnectivityHolds) {
+  const std::string out = ReadOk(kConverterHead +
+                                     "INLE\nin a 200000 300 0.05\nin c 250000 300 0.05\n"
+                                     "OUTL\n1 c 100000 300 0.04\n"
+                                     "ELEM\n1 11 a c 0.001 0.001 1\n",
+                                 3);
+  EXPECT_EQ(out, "Component in already exists!\nComponent 1 already exists!\n");
+  EXPECT_EQ(ComponentNames(), (Names{"in", "1"}));
+  EXPECT_EQ(ComponentNamed("in").ArmNodes[0], "a");
+  for (const Node& n : NodeMap) {
+    EXPECT_EQ(static_cast<int>(n.ConnectedComponents.size()), n.NumConnected) << n.Name;
+    for (int id : n.ConnectedComponents) EXPECT_EQ(ComponentMap[id].ArmNodes[0], n.Name);
+  }
+}
+
+TEST_F(KeywordTest, KeywordBuildersReadTheirOwnLayout) {
+  CaseParser parser;
+  // A boundary without a third value gets the area 0.01; a fourth value is not read.
+  BuildComponentFromKeywordRecord({"b1", "1", "n", "100000", "300"}, parser);
+  BuildComponentFromKeywordRecord({"b2", "2", "n", "100000", "300", "0.2", "0.5"}, parser);
+  // The element code is the type code less 100; no area is solved, whatever the code.
+  BuildElementFromKeywordRecord({"e1", "13", "n", "m", "0.02", "0.03"}, parser);
+  BuildComponentFromKeywordRecord({"e2", "21", "n", "m", "0.04", "0.5"}, parser);
+  const Component& b1 = ComponentNamed("b1");
+  EXPECT_EQ(b1.A[0], 0.01);
+  EXPECT_EQ(b1.Feature[2], 0.0);
+  const Component& b2 = ComponentNamed("b2");
+  EXPECT_EQ(b2.A[0], 0.2);
+  EXPECT_EQ(b2.Feature[2], 0.2);
+  EXPECT_EQ(b2.Feature[3], 0.0);
+  const Component& e1 = ComponentNamed("e1");
+  EXPECT_EQ(e1.Type, 113);
+  EXPECT_EQ(e1.NumArms, 2);
+  EXPECT_EQ(e1.A[0], 0.02);
+  EXPECT_EQ(e1.A[1], 0.03);
+  const Component& e2 = ComponentNamed("e2");
+  EXPECT_EQ(e2.Type, 21);
+  EXPECT_FALSE(e2.IsAreaUnknown);
+  EXPECT_EQ(e2.A[0], 0.04);
+  for (const Component& c : ComponentMap) {
+    EXPECT_TRUE(c.Use);
+    EXPECT_FALSE(c.HasSpecifiedMF);
+  }
+}
+
+}  // namespace

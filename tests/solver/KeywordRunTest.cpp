@@ -1,0 +1,72 @@
+// Whole runs of keyword-text cases by the built program.
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "ResultsReader.h"
+#include "TestSupport.h"
+
+namespace {
+
+void CopyFixtureAs(const std::string& fixture, const std::string& dir, const std::string& name) {
+  CopyFixture(fixture, dir);
+  std::filesystem::rename(dir + "/" + fixture, dir + "/" + name);
+}
+
+void ExpectNoOutputFiles(const std::string& dir, const std::string& caseName) {
+  for (const char* extension : {".out", ".rst", ".txy"})
+    EXPECT_FALSE(PathExists(dir + "/" + caseName + extension)) << extension;
+}
+
+// Two orifices in series between a supply and an exhaust, once in input format 1 and once in
+// JSON with the default gas: the same network solved twice gives the same flows and pressures
+// to the printed precision, and every node balances.
+TEST(KeywordRun, FormatOneAndJsonGiveTheSameSolution) {
+  const std::string keywordDir = MakeTempDir();
+  const std::string jsonDir = MakeTempDir();
+  CopyFixtureAs("kw_orifice_f1.inp", keywordDir, "orifice.inp");
+  CopyFixtureAs("kw_orifice_json.inp", jsonDir, "orifice.inp");
+  const ProgramRun keywordRun = RunProgram(keywordDir, {"orifice", "0", "1", "0"});
+  const ProgramRun jsonRun = RunProgram(jsonDir, {"orifice", "0", "2", "0"});
+  ASSERT_EQ(jsonRun.status, 0) << jsonRun.out << jsonRun.err;
+  ASSERT_EQ(keywordRun.status, 0) << keywordRun.out << keywordRun.err;
+
+  const ResultsFile keyword = ParseResults(ReadFile(keywordDir + "/orifice.out"));
+  const ResultsFile json = ParseResults(ReadFile(jsonDir + "/orifice.out"));
+  ASSERT_EQ(json.componentOrder, (std::vector<std::string>{"Feed", "FeedOrifice", "ExitOrifice", "Exhaust"}));
+  EXPECT_EQ(keyword.componentOrder, json.componentOrder);
+  EXPECT_EQ(keyword.types, json.types);
+  EXPECT_EQ(keyword.nodes, json.nodes);
+  EXPECT_EQ(keyword.components, json.components);
+
+  EXPECT_LT(MaxRelativeNodeImbalance(json, ReadCaseArmNodes(jsonDir + "/orifice.inp")), 1e-6);
+  // The supply drives a flow far above the initial 1e-5 kg/s through both orifices.
+  const double feedFlow = json.components.at("FeedOrifice").at("M2");
+  EXPECT_GT(std::fabs(feedFlow), 1e-3);
+  EXPECT_NEAR(json.components.at("ExitOrifice").at("M2"), -json.components.at("ExitOrifice").at("M1"),
+              1e-9 * std::fabs(feedFlow));
+  const double plenum = json.nodes.at("Plenum").at("TP");
+  EXPECT_GT(plenum, 100000.0);
+  EXPECT_LT(plenum, 300000.0);
+}
+
+TEST(KeywordRun, ALineShorterThanItsLayoutEndsTheRunBeforeAnyOutput) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/short.inp", "TITLE\nshort gas line\nGLOB\n0.025 1004.5 1.4 0.7 287\nNODE\na 0 0 0\n");
+  const ProgramRun run = RunProgram(dir, {"short", "0", "1", "0"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("Mesh: line 4 (GLOB): 6 fields needed"), std::string::npos) << run.err;
+  ExpectNoOutputFiles(dir, "short");
+}
+
+TEST(KeywordRun, AMissingCaseFileEndsTheRunWithStatus255) {
+  for (const char* format : {"1", "3"}) {
+    const std::string dir = MakeTempDir();
+    const ProgramRun run = RunProgram(dir, {"missing", "0", format, "0"}, "LD_LIBRARY_PATH=");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.out.find("\nError: Input file not found!\nmissing.inp\n\n"), std::string::npos) << run.out;
+    ExpectNoOutputFiles(dir, "missing");
+  }
+}
+
+}  // namespace
