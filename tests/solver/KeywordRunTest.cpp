@@ -50,6 +50,47 @@ TEST(KeywordRun, FormatOneAndJsonGiveTheSameSolution) {
   EXPECT_LT(plenum, 300000.0);
 }
 
+// Two loss-coefficient elements in series in all three input formats: the converter's layout
+// adds 100 to its element codes, so its elements 11 are the type-111 elements of the other two.
+// Format 3 is read here through the configuration file (no converter), which keeps the JSON-like
+// results layout. The three runs give the same results, and the flow obeys the loss law
+// p_up − p_down = K·m²/(2·rho·A²) of each element at its converged density.
+TEST(KeywordRun, LossElementsGiveTheSameSolutionInAllThreeFormats) {
+  const std::string jsonDir = MakeTempDir(), f1Dir = MakeTempDir(), f3Dir = MakeTempDir();
+  CopyFixtureAs("kw_loss_json.inp", jsonDir, "loss.inp");
+  CopyFixtureAs("kw_loss_f1.inp", f1Dir, "loss.inp");
+  CopyFixtureAs("kw_loss_f3.inp", f3Dir, "LOSS.inp");
+  WriteFile(f3Dir + "/ORV2017.cfg", "loss\n3\n");
+  const ProgramRun jsonRun = RunProgram(jsonDir, {"loss", "0", "2", "0"});
+  const ProgramRun f1Run = RunProgram(f1Dir, {"loss", "0", "1", "0"});
+  const ProgramRun f3Run = RunProgram(f3Dir, {}, "LD_LIBRARY_PATH=");
+  ASSERT_EQ(jsonRun.status, 0) << jsonRun.out << jsonRun.err;
+  ASSERT_EQ(f1Run.status, 0) << f1Run.out << f1Run.err;
+  ASSERT_EQ(f3Run.status, 0) << f3Run.out << f3Run.err;
+  EXPECT_NE(f3Run.out.find("Load dll failed."), std::string::npos);
+
+  const ResultsFile json = ParseResults(ReadFile(jsonDir + "/loss.out"));
+  const ResultsFile f1 = ParseResults(ReadFile(f1Dir + "/loss.out"));
+  const ResultsFile f3 = ParseResults(ReadFile(f3Dir + "/LOSS.out"));
+  ASSERT_EQ(json.componentOrder, (std::vector<std::string>{"in", "out", "1", "2"}));
+  EXPECT_EQ(f3.types.at("1"), 111);
+  for (const ResultsFile* other : {&f1, &f3}) {
+    EXPECT_EQ(other->componentOrder, json.componentOrder);
+    EXPECT_EQ(other->types, json.types);
+    EXPECT_EQ(other->nodes, json.nodes);
+    EXPECT_EQ(other->components, json.components);
+  }
+  EXPECT_LT(MaxRelativeNodeImbalance(json, ReadCaseArmNodes(jsonDir + "/loss.inp")), 1e-5);
+  const double K[] = {1.5, 2.0}, A[] = {0.001, 0.0008};
+  for (int k = 0; k < 2; ++k) {
+    const auto& e = json.components.at(std::to_string(k + 1));
+    const double m = e.at("M2");
+    EXPECT_GT(m, 1e-3);
+    const double loss = K[k] * m * m / (2.0 * e.at("DEN2") * A[k] * A[k]);
+    EXPECT_NEAR(e.at("TP1") - e.at("TP2"), loss, 2e-4 * loss) << "element " << k + 1;
+  }
+}
+
 TEST(KeywordRun, ALineShorterThanItsLayoutEndsTheRunBeforeAnyOutput) {
   const std::string dir = MakeTempDir();
   WriteFile(dir + "/short.inp", "TITLE\nshort gas line\nGLOB\n0.025 1004.5 1.4 0.7 287\nNODE\na 0 0 0\n");
