@@ -1,0 +1,305 @@
+// The example cases of examples/: each is solved by the built program, converges and closes every
+// node's mass balance; the secondary air system obeys the closed-form laws of its choked holes,
+// links and rotating elements, and gives the same results with one worker thread and with all of
+// them, and with the components (and nodes) of its case file in reverse order; every element of
+// the incompressible loop obeys its loss law.
+#include <cfenv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ResultsReader.h"
+#include "TestSupport.h"
+#include "case/Case.h"
+#include "case/Json.h"
+#include "platform/Platform.h"
+#include "solver/Solver.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kGamma = 1.4;
+constexpr double kR = 287.0;
+constexpr double kCp = 1004.5;
+
+// K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))), from its definition.
+double ChokedConstant() {
+  return std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0)));
+}
+
+struct SolvedExample {
+  ProgramRun run;
+  ResultsFile results;
+  std::map<std::string, std::vector<std::string>> arms;
+};
+
+// Solves the example `name` with the built program in `dir`, which holds the case; when `dir` is
+// empty, in a fresh folder with a copy of the example.
+SolvedExample SolveExample(const std::string& name, std::string dir = "") {
+  if (dir.empty()) {
+    dir = MakeTempDir();
+    CopyFixture(name + ".inp", dir, true);
+    CopyFixture(name + ".mtl", dir, true);
+  }
+  SolvedExample s;
+  s.run = RunProgram(dir, {name, "0", "2", "0"});
+  s.results = ParseResults(ReadFile(dir + "/" + name + ".out"));
+  s.arms = ReadCaseArmNodes(dir + "/" + name + ".inp");
+  return s;
+}
+
+const std::map<std::string, double>& Of(const ResultsFile& r, const std::string& component) {
+  return r.components.at(component);
+}
+
+TEST(Examples, EveryExampleConvergesAndClosesEveryNodeBalance) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(QUELM_EXAMPLES_DIR))
+    if (entry.path().extension() == ".inp") names.insert(entry.path().stem().string());
+  for (const char* expected : {"orifice_network", "secondary_air_system", "incompressible_loop"})
+    EXPECT_EQ(names.count(expected), 1u) << expected;
+
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(PathExists(std::string(QUELM_EXAMPLES_DIR) + "/" + name + ".mtl"));
+    const SolvedExample s = SolveExample(name);
+    ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+    EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_EQ(s.run.out.find("-f[0]:"), std::string::npos) << "a non-finite equation was reported";
+    EXPECT_EQ(s.run.out.find("-df["), std::string::npos) << "a non-finite coefficient was reported";
+    EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+  }
+}
+
+TEST(Examples, SecondaryAirSystemObeysTheLawsOfItsElements) {
+  const SolvedExample s = SolveExample("secondary_air_system");
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const ResultsFile& r = s.results;
+  const double omega = 2.0 * kPi * 10000.0 / 60.0;
+
+  // Choked holes carry m = K*·Cd·A·p0/sqrt(T0) of their upstream arm: the blade trailing-edge
+  // holes at the choked discharge coefficient 0.85, the vane slots at 0.8, the shaft vent holes
+  // at their own 0.7.
+  struct Choked {
+    const char* name;
+    double effectiveArea;
+  };
+  for (const Choked& c : {Choked{"TrailingEdgeHoles", 0.85 * 5e-4}, Choked{"VaneTrailingEdgeSlots", 0.8 * 4e-4},
+                          Choked{"ShaftVentHoles", 0.7 * 6e-5}}) {
+    SCOPED_TRACE(c.name);
+    const auto& hole = Of(r, c.name);
+    const double expected = ChokedConstant() * c.effectiveArea * hole.at("TP1") / std::sqrt(hole.at("TT1"));
+    EXPECT_NEAR(hole.at("M2"), expected, 2e-5 * expected);
+  }
+
+  // Every two-armed element carries its flow through unchanged, except the breather, which lets
+  // on 1/1.2 of what enters it; the bearing buffer draws its 10 g/s.
+  for (const auto& [name, arms] : s.arms) {
+    if (arms.size() != 2) continue;
+    SCOPED_TRACE(name);
+    const auto& c = Of(r, name);
+    ASSERT_LT(c.at("M1"), 0.0);  // every element is fed through its first arm
+    const double ratio = name == "Breather" ? 1.2 : 1.0;
+    EXPECT_NEAR(c.at("M2"), -c.at("M1") / ratio, 1e-5 * c.at("M2"));
+  }
+  EXPECT_NEAR(Of(r, "BearingBuffer").at("M1"), -0.01, 1e-9);
+
+  // The cover plate's work on the air at r = 0.25 m: ΔT = (ω·r)²/(2·Cp).
+  const auto& work = Of(r, "PumpingWork");
+  const double U = omega * 0.25;
+  EXPECT_NEAR(work.at("TT2") - work.at("TT1"), U * U / (2.0 * kCp), 2e-3);
+
+  // Inward forced vortex from r1 = 0.1 m to r2 = 0.04 m with K = 0.9 at a uniform temperature T:
+  // p2/p1 = exp(K²ω²(r2² − r1²)/(2·R·t)), t = T − (K·ω·rm)²/(2·Cp).
+  const auto& vortex = Of(r, "InwardVortex");
+  const double K = 0.9;
+  const double Vt = K * omega * (0.1 + 0.04) / 2.0;
+  const double t = vortex.at("TT1") - Vt * Vt / (2.0 * kCp);
+  const double vortexRatio = std::exp(K * K * omega * omega * (0.04 * 0.04 - 0.1 * 0.1) / (2.0 * kR * t));
+  EXPECT_NEAR(vortex.at("TP2") / vortex.at("TP1"), vortexRatio, 3e-6);
+  EXPECT_LT(vortexRatio, 0.99);  // the inward flow gives up a visible share of its pressure
+
+  // The links and the windage elements join their chambers at equal pressure.
+  for (const char* name : {"Breather", "OverboardLink", "ShaftWindage", "DiscFaceWindage", "PumpingWork"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Of(r, name).at("TP1"), Of(r, name).at("TP2"));
+  }
+  // The pre-swirl jets leave the cavity core cooler than the supply; windage heats the rim.
+  EXPECT_LT(r.nodes.at("ReceiverInlet").at("TT"), 750.0 - 5.0);
+  EXPECT_GT(r.nodes.at("RimSealGap").at("TT"), r.nodes.at("RimCavityInner").at("TT") + 20.0);
+}
+
+// Rewrites a JSON case with its component list, and with `nodesToo` also its node list, in reverse
+// order (the comment lines are dropped).
+void ReverseCaseOrder(const std::string& path, bool nodesToo) {
+  rapidjson::Document doc;
+  doc.Parse(ReadFileStripComments(path.c_str()).c_str());
+  ASSERT_TRUE(doc.IsObject());
+  auto reverse = [](rapidjson::Value& list) {
+    for (rapidjson::SizeType i = 0, j = list.Size() - 1; i < j; ++i, --j) list[i].Swap(list[j]);
+  };
+  reverse(doc["Components"]["Component"]);
+  if (nodesToo) reverse(doc["Nodes"]["Node"]);
+  rapidjson::StringBuffer text;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
+  doc.Accept(writer);
+  WriteFile(path, text.GetString());
+}
+
+// Every value of a restart file, by "component/arm/key" and "node/key".
+std::map<std::string, std::string> RestartValues(const std::string& path) {
+  rapidjson::Document doc;
+  doc.Parse(ReadFileStripComments(path.c_str()).c_str());
+  std::map<std::string, std::string> values;
+  if (!doc.IsObject()) return values;
+  for (const rapidjson::Value& c : doc["Components"].GetArray()) {
+    const std::string name = c["Name"].GetString();
+    for (const rapidjson::Value& arm : c["Arms"].GetArray())
+      for (const auto& m : arm.GetObject())
+        values[name + "/" + arm["ArmID"].GetString() + "/" + m.name.GetString()] = m.value.GetString();
+  }
+  for (const rapidjson::Value& n : doc["Nodes"].GetArray())
+    for (const auto& m : n.GetObject())
+      values[std::string(n["Name"].GetString()) + "/" + m.name.GetString()] = m.value.GetString();
+  return values;
+}
+
+TEST(Examples, SecondaryAirSystemDoesNotDependOnTheOrderOfItsRecords) {
+  const std::string originalDir = MakeTempDir();
+  CopyFixture("secondary_air_system.inp", originalDir, true);
+  CopyFixture("secondary_air_system.mtl", originalDir, true);
+  const SolvedExample original = SolveExample("secondary_air_system", originalDir);
+  ASSERT_EQ(original.run.status, 0) << original.run.out << original.run.err;
+  const auto originalRestart = RestartValues(originalDir + "/secondary_air_system.rst");
+  ASSERT_GT(originalRestart.size(), 500u);
+
+  for (const bool nodesToo : {false, true}) {
+    SCOPED_TRACE(nodesToo ? "components and nodes reversed" : "components reversed");
+    const std::string dir = MakeTempDir();
+    CopyFixture("secondary_air_system.inp", dir, true);
+    CopyFixture("secondary_air_system.mtl", dir, true);
+    ReverseCaseOrder(dir + "/secondary_air_system.inp", nodesToo);
+    const SolvedExample reversed = SolveExample("secondary_air_system", dir);
+    ASSERT_EQ(reversed.run.status, 0) << reversed.run.out << reversed.run.err;
+    ASSERT_EQ(reversed.results.componentOrder.front(), original.results.componentOrder.back());
+
+    // Identical in every digit written, in the results file (six significant digits) and in the
+    // restart file (six decimals): the reordered system has the same entries, only permuted, and
+    // its sparse factorisation rounds alike.
+    EXPECT_EQ(reversed.results.nodes, original.results.nodes);
+    EXPECT_EQ(reversed.results.components, original.results.components);
+    EXPECT_TRUE(RestartValues(dir + "/secondary_air_system.rst") == originalRestart) << "the restart values differ";
+  }
+}
+
+// Runs QUELM inside this process with `dir` as the working folder, from a fresh case state, and
+// returns its exit status and console output. The caller's floating-point modes are restored.
+ProgramRun RunInProcess(const std::string& dir, const std::string& name) {
+  struct WorkingFolder {
+    fs::path saved = fs::current_path();
+    explicit WorkingFolder(const std::string& to) { fs::current_path(to); }
+    ~WorkingFolder() { fs::current_path(saved); }
+  } here(dir);
+  std::fenv_t modes;
+  std::fegetenv(&modes);
+  ResetCaseState();
+  std::vector<std::string> args = {"QUELM", name, "0", "2", "0"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ProgramRun run;
+  run.out = CaptureOutput([&] { run.status = RunQuelm(static_cast<int>(args.size()), argv.data()); }, true);
+  std::fesetenv(&modes);
+  return run;
+}
+
+class ExamplesInProcess : public FreshCaseTest {
+ protected:
+  void TearDown() override {
+    SetWorkerThreads(0);
+    FreshCaseTest::TearDown();
+  }
+};
+
+TEST_F(ExamplesInProcess, SecondaryAirSystemGivesTheSameFilesWithOneThreadAndWithAll) {
+  const std::string name = "secondary_air_system";
+  std::vector<std::string> dirs;
+  for (const int threads : {1, 0}) {
+    SCOPED_TRACE(threads);
+    const std::string dir = MakeTempDir();
+    CopyFixture(name + ".inp", dir, true);
+    CopyFixture(name + ".mtl", dir, true);
+    SetWorkerThreads(threads);
+    const ProgramRun run = RunInProcess(dir, name);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_NE(run.out.find("Convergent!\n"), std::string::npos);
+    dirs.push_back(dir);
+  }
+  for (const char* extension : {".out", ".rst", ".txy"}) {
+    SCOPED_TRACE(extension);
+    const std::string one = ReadFile(dirs[0] + "/" + name + extension);
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(one == ReadFile(dirs[1] + "/" + name + extension)) << "the files differ";
+  }
+}
+
+TEST(Examples, IncompressibleLoopObeysItsLossLawsAndFindsTheValveArea) {
+  const SolvedExample s = SolveExample("incompressible_loop");
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const ResultsFile& r = s.results;
+  const double rho = 850.0;
+
+  // Each element: p_up − p_down = K·m²/(2·rho·A²). The valve's area is the one the solver found.
+  struct Loss {
+    const char* name;
+    double area;
+    double K;
+    double relativeTolerance;
+  };
+  const double valveArea = Of(r, "BypassValve").at("AA1");
+  // The valve's area moves by a tenth of its Newton step per iteration, so at convergence it still
+  // lags its final value by a few parts in 1e5.
+  const std::vector<Loss> losses = {
+      {"Filter", 5e-4, 6.0, 1e-5},          {"LineA", 3e-4, 2.0, 1e-5},
+      {"LineB", 2e-4, 3.0, 1e-5},           {"CrossOver", 1e-4, 1.5, 1e-5},
+      {"FrontBearingJets", 5e-5, 1.8, 1e-5}, {"RearBearingJets", 8e-5, 1.8, 1e-5},
+      {"BypassValve", valveArea, 2.5, 1e-4},
+  };
+  for (const Loss& e : losses) {
+    SCOPED_TRACE(e.name);
+    const auto& c = Of(r, e.name);
+    const double m = c.at("M1");
+    ASSERT_LT(m, 0.0);  // fed through the first arm
+    const double law = e.K * m * m / (2.0 * rho * e.area * e.area);
+    EXPECT_NEAR(c.at("TP1") - c.at("TP2"), law, 1.0 + e.relativeTolerance * law);
+  }
+  // The valve returns the specified flow, through an area between its start and the full bore.
+  EXPECT_NEAR(Of(r, "BypassValve").at("M1"), -0.3, 1e-6);
+  EXPECT_GT(valveArea, 1e-5);
+  EXPECT_LT(valveArea, 1e-4);
+
+  // A static-pressure boundary's node stands at its static pressure plus rho·V²/2, with
+  // V = |m|/(rho·A) at its arm area of 5 cm².
+  struct Boundary {
+    const char* name;
+    const char* node;
+    double staticPressure;
+  };
+  for (const Boundary& b : {Boundary{"PumpOutlet", "PumpDelivery", 500000.0}, Boundary{"Scavenge", "Sump", 100000.0}}) {
+    SCOPED_TRACE(b.name);
+    const double V = std::fabs(Of(r, b.name).at("M1")) / (rho * 5e-4);
+    EXPECT_NEAR(r.nodes.at(b.node).at("TP"), b.staticPressure + 0.5 * rho * V * V, 1.0);
+  }
+  // The loop carries flow through its cross-over from ring main A to ring main B.
+  EXPECT_GT(Of(r, "CrossOver").at("M2"), 0.01);
+}
+
+}  // namespace
