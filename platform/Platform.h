@@ -59,3 +59,11 @@ void FreeLibraryHandle(void* handle);
 // ---------------------------------------------------------------------------------------------
 // Flush-to-zero and denormals-are-zero for the calling thread (x86-64; elsewhere nothing).
 void EnableFlushToZero();
+
+// ---------------------------------------------------------------------------------------------
+// Memory.cpp
+// ---------------------------------------------------------------------------------------------
+// Makes the allocator keep freed memory for the process's own reuse instead of returning it to
+// the system at once (glibc; elsewhere nothing), so the per-iteration solver allocations reuse
+// pages already mapped. Called once at the start of a run.
+void KeepFreedMemoryForReuse();

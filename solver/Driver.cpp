@@ -20,6 +20,11 @@ const char* const kConverterFailed = "Convert Marvock input to QUELM input faile
 using ConvertFunction = void (*)(const char*, int, int, char*);
 using CompareFunction = void (*)(const char*, char*);
 
+// Tells the iteration observer, when one is set, that a step of the loop has finished.
+void Mark(IterationPhase phase) {
+  if (IterationObserver) IterationObserver(phase);
+}
+
 // The iteration loop: returns true when CheckConvergence passed, false at the iteration limit.
 bool Iterate(int simulationType) {
   Settings.Iter = 0;
@@ -27,40 +32,54 @@ bool Iterate(int simulationType) {
     Settings.Iter = Settings.Iter + 1;
     if (Settings.Iter > Settings.MaxIter) return false;
     std::printf("iter:%d\n", Settings.Iter);
+    Mark(IterationPhase::Begin);
 
     StartTimer("BuildEquation");
     PrepareEquationPass();
     ParallelFor(Case.NumComponents, BuildComponentEquation);
     StopTimer("BuildEquation");
+    Mark(IterationPhase::EquationPass);
     CheckAllEquationsFinite();
+    Mark(IterationPhase::FiniteCheck);
 
     BulidMatrix();
+    Mark(IterationPhase::Assembly);
     SolveMatrixPardiso(MainSystem.a.data(), MainSystem.b.data(), MainSystem.ia.data(), MainSystem.ja.data(),
                        Case.Dimension, MainSystem.x.data());
+    Mark(IterationPhase::SparseSolve);
     UpdatePara();
+    Mark(IterationPhase::Update);
     if (Case.SolveSwirl) {
       BuildSwirlMatrix();
       SolveMatrixPardiso(SwirlSystem.a.data(), SwirlSystem.b.data(), SwirlSystem.ia.data(), SwirlSystem.ja.data(),
                          Case.NumNodes, SwirlSystem.x.data());
       UpdateSwirlPara();
+      Mark(IterationPhase::Swirl);
     }
 
     if (simulationType == 1) {
       StartTimer("CalculateStaticPara");
       ParallelFor(Case.NumComponents, CalculateComponentStaticPara);
       StopTimer("CalculateStaticPara");
+      Mark(IterationPhase::StaticState);
       ParallelFor(Case.NumComponents, CalculateComponentTransportPara);
+      Mark(IterationPhase::Transport);
     } else if (simulationType == 2) {
       CalculateIncompressibleFlowV();
+      Mark(IterationPhase::StaticState);
     }
     SetBoundaryConditions();
-    if (CheckConvergence()) return true;
+    Mark(IterationPhase::BoundaryValues);
+    const bool converged = CheckConvergence();
+    Mark(IterationPhase::ConvergenceTest);
+    if (converged) return true;
   }
 }
 
 int Run(int argc, char** argv) {
   EnableFlushToZero();
   EnableFlushToZeroOnWorkers();
+  KeepFreedMemoryForReuse();
 
   int convertOption = 0;
   int addPressureLoss = 0;
@@ -158,6 +177,8 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
+
+void (*IterationObserver)(IterationPhase phase) = nullptr;
 
 bool FileExists(const std::string& fileName) {
   std::ifstream in(fileName);

@@ -24,6 +24,25 @@ extern CsrSystem SwirlSystem;
 // The whole run; main returns its result. Failed checks of the case files arrive here as
 // FatalError and become their message and exit status.
 int RunQuelm(int argc, char** argv);
+// The steps of one iteration of the loop, in the order they run.
+enum class IterationPhase {
+  Begin,            // the iteration has started (after its "iter:" line)
+  EquationPass,     // BuildComponentEquation over all components
+  FiniteCheck,      // CheckAllEquationsFinite
+  Assembly,         // BulidMatrix
+  SparseSolve,      // SolveMatrixPardiso of MainSystem
+  Update,           // UpdatePara
+  Swirl,            // BuildSwirlMatrix, its solve and UpdateSwirlPara, when swirl is solved
+  StaticState,      // the static-state pass, or the incompressible arm velocities
+  Transport,        // the transport-property pass
+  BoundaryValues,   // SetBoundaryConditions
+  ConvergenceTest,  // CheckConvergence
+};
+constexpr int kNumIterationPhases = static_cast<int>(IterationPhase::ConvergenceTest) + 1;
+// Called on the main thread with Begin at the start of every iteration and with each other phase
+// as soon as that step has finished (steps that do not run are not reported). Empty in the
+// program; a benchmark sets it to time the steps of the program's own loop.
+extern void (*IterationObserver)(IterationPhase phase);
 bool ReadConfigFile();
 bool FileExists(const std::string& fileName);
 void PrintUsage();
