@@ -1,5 +1,6 @@
 // Assembly of the Newton system df·Δx = f of the whole network in 1-based compressed row storage,
-// rows written strictly in ascending order, and of the node swirl system.
+// rows in ascending order (each record's rows written at the positions the fixed pattern gives
+// them, records side by side in parallel passes), and of the node swirl system.
 //
 // Node rows: mass balance Σ Δm_k = −Σ m_k over the arms k ending at the node (m > 0 flows into
 // it); temperature −1004·Σ m_k·ΔT = −1004·Σ m_k·(T_k − T) over the inflowing arms, so that the
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "case/Case.h"
+#include "platform/Platform.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -16,10 +18,10 @@ namespace {
 // Fixed weight of the temperature rows; it cancels in the solution.
 constexpr double kTemperatureRowFactor = 1004.0;
 
-// Writes the rows of one system in ascending order with one running count of placed entries.
+// Writes consecutive rows of one system from a given storage position.
 class RowWriter {
  public:
-  explicit RowWriter(CsrSystem& s) : s_(s) {}
+  RowWriter(CsrSystem& s, int position) : s_(s), p_(position) {}
   void BeginRow(int row) { s_.ia[row - 1] = p_ + 1; }
   // Places (column, value) in the current row and returns its storage position.
   int Place(int column, double value) {
@@ -27,12 +29,43 @@ class RowWriter {
     s_.a[p_] = value;
     return p_++;
   }
-  void Finish(int n) { s_.ia[n] = p_ + 1; }
+  int Position() const { return p_; }
 
  private:
   CsrSystem& s_;
-  int p_ = 0;
+  int p_;
 };
+
+// Where the rows of each record start in the storage of the main system. The pattern is fixed
+// for the run, so the positions are counted once and the rows of different records are then
+// written side by side in parallel passes; the storage is the same as writing the rows one after
+// the other in ascending order.
+struct AssemblyLayout {
+  int dimension = -1, nonZeros = -1, components = -1, nodes = -1;
+  std::vector<int> componentStart;  // first entry of the rows of component id (index id − 1)
+  std::vector<int> nodeStart;       // first entry of the mass-balance row of node id
+  int temperatureStart = 0;         // first entry of the temperature rows (one entry each)
+  int addedStart = 0;               // first entry of the added rows
+  std::vector<unsigned char> noInflow;  // nodes whose temperature row had no inflowing arm
+};
+
+AssemblyLayout layout;
+
+bool IsSwitchedOffBoundary(const Component& c) { return c.Type >= 1 && c.Type <= 4 && c.IsBoundary && !c.Use; }
+
+// Entries of the rows of one component, as PlaceComponentRows places them.
+int ComponentEntries(const Component& c) {
+  if (c.Type >= 1 && c.Type <= 4) {
+    if (IsSwitchedOffBoundary(c)) return c.RowTakenByComponent > 0 || c.RowTakenByNode > 0 ? 1 : 0;
+    return c.Type == 2 ? 2 : 1;
+  }
+  return 5 + (c.IsAreaUnknown ? 1 : 0);
+}
+
+bool LayoutIsCurrent() {
+  return layout.dimension == Case.Dimension && layout.nonZeros == Case.NumNonZeros &&
+         layout.components == Case.NumComponents && layout.nodes == Case.NumNodes;
+}
 
 // The first arm of component c that ends at node n.
 int ArmAtNode(const Component& c, int n) {
@@ -43,7 +76,10 @@ int ArmAtNode(const Component& c, int n) {
 
 void WriteName(const std::string& name) { std::fwrite(name.data(), 1, name.size(), stdout); }
 
-void PlaceComponentRows(RowWriter& w, const Component& c, int NA) {
+void PlaceComponentRows(int id) {
+  const Component& c = ComponentMap[id];
+  RowWriter w(MainSystem, layout.componentStart[id - 1]);
+  const int NA = Case.NumArmUnknowns;
   const int r = c.ArmUnknownIndex[0];
   std::vector<double>& b = MainSystem.b;
   if (c.Type >= 1 && c.Type <= 4) {
@@ -87,55 +123,86 @@ void PlaceComponentRows(RowWriter& w, const Component& c, int NA) {
   b[r] = c.f[1];
 }
 
+// The mass balance and the temperature row of one node.
+void PlaceNodeRows(int id) {
+  const Node& n = NodeMap[id];
+  CsrSystem& s = MainSystem;
+  const int NA = Case.NumArmUnknowns, NN = Case.NumNodes;
+  const int row = NA + id;
+  RowWriter w(s, layout.nodeStart[id - 1]);
+  w.BeginRow(row);
+  double rhs = 0.0;
+  for (int cid : n.ConnectedComponents) {
+    const Component& c = ComponentMap[cid];
+    const int k = ArmAtNode(c, id);
+    w.Place(c.ArmUnknownIndex[k], 1.0);
+    rhs -= c.MF[k];
+  }
+  s.b[row - 1] = rhs;
+
+  const int temperatureRow = NA + NN + id;
+  RowWriter t(s, layout.temperatureStart + id - 1);
+  t.BeginRow(temperatureRow);
+  const int p = t.Place(temperatureRow, 0.0);
+  double diagonal = 0.0, temperatureRhs = 0.0, inflow = 0.0;
+  for (int cid : n.ConnectedComponents) {
+    const Component& c = ComponentMap[cid];
+    const int k = ArmAtNode(c, id);
+    if (c.MF[k] > 0.0) {
+      inflow += c.MF[k];
+      diagonal += -kTemperatureRowFactor * c.MF[k];
+      temperatureRhs += -kTemperatureRowFactor * c.MF[k] * (c.TT[k] - n.TT);
+    }
+  }
+  layout.noInflow[id - 1] = inflow == 0.0;
+  if (inflow == 0.0) {
+    diagonal = 0.0;
+    temperatureRhs = 0.0;
+  }
+  s.a[p] = diagonal;
+  s.b[temperatureRow - 1] = temperatureRhs;
+}
+
 }  // namespace
+
+void PrepareAssemblyLayout() {
+  layout.componentStart.resize(static_cast<std::size_t>(Case.NumComponents));
+  layout.nodeStart.resize(static_cast<std::size_t>(Case.NumNodes));
+  layout.noInflow.assign(static_cast<std::size_t>(Case.NumNodes), 0);
+  int position = 0;
+  for (const Component& c : ComponentMap) {
+    layout.componentStart[c.Id - 1] = position;
+    position += ComponentEntries(c);
+  }
+  for (const Node& n : NodeMap) {
+    layout.nodeStart[n.Id - 1] = position;
+    position += static_cast<int>(n.ConnectedComponents.size());
+  }
+  layout.temperatureStart = position;
+  layout.addedStart = position + Case.NumNodes;
+  layout.dimension = Case.Dimension;
+  layout.nonZeros = Case.NumNonZeros;
+  layout.components = Case.NumComponents;
+  layout.nodes = Case.NumNodes;
+}
 
 void BulidMatrix() {
   StartTimer("BulidMatrix");
   ClearMatrixV();
+  if (!LayoutIsCurrent()) PrepareAssemblyLayout();
   CsrSystem& s = MainSystem;
-  RowWriter w(s);
-  const int NA = Case.NumArmUnknowns, NN = Case.NumNodes, NU = Case.NumNodeUnknowns;
+  const int NA = Case.NumArmUnknowns, NU = Case.NumNodeUnknowns;
 
-  for (const Component& c : ComponentMap) PlaceComponentRows(w, c, NA);
-
+  ParallelFor(Case.NumComponents, PlaceComponentRows);
+  ParallelFor(Case.NumNodes, PlaceNodeRows);
   for (const Node& n : NodeMap) {
-    const int row = NA + n.Id;
-    w.BeginRow(row);
-    double rhs = 0.0;
-    for (int id : n.ConnectedComponents) {
-      const Component& c = ComponentMap[id];
-      const int k = ArmAtNode(c, n.Id);
-      w.Place(c.ArmUnknownIndex[k], 1.0);
-      rhs -= c.MF[k];
-    }
-    s.b[row - 1] = rhs;
+    if (!layout.noInflow[n.Id - 1]) continue;
+    std::fputs("Node ", stdout);
+    WriteName(n.Name);
+    std::fputs(" Mass Flow Error\n", stdout);
   }
 
-  for (const Node& n : NodeMap) {
-    const int row = NA + NN + n.Id;
-    w.BeginRow(row);
-    const int p = w.Place(row, 0.0);
-    double diagonal = 0.0, rhs = 0.0, inflow = 0.0;
-    for (int id : n.ConnectedComponents) {
-      const Component& c = ComponentMap[id];
-      const int k = ArmAtNode(c, n.Id);
-      if (c.MF[k] > 0.0) {
-        inflow += c.MF[k];
-        diagonal += -kTemperatureRowFactor * c.MF[k];
-        rhs += -kTemperatureRowFactor * c.MF[k] * (c.TT[k] - n.TT);
-      }
-    }
-    if (inflow == 0.0) {
-      std::fputs("Node ", stdout);
-      WriteName(n.Name);
-      std::fputs(" Mass Flow Error\n", stdout);
-      diagonal = 0.0;
-      rhs = 0.0;
-    }
-    s.a[p] = diagonal;
-    s.b[row - 1] = rhs;
-  }
-
+  RowWriter w(s, layout.addedStart);
   for (const Component& c : ComponentMap) {
     if (!c.HasSpecifiedMF || c.SpecifiedMFRow <= NA + NU) continue;
     w.BeginRow(c.SpecifiedMFRow);
@@ -148,8 +215,7 @@ void BulidMatrix() {
     w.Place(NA + n.Id, 1.0);
     s.b[n.SpecifiedPRow - 1] = -(n.TP - n.SpecifiedP);
   }
-
-  w.Finish(Case.Dimension);
+  s.ia[Case.Dimension] = w.Position() + 1;
   StopTimer("BulidMatrix");
 }
 
@@ -157,7 +223,7 @@ void BuildSwirlMatrix() {
   StartTimer("BulidMatrix");
   ClearMatrixV();
   CsrSystem& s = SwirlSystem;
-  RowWriter w(s);
+  RowWriter w(s, 0);
   for (const Node& n : NodeMap) {
     w.BeginRow(n.Id);
     const int p = w.Place(n.Id, 0.0);
@@ -173,6 +239,6 @@ void BuildSwirlMatrix() {
     s.a[p] = diagonal;
     s.b[n.Id - 1] = rhs;
   }
-  w.Finish(Case.NumNodes);
+  s.ia[Case.NumNodes] = w.Position() + 1;
   StopTimer("BulidMatrix");
 }

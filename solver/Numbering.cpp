@@ -211,6 +211,7 @@ void CallocMatrixV() {
   AllocateSystem(MainSystem, Case.Dimension, Case.NumNonZeros);
   if (Case.SolveSwirl) AllocateSystem(SwirlSystem, Case.NumNodes, Case.NumNodes);
   ClearMatrixV();
+  PrepareAssemblyLayout();
   StopTimer("CallocMatrixV");
 }
 

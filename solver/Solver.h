@@ -65,6 +65,9 @@ void CheckSystemConsistency();
 // ---------------------------------------------------------------------------------------------
 void BulidMatrix();
 void BuildSwirlMatrix();
+// Counts, once per numbering, where the rows of every component and node start in the storage
+// of the main system; CallocMatrixV calls it, and BulidMatrix when the sizes have changed.
+void PrepareAssemblyLayout();
 
 // ---------------------------------------------------------------------------------------------
 // SparseSolve.cpp
