@@ -77,10 +77,6 @@ struct Component {
   bool Use = true;
   int RowTakenByNode = -1;
   int RowTakenByComponent = -1;
-  // Per-iteration histories of arm 0; they grow with the iterations actually run.
-  std::vector<double> MFHistory;
-  std::vector<double> MAHistory;
-  std::vector<double> SPHistory;
 };
 
 struct Node {
@@ -99,7 +95,21 @@ struct Node {
   double SpecifiedP = 0.0;
   bool HasSpecifiedP = false;
   int SpecifiedPRow = -1;
-  std::vector<double> PHistory;
+};
+
+// The per-iteration histories of a run (MF, Ma and static pressure of the first arm of every
+// component, total pressure of every node): one block per iteration recorded, entry id − 1 of a
+// block belonging to the record of that id. A block is added when its iteration is recorded, so
+// memory follows the iterations actually run and recording allocates nothing per record.
+struct IterationHistories {
+  std::vector<std::vector<double>> MFHistory, MAHistory, SPHistory;
+  std::vector<std::vector<double>> PHistory;
+  // Adds zero-filled blocks, sized for the current numbers of components and nodes, up to
+  // iteration `iter` (1-based).
+  void Extend(int iter);
+  void clear();
+  // The value recorded for record `id` in iteration `iter`; 0 where nothing was recorded.
+  static double Get(const std::vector<std::vector<double>>& history, int iter, int id);
 };
 
 struct Material {
@@ -206,6 +216,7 @@ extern SolverSettings Settings;
 extern std::array<double, 3> RelaxFactor;
 extern std::array<double, 3> EffectiveRelaxFactor;
 extern std::array<double, 3> ConvergenceData;
+extern IterationHistories Histories;
 
 // A component in its default state with zeroed storage; swirl storage only when SolveSwirl is set.
 Component InitComponent();

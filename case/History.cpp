@@ -17,11 +17,6 @@ void Variable(std::FILE* out, const char* prefix, const std::string& name) {
   std::fputc('"', out);
 }
 
-// Entry i of a history; an iteration the history has no entry for reads as 0.
-double Entry(const std::vector<double>& history, int i) {
-  return i < static_cast<int>(history.size()) ? history[static_cast<std::size_t>(i)] : 0.0;
-}
-
 void WriteVariables(std::FILE* out) {
   const int numComponents = ComponentMap.size();
   const int numNodes = NodeMap.size();
@@ -54,20 +49,21 @@ void WriteVariables(std::FILE* out) {
 
 void WritePoint(std::FILE* out, int iteration) {
   const int numNodes = NodeMap.size();
-  const int entry = iteration - 1;
   std::fprintf(out, "%d \n", iteration);
   bool lineOpen = false;
   int i = 0;
   for (const Component& c : ComponentMap) {
     ++i;
-    std::fprintf(out, "%g %g %g ", Entry(c.MFHistory, entry), Entry(c.MAHistory, entry), Entry(c.SPHistory, entry));
+    std::fprintf(out, "%g %g %g ", IterationHistories::Get(Histories.MFHistory, iteration, c.Id),
+                 IterationHistories::Get(Histories.MAHistory, iteration, c.Id),
+                 IterationHistories::Get(Histories.SPHistory, iteration, c.Id));
     lineOpen = i % 10 != 0;
     if (!lineOpen) std::fputc('\n', out);
   }
   int j = 0;
   for (const Node& n : NodeMap) {
     ++j;
-    std::fprintf(out, "%g ", Entry(n.PHistory, entry));
+    std::fprintf(out, "%g ", IterationHistories::Get(Histories.PHistory, iteration, n.Id));
     lineOpen = !(j % 10 == 0 || j == numNodes);
     if (!lineOpen) std::fputc('\n', out);
   }

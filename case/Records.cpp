@@ -9,6 +9,26 @@ SolverSettings Settings;
 std::array<double, 3> RelaxFactor{};
 std::array<double, 3> EffectiveRelaxFactor{};
 std::array<double, 3> ConvergenceData{};
+IterationHistories Histories;
+
+void IterationHistories::Extend(int iter) {
+  const std::size_t components = static_cast<std::size_t>(ComponentMap.size());
+  const std::size_t nodes = static_cast<std::size_t>(NodeMap.size());
+  while (static_cast<int>(PHistory.size()) < iter) {
+    MFHistory.emplace_back(components, 0.0);
+    MAHistory.emplace_back(components, 0.0);
+    SPHistory.emplace_back(components, 0.0);
+    PHistory.emplace_back(nodes, 0.0);
+  }
+}
+
+void IterationHistories::clear() { *this = IterationHistories(); }
+
+double IterationHistories::Get(const std::vector<std::vector<double>>& history, int iter, int id) {
+  if (iter < 1 || iter > static_cast<int>(history.size())) return 0.0;
+  const std::vector<double>& block = history[static_cast<std::size_t>(iter) - 1];
+  return id >= 1 && id <= static_cast<int>(block.size()) ? block[static_cast<std::size_t>(id) - 1] : 0.0;
+}
 
 void FailCheck(const char* source, const std::string& expression) {
   throw FatalError(std::string(source) + ": check failed: " + expression, kStatusBadInput);
@@ -29,4 +49,5 @@ void ResetCaseState() {
   RelaxFactor = {};
   EffectiveRelaxFactor = {};
   ConvergenceData = {};
+  Histories.clear();
 }

@@ -142,12 +142,7 @@ int Run(int argc, char** argv) {
   CalculateCompressedMatrixDim();
   CallocMatrixV();
   // The histories grow with the iterations actually run.
-  for (Component& c : ComponentMap) {
-    c.MFHistory.clear();
-    c.MAHistory.clear();
-    c.SPHistory.clear();
-  }
-  for (Node& n : NodeMap) n.PHistory.clear();
+  Histories.clear();
 
   const bool converged = Iterate(simulationType);
   std::printf("%s", converged ? "Convergent!\n" : "Max iteration reached!\n");

@@ -224,15 +224,10 @@ void DeAllocateMemory() {
   for (Node& n : NodeMap) {
     Release(n.ConnectedComponents);
     n.Coordinates = {};
-    Release(n.PHistory);
   }
   NodeMap.clear();
-  for (Component& c : ComponentMap) {
-    Release(c.MFHistory);
-    Release(c.MAHistory);
-    Release(c.SPHistory);
-  }
   ComponentMap.clear();
+  Histories.clear();
   Case.ComponentNameToId.clear();
   Case.NodeNameToId.clear();
   Release(Case.LentBoundaryRows);

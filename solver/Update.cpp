@@ -10,13 +10,13 @@
 
 namespace {
 
-// Stores the value of iteration Iter (1-based) at index Iter − 1; the history grows with the
-// iterations run.
-void Record(std::vector<double>& history, double value) {
+// Stores the value of record `id` in the block of the current iteration, when that block exists
+// (UpdatePara adds it before its passes).
+void Record(std::vector<std::vector<double>>& history, int id, double value) {
   const int iter = Settings.Iter;
-  if (iter < 1) return;
-  if (static_cast<int>(history.size()) < iter) history.resize(static_cast<std::size_t>(iter), 0.0);
-  history[static_cast<std::size_t>(iter) - 1] = value;
+  if (iter < 1 || iter > static_cast<int>(history.size())) return;
+  std::vector<double>& block = history[static_cast<std::size_t>(iter) - 1];
+  if (id >= 1 && id <= static_cast<int>(block.size())) block[static_cast<std::size_t>(id) - 1] = value;
 }
 
 }  // namespace
@@ -24,6 +24,7 @@ void Record(std::vector<double>& history, double value) {
 void UpdatePara() {
   StartTimer("UpdatePara");
   EffectiveRelaxFactor = RelaxFactor;
+  if (Settings.Iter >= 1) Histories.Extend(Settings.Iter);
   ParallelFor(Case.NumNodes, UpdateNodePara);
   ParallelFor(Case.NumComponents, UpdateComponentPara);
   StopTimer("UpdatePara");
@@ -38,7 +39,7 @@ void UpdateNodePara(int n) {
   node.TTOld = node.TT;
   node.TP = node.TP + w1 * x[NA + n - 1];
   node.TT = node.TT + w2 * x[NA + NN + n - 1];
-  Record(node.PHistory, node.TP);
+  Record(Histories.PHistory, n, node.TP);
 }
 
 // Arm mass flows: m ← m + w0·dx, the step halved when |w0·dx| > (|m| + |dx|)/2. An arm whose new
@@ -64,9 +65,9 @@ void UpdateComponentPara(int k) {
       c.A[1] = c.A[0];
     }
   }
-  Record(c.MFHistory, c.MF[0]);
-  Record(c.MAHistory, c.MA[0]);
-  Record(c.SPHistory, c.SP[0]);
+  Record(Histories.MFHistory, k, c.MF[0]);
+  Record(Histories.MAHistory, k, c.MA[0]);
+  Record(Histories.SPHistory, k, c.SP[0]);
 }
 
 void UpdateSwirlPara() {

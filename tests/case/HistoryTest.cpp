@@ -23,13 +23,14 @@ class HistoryTest : public FreshCaseTest {
   void BuildChain(int components, int nodes, int points) {
     for (int j = 1; j <= nodes; ++j) AddTestNode("N" + std::to_string(j));
     for (int i = 1; i <= components; ++i) AddTestComponent("C" + std::to_string(i), 1, {"N1"});
+    Histories.Extend(points);
     for (int n = 1; n <= points; ++n) {
-      for (Component& c : ComponentMap) {
-        c.MFHistory.push_back(c.Id);
-        c.MAHistory.push_back(c.Id / 100.0);
-        c.SPHistory.push_back(1000.0 * c.Id + n);
+      for (const Component& c : ComponentMap) {
+        Histories.MFHistory[n - 1][c.Id - 1] = c.Id;
+        Histories.MAHistory[n - 1][c.Id - 1] = c.Id / 100.0;
+        Histories.SPHistory[n - 1][c.Id - 1] = 1000.0 * c.Id + n;
       }
-      for (Node& node : NodeMap) node.PHistory.push_back(10.0 * node.Id + n);
+      for (const Node& node : NodeMap) Histories.PHistory[n - 1][node.Id - 1] = 10.0 * node.Id + n;
     }
   }
 
@@ -48,14 +49,11 @@ TEST_F(HistoryTest, TwoComponentsAndTwoNodes) {
   AddTestNode("N2");
   AddTestComponent("C1", 1, {"N1"});
   AddTestComponent("C2", 13, {"N1", "N2"});
-  ComponentMap[1].MFHistory = {0.0123, 0.00001, 0.5};
-  ComponentMap[1].MAHistory = {0.452, 0.4, 0.5};
-  ComponentMap[1].SPHistory = {98000, 1013250, 0.5};
-  ComponentMap[2].MFHistory = {0.0123, -0.02, 0.5};
-  ComponentMap[2].MAHistory = {0.311, 0.3, 0.5};
-  ComponentMap[2].SPHistory = {99000, 99500, 0.5};
-  NodeMap[1].PHistory = {101325, 101000, 0.5};
-  NodeMap[2].PHistory = {100000, 288.15, 0.5};
+  // Blocks per iteration, one entry per record in id order.
+  Histories.MFHistory = {{0.0123, 0.0123}, {0.00001, -0.02}, {0.5, 0.5}};
+  Histories.MAHistory = {{0.452, 0.311}, {0.4, 0.3}, {0.5, 0.5}};
+  Histories.SPHistory = {{98000, 99000}, {1013250, 99500}, {0.5, 0.5}};
+  Histories.PHistory = {{101325, 100000}, {101000, 288.15}, {0.5, 0.5}};
   Settings.Iter = 3;  // converged in iteration 3: its point is left out
   WriteConvergenceHistory();
   EXPECT_EQ(Txy(), Title() +

@@ -82,7 +82,8 @@ TEST_F(UpdateTest, NodesMoveByRelaxedIncrementsAndArmsFollowThem) {
   EXPECT_EQ(c.TP[1], NodeMap[2].TP);
   EXPECT_EQ(c.TT[0], 310.0);  // the new node temperature
   EXPECT_EQ(c.TT[1], 222.0);  // kept
-  EXPECT_EQ(NodeMap[1].PHistory, std::vector<double>{2e5 + 500.0});
+  ASSERT_EQ(Histories.PHistory.size(), 1u);
+  EXPECT_EQ(Histories.PHistory[0][0], 2e5 + 500.0);
 }
 
 TEST_F(UpdateTest, SolvedAreaMovesByATenthOfItsIncrement) {
@@ -166,12 +167,18 @@ TEST_F(UpdateTest, HistoriesGrowWithTheIterationsRun) {
     Increment(NA + 1) = 10.0;
     UpdatePara();
   }
-  ASSERT_EQ(c.MFHistory.size(), 3u);
-  EXPECT_NEAR(c.MFHistory[2], 0.013, 1e-15);
-  EXPECT_EQ(c.MAHistory, (std::vector<double>{0.1, 0.2, 0.1 * 3}));
-  EXPECT_EQ(c.SPHistory, (std::vector<double>{1000.0, 2000.0, 3000.0}));
-  EXPECT_EQ(NodeMap[1].PHistory, (std::vector<double>{2e5 + 10, 2e5 + 20, 2e5 + 30}));
-  EXPECT_EQ(NodeMap[2].PHistory.size(), 3u);
+  // One block per iteration run, one entry per record.
+  ASSERT_EQ(Histories.MFHistory.size(), 3u);
+  ASSERT_EQ(Histories.PHistory.size(), 3u);
+  const int k = e - 1;
+  EXPECT_NEAR(Histories.MFHistory[2][k], 0.013, 1e-15);
+  for (int iter = 1; iter <= 3; ++iter) {
+    ASSERT_EQ(Histories.MFHistory[iter - 1].size(), static_cast<std::size_t>(ComponentMap.size()));
+    ASSERT_EQ(Histories.PHistory[iter - 1].size(), static_cast<std::size_t>(NodeMap.size()));
+    EXPECT_EQ(Histories.MAHistory[iter - 1][k], 0.1 * iter);
+    EXPECT_EQ(Histories.SPHistory[iter - 1][k], 1000.0 * iter);
+    EXPECT_EQ(Histories.PHistory[iter - 1][0], 2e5 + 10 * iter);
+  }
 }
 
 TEST_F(UpdateTest, SwirlUpdateRelaxesAndUpwinds) {
