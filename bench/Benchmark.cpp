@@ -394,7 +394,7 @@ void PrintTables(const std::vector<CaseResult>& results, const Options& options,
     std::printf(" %.3f |\n", 1e3 * IterationTime(r));
   }
 
-  std::printf("\n### Median over the iterations (ms): without the iterations in which the histories grow\n\n");
+  std::printf("\n### Median over the iterations (ms): the typical iteration, without the outliers\n\n");
   std::printf("| shape | components |");
   for (int p = 1; p < kNumIterationPhases; ++p)
     if (p != static_cast<int>(IterationPhase::Swirl)) std::printf(" %s |", kPhaseTitles[p]);
