@@ -114,6 +114,31 @@ ProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& ar
   return run;
 }
 
+ReadOutcome ReadCaseFile(const std::string& path, int inputFormat) {
+  ReadOutcome r;
+  r.out = CaptureOutput([&] {
+    try {
+      ReadInput(path.c_str(), inputFormat);
+    } catch (const FatalError& e) {
+      r.failed = true;
+      r.status = e.Status();
+      r.message = e.what();
+    }
+  });
+  return r;
+}
+
+std::string ExpectedBanner(const std::string& caseName) {
+  return "\n"
+         "*****************************************\n"
+         "*                                       *\n"
+         "*                   QUELM               *\n"
+         "*                                       *\n"
+         "*****************************************\n"
+         "\n"
+         "Case:" + caseName + "\n";
+}
+
 void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples) {
   const fs::path from = fs::path(fromExamples ? QUELM_EXAMPLES_DIR : QUELM_TEST_CASES_DIR) / name;
   fs::copy_file(from, fs::path(dir) / fs::path(name).filename(), fs::copy_options::overwrite_existing);

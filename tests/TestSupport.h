@@ -32,5 +32,18 @@ struct ProgramRun {
 // Runs the built QUELM in `dir` with `args`; `env` is prefixed to the command (VAR=value ...).
 ProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args, const std::string& env = "");
 
+// The outcome of reading a case file in-process with ReadInput: whether a FatalError ended it
+// (its status and message) and what the reading printed on standard output.
+struct ReadOutcome {
+  bool failed = false;
+  int status = 0;
+  std::string message;
+  std::string out;
+};
+ReadOutcome ReadCaseFile(const std::string& path, int inputFormat);
+
+// The banner the program prints for a case name.
+std::string ExpectedBanner(const std::string& caseName);
+
 // Copies a fixture of tests/cases (or, with fromExamples, of examples/) into `dir`.
 void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples = false);

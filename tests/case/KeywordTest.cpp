@@ -29,13 +29,6 @@ TEST(ClassifyKeywordLine, KeywordsAreTheFirstFourCharactersOfTheCleanedLine) {
   for (const LineCase& c : cases) EXPECT_EQ(ClassifyKeywordLine(c.line), c.code) << "line '" << c.line << "'";
 }
 
-struct ReadOutcome {
-  bool failed = false;
-  int status = 0;
-  std::string message;
-  std::string out;  // standard output while reading
-};
-
 class KeywordTest : public FreshCaseTest {
  protected:
   void SetUp() override {
@@ -47,17 +40,7 @@ class KeywordTest : public FreshCaseTest {
     return ReadPath(dir + "/case.inp", format);
   }
   ReadOutcome ReadPath(const std::string& path, int format) {
-    ReadOutcome r;
-    r.out = CaptureOutput([&] {
-      try {
-        ReadInput(path.c_str(), format);
-      } catch (const FatalError& e) {
-        r.failed = true;
-        r.status = e.Status();
-        r.message = e.what();
-      }
-    });
-    return r;
+    return ReadCaseFile(path, format);
   }
   // Reads a case that must be accepted.
   std::string ReadOk(const std::string& text, int format) {

@@ -58,13 +58,6 @@ std::string CaseText(const std::vector<Edit>& edits = {}) {
   return buffer.GetString();
 }
 
-struct ReadOutcome {
-  bool failed = false;
-  int status = 0;
-  std::string message;
-  std::string out;  // standard output while reading
-};
-
 class MeshJsonTest : public FreshCaseTest {
  protected:
   void SetUp() override {
@@ -83,17 +76,7 @@ class MeshJsonTest : public FreshCaseTest {
     return ReadPath(dir + "/case.inp");
   }
   ReadOutcome ReadPath(const std::string& path, int format = 2) {
-    ReadOutcome r;
-    r.out = CaptureOutput([&] {
-      try {
-        ReadInput(path.c_str(), format);
-      } catch (const FatalError& e) {
-        r.failed = true;
-        r.status = e.Status();
-        r.message = e.what();
-      }
-    });
-    return r;
+    return ReadCaseFile(path, format);
   }
   // Reads the base case with the edits; the reading must succeed.
   void ReadEdited(const std::vector<Edit>& edits) {

@@ -18,17 +18,6 @@ const std::string kConverterFailed = "Convert Marvock input to QUELM input faile
 const std::string kConvertMarker = "stub: ConvertAndGeneratePng\n";
 const std::string kCompareMarker = "stub: CompareResults\n";
 
-std::string Banner(const std::string& name) {
-  return "\n"
-         "*****************************************\n"
-         "*                                       *\n"
-         "*                   QUELM               *\n"
-         "*                                       *\n"
-         "*****************************************\n"
-         "\n"
-         "Case:" + name + "\n";
-}
-
 std::string LoaderPath(const std::string& path) { return "LD_LIBRARY_PATH='" + path + "'"; }
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
@@ -50,7 +39,7 @@ TEST(ConverterRoad, ConvertsBeforeTheBannerReadsFormatThreeAndComparesAfterTheRe
   const std::string dir = MakeTempDir();
   const ProgramRun run = RunProgram(dir, {"conv", "2", "3", "1"}, LoaderPath(kFullStub));
   ExpectRunEndedNormally(run);
-  EXPECT_TRUE(StartsWith(run.out, kConvertMarker + Banner("conv"))) << run.out;
+  EXPECT_TRUE(StartsWith(run.out, kConvertMarker + ExpectedBanner("conv"))) << run.out;
   EXPECT_EQ(ReadFile(dir + "/conv.inp"), ReadFile(kFixture));
   // The convert option and the fourth value go to the converter with a zero-filled buffer.
   EXPECT_EQ(ReadFile(dir + "/conv.cvt"), "conv 2 1 zeroed\n");
@@ -80,7 +69,7 @@ TEST(ConverterRoad, WithoutALibraryTheRunReadsTheCaseAsItIs) {
   WriteConvertedCase(dir);
   const ProgramRun run = RunProgram(dir, {"conv", "0", "3", "0"}, LoaderPath(""));
   ExpectRunEndedNormally(run);
-  EXPECT_TRUE(StartsWith(run.out, "Load dll failed.\n" + Banner("conv"))) << run.out;
+  EXPECT_TRUE(StartsWith(run.out, "Load dll failed.\n" + ExpectedBanner("conv"))) << run.out;
   EXPECT_FALSE(PathExists(dir + "/conv.cvt"));
   EXPECT_FALSE(PathExists(dir + "/conv.cmp"));
   EXPECT_EQ(run.out.find(kCompareMarker), std::string::npos);
@@ -119,7 +108,7 @@ TEST(ConverterRoad, AMissingExportPrintsTheConversionFailureAndTheRunGoesOn) {
     WriteConvertedCase(dir);
     const ProgramRun run = RunProgram(dir, {"conv", "0", "3", "0"}, LoaderPath(kNoConvertStub));
     ExpectRunEndedNormally(run);
-    EXPECT_TRUE(StartsWith(run.out, kConverterFailed + Banner("conv"))) << run.out;
+    EXPECT_TRUE(StartsWith(run.out, kConverterFailed + ExpectedBanner("conv"))) << run.out;
     EXPECT_FALSE(PathExists(dir + "/conv.cvt"));
     EXPECT_NE(AfterTimingReport(run.out, kCompareMarker), std::string::npos) << run.out;
     EXPECT_EQ(ReadFile(dir + "/conv.cmp"), "conv out rst zeroed\n");
@@ -128,7 +117,7 @@ TEST(ConverterRoad, AMissingExportPrintsTheConversionFailureAndTheRunGoesOn) {
     const std::string dir = MakeTempDir();
     const ProgramRun run = RunProgram(dir, {"conv", "0", "3", "0"}, LoaderPath(kNoCompareStub));
     ExpectRunEndedNormally(run);
-    EXPECT_TRUE(StartsWith(run.out, kConvertMarker + Banner("conv"))) << run.out;
+    EXPECT_TRUE(StartsWith(run.out, kConvertMarker + ExpectedBanner("conv"))) << run.out;
     EXPECT_EQ(ReadFile(dir + "/conv.cvt"), "conv 0 0 zeroed\n");
     const std::size_t failed = AfterTimingReport(run.out, kConverterFailed);
     ASSERT_NE(failed, std::string::npos) << run.out;
@@ -151,7 +140,7 @@ TEST(ConverterRoad, TheConfigurationFileRoadLoadsNoLibrary) {
   WriteConvertedCase(dir, "CONV");
   const ProgramRun run = RunProgram(dir, {"conv", "0", "3", "0"}, LoaderPath(kFullStub));
   ExpectRunEndedNormally(run);
-  EXPECT_TRUE(StartsWith(run.out, "Load dll failed.\n" + Banner("CONV"))) << run.out;
+  EXPECT_TRUE(StartsWith(run.out, "Load dll failed.\n" + ExpectedBanner("CONV"))) << run.out;
   EXPECT_FALSE(PathExists(dir + "/CONV.cvt"));
   EXPECT_EQ(run.out.find(kCompareMarker), std::string::npos);
   EXPECT_TRUE(PathExists(dir + "/CONV.out"));

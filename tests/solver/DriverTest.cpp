@@ -17,20 +17,9 @@ const std::string kUsage =
     "AddPressureLoss : 0 for No,1 for Yes\n"
     "Example : QUELM case1 2 3 1\n";
 
-std::string Banner(const std::string& name) {
-  return "\n"
-         "*****************************************\n"
-         "*                                       *\n"
-         "*                   QUELM               *\n"
-         "*                                       *\n"
-         "*****************************************\n"
-         "\n"
-         "Case:" + name + "\n";
-}
-
 TEST(Driver, UsageTextAndBannerBytes) {
   EXPECT_EQ(CaptureOutput(PrintUsage), kUsage);
-  EXPECT_EQ(CaptureOutput([] { PrintBanner("case1"); }), Banner("case1"));
+  EXPECT_EQ(CaptureOutput([] { PrintBanner("case1"); }), ExpectedBanner("case1"));
 }
 
 TEST(Driver, WrongArgumentCountPrintsUsageAndExits255) {
@@ -50,7 +39,7 @@ TEST_F(ConfigFileTest, CleanedFirstLineIsTheCaseNameAndTheCommandLineIsIgnored) 
   WriteFile(dir + "/ORV2017.cfg", "  #case7#  \n2\nignored\n");
   // Three arguments would be a usage error on the command-line road.
   const ProgramRun run = RunProgram(dir, {"other", "0", "2"});
-  EXPECT_EQ(run.out.substr(0, Banner("CASE7").size()), Banner("CASE7"));
+  EXPECT_EQ(run.out.substr(0, ExpectedBanner("CASE7").size()), ExpectedBanner("CASE7"));
   EXPECT_EQ(run.out.find("Command Line Parameter Number Error!"), std::string::npos);
 }
 
