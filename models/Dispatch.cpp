@@ -41,11 +41,7 @@ void CalcVariableAreaLoss(Component& c) {
 
 // Type 19: equal total pressures at both ends.
 void CalcZeroLossLink(Component& c) {
-  c.f[0] = c.TP[0] - c.TP[1];
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = 0.0;
-  c.df[3] = 0.0;
+  WritePressureRise(c, 0.0);
   WriteContinuity(c);
   if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
   else c.TT[0] = c.TT[1];
@@ -93,6 +89,14 @@ void WriteContinuity(Component& c) {
   c.df[5] = 0.0;
   c.df[6] = 1.0;
   c.df[7] = 1.0;
+}
+
+void WritePressureRise(Component& c, double deltaP) {
+  c.f[0] = -(c.TP[1] - c.TP[0] - deltaP);
+  c.df[0] = -1.0;
+  c.df[1] = 1.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
 }
 
 void UpwindSwirl(Component& c) {

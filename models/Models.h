@@ -24,6 +24,8 @@ void UpwindArms(Component& c, bool withSwirl = true);
 void UpwindSwirl(Component& c);
 // Continuity across a two-armed element, R1 = m1 + m2 [kg/s]: f[1] = −R1, df[4..7] = 0, 0, 1, 1.
 void WriteContinuity(Component& c);
+// The pressure-rise row R0 = p2 − p1 − ΔP [Pa]: f[0] = −R0, df[0..3] = −1, 1, 0, 0 (ΔP held fixed).
+void WritePressureRise(Component& c, double deltaP);
 // Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
 void LockNodeTemperature(int nodeId);
 void UnlockNodeTemperature(int nodeId);

@@ -136,13 +136,7 @@ void CalcSwirlFedCavity(int id) {
   }
 
   const double e = g / (g - 1.0);
-  const double R0 =
-      c.SP[0] * std::pow(c.TT[0] / c.ST[0], e) - c.TP[0] - pc * std::pow(Tout / c.ST[1], e) + c.TP[1];
-  c.f[0] = -R0;
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = 0.0;
-  c.df[3] = 0.0;
+  WritePressureRise(c, pc * std::pow(Tout / c.ST[1], e) - c.SP[0] * std::pow(c.TT[0] / c.ST[0], e));
   WriteContinuity(c);
 
   UpwindArms(c);
@@ -183,12 +177,7 @@ void CalcRotatingCavity(int id) {
     }
   }
 
-  const double R0 = c.TP[1] - c.TP[0] - dP;
-  c.f[0] = -R0;
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = 0.0;
-  c.df[3] = 0.0;
+  WritePressureRise(c, dP);
   WriteContinuity(c);
   UpwindArms(c);
 }

@@ -144,11 +144,7 @@ void CalcRotorStatorAnnulus(int id) {
   const double G = K * K * Wp;
   const double e = std::exp(G / (R * t));
   const double dP = m1 < 0.0 ? p1 * (e - 1.0) : p2 * (1.0 - 1.0 / e);
-  c.f[0] = -(p2 - p1 - dP);
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = 0.0;
-  c.df[3] = 0.0;
+  WritePressureRise(c, dP);
   WriteContinuity(c);
 
   // Swirl (and the inflow temperature) upwinded; the change goes on the downstream arm.
@@ -174,7 +170,6 @@ void CalcDiskWindage(int id) {
   const Material& gas = Settings.CurrentMaterial;
   const double gam = gas.Gam, R = gas.R;
   const double CpP = gam * R / (gam - 1.0);
-  const double p1 = c.TP[0], p2 = c.TP[1];
   const double ps1 = c.SP[0], ps2 = c.SP[1];
   const double T1 = c.TT[0], T2 = c.TT[1];
   const double absM1 = std::fabs(c.MF[0]);
@@ -228,11 +223,7 @@ void CalcDiskWindage(int id) {
     dT = std::min(500.0, P / (absM1 * CpP));
   }
 
-  c.f[0] = p1 - p2;
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = 0.0;
-  c.df[3] = 0.0;
+  WritePressureRise(c, 0.0);
   WriteContinuity(c);
 
   // Swirl (and the inflow temperature) upwinded; the rise goes on the downstream arm, arm 1

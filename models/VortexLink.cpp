@@ -12,15 +12,6 @@ constexpr double kAreaChangeChokedQ = 1.89;
 // Below this flow parameter there is no flow through the section.
 constexpr double kNoFlowQ = 1e-10;
 
-// R0 = p2 − p1 − ΔP: f[0] = −R0, df[0..3] = −1, 1, 0, 0.
-void WritePressureRow(Component& c, double deltaP) {
-  c.f[0] = -(c.TP[1] - c.TP[0] - deltaP);
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = 0.0;
-  c.df[3] = 0.0;
-}
-
 // Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)).
 double StaticOverTotal(double g, double M) { return 1.0 / std::pow(1.0 + (g - 1.0) / 2.0 * M * M, g / (g - 1.0)); }
 
@@ -69,7 +60,7 @@ void CalcForcedVortex(int id) {
   const double G = K * K * ((w * r2) * (w * r2) - (w * r1) * (w * r1)) / 2.0;
   const double ratio = std::exp(G / (gas.R * t));
   const double deltaP = c.MF[0] < 0.0 ? c.TP[0] * (ratio - 1.0) : c.TP[1] * (1.0 - 1.0 / ratio);
-  WritePressureRow(c, deltaP);
+  WritePressureRise(c, deltaP);
   WriteContinuity(c);
   UpwindArms(c);
 }
@@ -91,13 +82,13 @@ void CalcAreaChange(int id) {
     const double psc = c.TP[0] * StaticOverTotal(g, UpstreamMach(g, Q1, divisor));
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (Kstar * A * psc);
     const double Pd = psc / StaticOverTotal(g, DownstreamMach(g, Q2));
-    WritePressureRow(c, Pd - c.TP[0]);
+    WritePressureRise(c, Pd - c.TP[0]);
   } else {  // arm 2 upstream (zero flow included)
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (c.SP[1] * Kstar * A);
     const double psc = c.TP[1] * StaticOverTotal(g, UpstreamMach(g, Q2, divisor));
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (Kstar * A * psc);
     const double Pu = psc / StaticOverTotal(g, DownstreamMach(g, Q1));
-    WritePressureRow(c, c.TP[1] - Pu);
+    WritePressureRise(c, c.TP[1] - Pu);
   }
   WriteContinuity(c);
   UpwindArms(c);
@@ -107,7 +98,7 @@ void CalcAreaChange(int id) {
 //   R1 = m_in + 1.2·m_out [kg/s], m_in the (negative) flow of the inflow arm.
 void CalcFixedRatioLink(int id) {
   Component& c = ComponentMap[id];
-  WritePressureRow(c, 0.0);
+  WritePressureRise(c, 0.0);
   const double m1 = c.MF[0], m2 = c.MF[1];
   const bool armOneIn = m1 < 0.0;
   const double w1 = armOneIn ? 1.0 : 1.2;
@@ -126,7 +117,7 @@ void CalcRotorTemperatureRise(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double U = AngularSpeedFromIndex(c.Feature[4]) * c.Feature[2];
-  WritePressureRow(c, 0.0);
+  WritePressureRise(c, 0.0);
   WriteContinuity(c);
   c.TT[1] = c.TT[0] + U * U / (2.0 * gas.Cp);
   UpwindSwirl(c);
