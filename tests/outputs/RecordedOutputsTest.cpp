@@ -76,32 +76,32 @@ struct FixtureCase {
   const char* name;
   bool fromExamples;
   const char* format;  // input format on the command line
-  bool hasMaterial;    // the case has its own .mtl (otherwise the default gas)
+  const char* material;  // material file copied as <name>.mtl: "own" for the case's own, "" for none
 };
 
 const FixtureCase kFixtures[] = {
-    {"orifice_network", true, "2", true},
-    {"secondary_air_system", true, "2", true},
-    {"incompressible_loop", true, "2", true},
-    {"channels", false, "2", true},
-    {"choked_orifice", false, "2", false},
-    {"discharge_holes", false, "2", true},
-    {"ducts", false, "2", true},
-    {"impingement", false, "2", true},
-    {"json_params", false, "2", true},
-    {"kw_loss_json", false, "2", false},
-    {"kw_orifice_json", false, "2", false},
-    {"labyrinth_seals", false, "2", true},
-    {"loss_coefficients", false, "2", true},
-    {"rotating_cavity", false, "2", true},
-    {"rotating_hole", false, "2", true},
-    {"rotor_stator_windage", false, "2", true},
-    {"tabulated_element", false, "2", true},
-    {"vortex_links", false, "2", true},
-    {"kw_loss_f1", false, "1", false},
-    {"kw_orifice_f1", false, "1", false},
-    {"kw_loss_f3", false, "3", false},
-    {"kw_converter", false, "3", false},
+    {"orifice_network", true, "2", "own"},
+    {"secondary_air_system", true, "2", "own"},
+    {"incompressible_loop", true, "2", "own"},
+    {"channels", false, "2", "own"},
+    {"choked_orifice", false, "2", "air.mtl"},
+    {"discharge_holes", false, "2", "own"},
+    {"ducts", false, "2", "own"},
+    {"impingement", false, "2", "own"},
+    {"json_params", false, "2", "own"},
+    {"kw_loss_json", false, "2", ""},
+    {"kw_orifice_json", false, "2", ""},
+    {"labyrinth_seals", false, "2", "own"},
+    {"loss_coefficients", false, "2", "own"},
+    {"rotating_cavity", false, "2", "own"},
+    {"rotating_hole", false, "2", "own"},
+    {"rotor_stator_windage", false, "2", "own"},
+    {"tabulated_element", false, "2", "own"},
+    {"vortex_links", false, "2", "own"},
+    {"kw_loss_f1", false, "1", ""},
+    {"kw_orifice_f1", false, "1", ""},
+    {"kw_loss_f3", false, "3", ""},
+    {"kw_converter", false, "3", ""},
 };
 
 class RecordedOutputs : public ::testing::TestWithParam<FixtureCase> {};
@@ -110,7 +110,11 @@ TEST_P(RecordedOutputs, OutputFilesAreTheRecordedBytes) {
   const FixtureCase& f = GetParam();
   const std::string dir = MakeTempDir();
   CopyFixture(std::string(f.name) + ".inp", dir, f.fromExamples);
-  if (f.hasMaterial) CopyFixture(std::string(f.name) + ".mtl", dir, f.fromExamples);
+  const std::string material = f.material;
+  if (material == "own") CopyFixture(std::string(f.name) + ".mtl", dir, f.fromExamples);
+  else if (!material.empty()) CopyFixture(material, dir, f.fromExamples);
+  if (!material.empty() && material != "own")
+    std::filesystem::rename(dir + "/" + material, dir + "/" + f.name + ".mtl");
   const ProgramRun run = RunProgram(dir, {f.name, "0", f.format, "0"});
   ASSERT_TRUE(run.status == 0 || run.status == 1) << run.out << run.err;
   CompareOutputs(dir, f.name, f.name, false);
