@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and solves a bundled example case in build/example-run/.
+# Installs what is missing, builds the program (build/QUELM, nothing else), and solves a bundled
+# example case in build/example-run/.
 # Usage: scripts/run-example.sh [example name without extension, default orifice_network]
+# QUELM_JOBS sets the number of parallel build jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+source scripts/jobs.sh
 name="${1:-orifice_network}"
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+cmake --preset release >/dev/null
+cmake --build --preset release --parallel "$quelm_jobs" --target QUELM
 
 run="$root/build/example-run"
 mkdir -p "$run"

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in an optimised build and once
-# built with AddressSanitizer and UndefinedBehaviorSanitizer. Any failure is a non-zero exit.
+# Installs what is missing, then builds and tests three times, each build as its preset in
+# CMakePresets.json sets it: optimised (build/, every test), AddressSanitizer with
+# UndefinedBehaviorSanitizer (build-asan/, every test), and ThreadSanitizer (build-tsan/, the
+# tests of the models, the solver and the platform layers, which run the parallel passes on
+# several threads). Any failure is a non-zero exit.
+# QUELM_JOBS sets the number of parallel build and test jobs (default: every core);
+# QUELM_WERROR=ON turns warnings in our own code into errors (CI sets it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+source scripts/jobs.sh
 
 bash scripts/install-deps.sh
 
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
-
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUELM_SANITIZE=ON -DQUELM_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+for preset in release asan tsan; do
+  echo "== $preset"
+  cmake --preset "$preset" -DQUELM_WERROR="${QUELM_WERROR:-OFF}" >/dev/null
+  cmake --build --preset "$preset" --parallel "$quelm_jobs"
+  ctest --preset "$preset" --parallel "$quelm_jobs"
+done
 
 echo "All tests passed."

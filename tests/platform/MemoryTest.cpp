@@ -29,9 +29,9 @@ long FaultsOfFreshBlock(std::size_t bytes) {
 }
 
 TEST(MemoryPolicy, ALargeBlockFreedAndTakenAgainCausesNoNewPageFaults) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's allocator replaces the C library's";
-#else
+#endif
   KeepFreedMemoryForReuse();
   const std::size_t bytes = 96u << 20;  // above every mapping threshold of the C library's defaults
   const long first = FaultsOfFreshBlock(bytes);
@@ -40,7 +40,6 @@ TEST(MemoryPolicy, ALargeBlockFreedAndTakenAgainCausesNoNewPageFaults) {
   // The first use maps about bytes/4096 pages; the second reuses them.
   EXPECT_GT(first, 1000);
   EXPECT_LT(again, first / 50);
-#endif
 }
 
 }  // namespace

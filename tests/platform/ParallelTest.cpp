@@ -4,6 +4,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "TestSupport.h"
 #include "platform/Platform.h"
 
@@ -46,6 +50,49 @@ TEST(ParallelFor, WorkerLimitOfOneKeepsEverythingOnOneThread) {
   SetWorkerThreads(0);
   EXPECT_EQ(threads.size(), 1u);
 }
+
+#ifdef QUELM_THREAD_SANITIZER
+// The ThreadSanitizer build checks real concurrency: a pass runs on four threads by default and
+// on as many as a worker count sets, with the main thread's floating-point modes once enabled.
+TEST(ParallelFor, SanitizerBuildRunsAPassOnSeveralThreads) {
+  struct Row {
+    int workers, expected;
+  };
+  for (const Row row : {Row{0, 4}, Row{2, 2}, Row{8, 8}}) {
+    SCOPED_TRACE(row.workers);
+    SetWorkerThreads(row.workers);
+    std::mutex m;
+    std::set<std::thread::id> threads;
+    ParallelFor(1000, [&](int) {
+      std::lock_guard<std::mutex> lock(m);
+      threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_EQ(threads.size(), static_cast<std::size_t>(row.expected));
+  }
+  SetWorkerThreads(0);
+}
+
+#if defined(__x86_64__)
+TEST(ParallelFor, SanitizerBuildPassThreadsFlushDenormalsOnceEnabled) {
+  EnableFlushToZeroOnWorkers();
+  const unsigned ftzDaz = 0x8040;  // MXCSR flush-to-zero and denormals-are-zero bits
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<int> onWorker(101, 0);
+  std::vector<unsigned> modes(101, 0);
+  ParallelFor(100, [&](int id) {
+    onWorker[id] = std::this_thread::get_id() != caller;
+    modes[id] = _mm_getcsr() & ftzDaz;
+  });
+  int checked = 0;
+  for (int id = 1; id <= 100; ++id) {
+    if (!onWorker[id]) continue;
+    ++checked;
+    EXPECT_EQ(modes[id], ftzDaz) << id;
+  }
+  EXPECT_GT(checked, 0);
+}
+#endif
+#endif
 
 TEST(WriteConsole, LinesFromAPassNeverInterleave) {
   const std::string out = CaptureOutput([] {
