@@ -94,10 +94,10 @@ void CalcBoundary(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double Kstar = ChokedFlowConstant(gas.Gam, gas.R);
-  switch (c.Type) {
-    case 1: TotalPressureInlet(c, Kstar); break;
-    case 2: StaticPressureOutlet(c, Kstar, gas.Gam); break;
-    case 3: MassFlowBoundary(c); break;
-    default: break;  // codes 0 and below have no equation
+  switch (BoundaryKindOf(c.Type)) {
+    case BoundaryKind::TotalPressureInlet: TotalPressureInlet(c, Kstar); break;
+    case BoundaryKind::StaticPressureOutlet: StaticPressureOutlet(c, Kstar, gas.Gam); break;
+    case BoundaryKind::MassFlowBoundary: MassFlowBoundary(c); break;
+    default: break;  // no equation of this model
   }
 }

@@ -32,7 +32,7 @@ double SmoothHeatTransfer(double Re, double Pr, double k, double Dh) {
   const double turbulent = 0.023 * k / Dh * std::pow(Re, 0.8) * std::pow(Pr, 0.333);
   if (Re <= 2300.0) return laminar;
   if (Re >= 7000.0) return turbulent;
-  return laminar + (turbulent - laminar) / 0.9477126075963842 * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
+  return laminar + (turbulent - laminar) / (1.0 - std::exp(-2.951)) * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
 }
 
 // Temperature rise of the flow from one wall of perimeter P over the length L [K]:

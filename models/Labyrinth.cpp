@@ -9,7 +9,7 @@
 namespace {
 
 // 1.176 one unit in the last place up: the carry-over constant of type 14 kind 1 and type 131.
-constexpr double kCarryOverFirst = 1.1760000000000002;
+const double kCarryOverFirst = std::nextafter(1.176, 2.0);
 // Reynolds numbers above this are taken at this value by the correlations.
 constexpr double kMaxSealReynolds = 20000.0;
 

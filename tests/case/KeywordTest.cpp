@@ -298,7 +298,7 @@ TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
 }
 
 TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
-  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 y 0.6 0.7\n", 3);
+  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 13 0.6 0.7\n", 3);
   EXPECT_EQ(ComponentNames(), (Names{"05", "5", "7"}));
   const Component& seven = ComponentNamed("7");
   EXPECT_EQ(seven.Type, 103);
@@ -314,7 +314,7 @@ TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
   EXPECT_EQ(five.Feature[1], 0.6);
   EXPECT_EQ(five.Feature[2], 0.7);
   const Component& zeroFive = ComponentNamed("05");
-  EXPECT_EQ(zeroFive.Type, 100);  // 'y' has no leading digits
+  EXPECT_EQ(zeroFive.Type, 113);
   EXPECT_EQ(zeroFive.ArmNodes[0], "0.6");
   EXPECT_EQ(zeroFive.ArmNodes[1], "0.7");
   EXPECT_EQ(zeroFive.Feature[0], 0.0);

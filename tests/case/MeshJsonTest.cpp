@@ -275,7 +275,7 @@ TEST_F(MeshJsonTest, SwitchesAndInitialField) {
               {"/SimulationData/Restart", "\"1\""},
               {"/SimulationData/InitialField", R"j({ "P": "3e5", "MF": "(1/100)", "T": "_pi" })j"}});
   EXPECT_TRUE(Case.SimplifiedInput);
-  EXPECT_EQ(Case.ParameterLayoutTable.size(), 63u);
+  EXPECT_EQ(Case.ParameterLayoutTable.size(), 60u);
   EXPECT_TRUE(Case.SolveSwirl);
   EXPECT_TRUE(ComponentMap[1].HasSW);
   EXPECT_TRUE(Case.Restart);

@@ -23,12 +23,7 @@ class CavityModelTest : public FreshCaseTest {
  protected:
   void SetUp() override {
     FreshCaseTest::SetUp();
-    EndEquationPass();
     UseGas();
-  }
-  void TearDown() override {
-    EndEquationPass();
-    FreshCaseTest::TearDown();
   }
 
   // A swirl source named `name`, away from the cavity's feed node: jet velocity V[1] at angle
