@@ -59,7 +59,8 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
 
   // Mass-weighted velocities of the flow at the feed node: what the source (or a dump passing it
   // on) delivers swirls with the jet, any other delivery at 0.25·U; type 143 also counts the draws
-  // there, except those of cavities of types 141 and 142.
+  // of the other components there, except cavities of types 141 and 142, but never its own draw,
+  // which would leave the node's mass imbalance as the divisor.
   double sumM = 0.0, sumMvt = 0.0, sumMva = 0.0;
   for (const PassArm& arm : pass.FeedArms(id)) {
     const PassRecord& o = pass.Record(arm.Id);
@@ -75,7 +76,7 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
         sumM += mc;
         sumMvt += mc * 0.25 * U;
       }
-    } else if (c.Type == 143 && o.Type != 141 && o.Type != 142) {
+    } else if (c.Type == 143 && arm.Id != id && o.Type != 141 && o.Type != 142) {
       sumM += mc;
       sumMvt += mc * vt;
       sumMva += mc * va;

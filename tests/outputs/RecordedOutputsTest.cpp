@@ -96,6 +96,7 @@ const FixtureCase kFixtures[] = {
     {"rotating_cavity", false, "2", true},
     {"rotating_hole", false, "2", true},
     {"rotor_stator_windage", false, "2", true},
+    {"swirl_cavity_feeders", false, "2", true},
     {"tabulated_element", false, "2", true},
     {"vortex_links", false, "2", true},
     {"kw_loss_f1", false, "1", false},
