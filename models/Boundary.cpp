@@ -90,6 +90,9 @@ void MassFlowBoundary(Component& c) {
 
 }  // namespace
 
+// Types 1 to 3 by their boundary kind, from F[0] (Pa, or kg/s for type 3), the swirl F[3] of the
+// entering gas, the node's total pressure P [Pa] and the arm's A [m²], TP [Pa], TT [K], SP [Pa],
+// MA; K* of the current gas.
 void CalcBoundary(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;

@@ -2,6 +2,7 @@
 // code its arms, the rule of its arm areas, its simplified-input layout and every parameter its
 // model reads.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ std::string Cell(const std::string& text) {
     cell += ch;
   }
   return cell;
+}
+
+// A law as a sentence: a leading word (not a symbol such as p1 or p_up) gets its capital.
+std::string Sentence(const std::string& law) {
+  std::string text = law;
+  if (text.size() > 1 && std::islower(static_cast<unsigned char>(text[0])) &&
+      std::islower(static_cast<unsigned char>(text[1])))
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text + ".";
 }
 
 std::string Codes(int first, int last) {
@@ -150,7 +160,7 @@ std::string ElementReference() {
   for (const ElementKindRow* k : kinds) {
     const ElementKindRow& kind = *k;
     text += "\n## " + Codes(kind.First, kind.Last) + " " + kind.Family + "\n\n";
-    text += "- Law: " + std::string(kind.Law) + ".\n";
+    text += Sentence(kind.Law) + "\n\n";
     text += "- Arm 1: " + std::string(kind.Arm1) + ".\n";
     if (kind.NumArms == 2) text += "- Arm 2: " + std::string(kind.Arm2) + ".\n";
     text += "- Arm areas: " + std::string(AreaRule(kind.Areas)) + "\n";

@@ -117,10 +117,10 @@ constexpr FeatureDoc kBoundaryFeatures[] = {
     {0, "m", "kg/s", "mass flow into the network (negative: drawn out of it)", kOptional, Codes({3})},
     {0, "ps", "Pa", "static pressure at the boundary; the node total pressure is ps + 0.5·ρ·V²", kOptional, Codes({4})},
     {1, "T", "K", "total temperature of the gas that enters the network here", kRequired, {}},
-    {2, "A", "m²", "arm area, when the entry gives a third value; the choked flow is K*·A·P/sqrt(T)", kOptional,
-     Codes({1, 3, 4})},
-    {2, "A", "m²", "arm area, when the entry gives a third value; the outlet chokes at K*·A·P/sqrt(T)", kRequired,
-     Codes({2})},
+    {2, "A", "m²", "arm area; a sonic arm carries at most K*·A·P/sqrt(T)", kOptional, Codes({1})},
+    {2, "A", "m²", "arm area; the outlet chokes at K*·A·P/sqrt(T)", kRequired, Codes({2})},
+    {2, "A", "m²", "arm area, for the static state of the arm", kOptional, Codes({3})},
+    {2, "A", "m²", "arm area; the arm velocity is |m|/(ρ·A)", kOptional, Codes({4})},
     {3, "swirl", "-", "swirl of the gas that enters the network (read only when swirl is solved)", kOptional,
      Codes({1, 2, 3})},
 };
@@ -309,7 +309,11 @@ constexpr FeatureDoc kLossCoefficientFeatures[] = {
     {0, "A0", "m²", "flow area of arm 1; not used by the equation", kOptional, Codes({111, 112})},
     {0, "A0", "m²", "larger area, before the contraction (flow area of arm 1)", kRequired, Codes({113})},
     {0, "A0", "m²", "smaller area, before the expansion (flow area of arm 1)", kRequired, Codes({114})},
-    {1, "A", "m²", "flow area of the loss and of arm 2 (113: the smaller area, 114: the larger area)", kRequired, {}},
+    {1, "A", "m²", "flow area of the loss and of arm 2", kRequired, Codes({111, 112})},
+    {1, "A", "m²", "smaller area, after the contraction: the flow area of the loss and of arm 2", kRequired,
+     Codes({113})},
+    {1, "A", "m²", "larger area, after the expansion: the flow area of the loss and of arm 2", kRequired,
+     Codes({114})},
     {2, "K", "-",
      "loss coefficient referred to the velocity in A (112: the Parts leave its loss coefficient open; it is "
      "read here as for 111)",
@@ -367,11 +371,14 @@ constexpr FeatureDoc kRotorStatorFeatures[] = {
     {5, "mode", "-", "heat-transfer mode 0, 1 or 2; any other value: no heat transfer and no windage", kOptional, {}},
     {6, "dT", "K", "total-temperature rise", kOptional, Codes({151})},
     {8, "Ta", "K", "wall temperature of face a", kRequired, Codes({153})},
-    {9, "Tb | s", "K | -",
-     "153: wall temperature of face b; for every code its integer part is also the velocity switch s "
-     "(0: the windage and the gas state use the absolute gas speed, 1: the speed relative to the rotor; "
-     "other values: no windage)",
-     kOptional, {}},
+    {9, "s", "-",
+     "velocity switch (integer part): 0 the gas state and the windage use the absolute gas speed, 1 the "
+     "speed relative to the rotor; other values: the relative speed and no windage",
+     kOptional, Codes({151, 152, 154})},
+    {9, "Tb", "K",
+     "wall temperature of face b; its integer part is also the velocity switch s, so that a wall temperature "
+     "of 2 K or more takes the relative speed and no windage",
+     kRequired, Codes({153})},
 };
 
 constexpr FeatureDoc kTemperatureRatioWindageFeatures[] = {
@@ -421,12 +428,13 @@ constexpr FeatureDoc kSwirlFedCavityFeatures[] = {
 
 #undef WALL_BEHIND_JET
 
-const char* const kEitherWay = "either end; the flow may run either way";
+const char* const kOneEnd = "one end; the flow may run either way";
+const char* const kOtherEnd = "the other end";
 
 constexpr ElementKindRow kKinds[] = {
     Kind(11, 11, "IncompressibleLoss", "p_up − p_down = K·m²/(2·ρ2·A²), with the density ρ2 of arm 2")
         .Runs(CalcIncompressibleLoss)
-        .Arms(kEitherWay, "either end; its density ρ2 is used")
+        .Arms(kOneEnd, "the other end; its density ρ2 is used")
         .Reads(kIncompressibleLossFeatures),
     Kind(101, 101, "Duct", "smooth duct: Fanning friction over L, no rotation, no heat")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}})
@@ -502,7 +510,7 @@ constexpr ElementKindRow kKinds[] = {
         .Reads(kRotatingCavityFeatures),
     Kind(124, 129, "TabulatedElement", "orifice law through 0.8·A")
         .Runs(CalcTabulatedElement).Layout({{1, 3}, {5, 7}})
-        .Arms(kEitherWay, kEitherWay)
+        .Arms(kOneEnd, kOtherEnd)
         .Reads(kTabulatedFeatures),
     Kind(111, 112, "LossCoefficient", "Δp = K·m²/(2·ρ2·A²) through A with a given K")
         .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Layout({{1, 2}})
@@ -527,13 +535,13 @@ constexpr ElementKindRow kKinds[] = {
         .Reads(kDischargeHoleFeatures),
     Kind(123, 123, "DischargeHole", "orifice law through Cd·A with the given Cd")
         .Runs(CalcDischargeHole).Layout({{1, 1}})
-        .Arms(kEitherWay, kEitherWay)
+        .Arms(kOneEnd, kOtherEnd)
         .Reads(kDischargeHoleFeatures),
     Kind(131, 136, "CorrelatedLabyrinth",
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
          "or a discharge coefficient in ln Re and c/w (even codes)")
         .Runs(CalcCorrelatedLabyrinth).Layout({{1, 5}})
-        .Arms(kEitherWay, "either end; its total temperature sets the viscosity")
+        .Arms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures),
     Kind(151, 151, "RotorStatorAnnulus",
          "forced vortex p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)); the given rise on the downstream arm")
@@ -551,29 +559,29 @@ constexpr ElementKindRow kKinds[] = {
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(162, 162, "DiskWindage", "equal pressures; a given temperature ratio, rise or power on the downstream arm")
         .Runs(CalcDiskWindage).Layout({{1, 3}})
-        .Arms(kEitherWay, kEitherWay).Reads(kTemperatureRatioWindageFeatures),
+        .Arms(kOneEnd, kOtherEnd).Reads(kTemperatureRatioWindageFeatures),
     Kind(163, 163, "DiskWindage", "equal pressures, no temperature change")
-        .Runs(CalcDiskWindage).Arms(kEitherWay, kEitherWay).Reads(kLinkFeatures),
+        .Runs(CalcDiskWindage).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(164, 164, "DiskWindage",
          "equal pressures; free-disk windage P = 0.2455·ρ·ω³·r⁵·(log10 Re)^−2.58, rise P/(|m|·Cp') at most 500 K")
         .Runs(CalcDiskWindage).Layout({{1, 2}, {4, 4}})
-        .Arms(kEitherWay, kEitherWay).Reads(kFreeDiskFeatures),
+        .Arms(kOneEnd, kOtherEnd).Reads(kFreeDiskFeatures),
     Kind(165, 165, "DiskWindage", "equal pressures, no temperature change")
-        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Arms(kEitherWay, kEitherWay),
+        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Arms(kOneEnd, kOtherEnd),
     Kind(166, 166, "DiskWindage",
          "equal pressures; rotating-cylinder windage P = π·cf·L·ρ·ω³·r⁴, rise at most 500 K")
         .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Layout({{1, 2}, {4, 4}})
-        .Arms(kEitherWay, kEitherWay).Reads(kCylinderFeatures),
+        .Arms(kOneEnd, kOtherEnd).Reads(kCylinderFeatures),
     Kind(167, 167, "DiskWindage", "equal pressures, no temperature change")
-        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Arms(kEitherWay, kEitherWay),
+        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Arms(kOneEnd, kOtherEnd),
     Kind(168, 168, "DiskWindage",
          "equal pressures; windage of a disk with a hub cylinder, its gas density from a linked component, "
          "rise at most 500 K")
         .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Layout({{1, 5}}).Checks(CheckDiskWindageLink)
-        .Arms(kEitherWay, kEitherWay).Reads(kHubDiskFeatures),
+        .Arms(kOneEnd, kOtherEnd).Reads(kHubDiskFeatures),
     Kind(140, 140, "RotatingOrifice", "orifice law through Cd·A; the rotation enters only the outputs")
         .Runs(CalcRotatingOrifice).Layout({{1, 4}})
-        .Arms("either end; arm 1's density and viscosity give the outputs", kEitherWay)
+        .Arms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
         .Reads(kRotatingOrificeFeatures),
     Kind(141, 145, "SwirlFedCavity",
          "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(Tout/Ts2)^(γ/(γ−1)), Tout = T1 + (0.5 − Kb)·U²/Cp; core swirl "
@@ -583,34 +591,34 @@ constexpr ElementKindRow kKinds[] = {
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
         .Reads(kSwirlFedCavityFeatures),
     Kind(13, 13, "Orifice", "compressible orifice law through Cd·A, choked below the critical pressure ratio")
-        .Runs(CalcOrifice).Arms(kEitherWay, kEitherWay).Reads(kOrificeFeatures),
+        .Runs(CalcOrifice).Arms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ")
-        .Runs(CalcLabyrinth).Arms(kEitherWay, kEitherWay).Reads(kLabyrinthFeatures),
+        .Runs(CalcLabyrinth).Arms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Runs(CalcForcedVortex).Arms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures),
     Kind(16, 16, "AreaChange",
          "the upstream static pressure is carried across the area change; the downstream total pressure follows "
          "from its Mach number")
-        .Runs(CalcAreaChange).Arms(kEitherWay, kEitherWay).Reads(kAreaChangeFeatures),
+        .Runs(CalcAreaChange).Arms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
     Kind(17, 17, "FixedRatioLink", "equal pressures; the outflow is the inflow divided by 1.2")
-        .Runs(CalcFixedRatioLink).Arms(kEitherWay, kEitherWay).Reads(kLinkFeatures),
+        .Runs(CalcFixedRatioLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(18, 18, "RotorTemperatureRise", "equal pressures; TT2 = TT1 + (ω·r)²/(2·Cp) whichever way the flow runs")
         .Runs(CalcRotorTemperatureRise)
         .Arms("the side whose temperature is raised", "takes the raised temperature, whichever way the flow runs")
         .Reads(kRotorTemperatureRiseFeatures),
     Kind(19, 19, "ZeroLossLink", "equal total pressures")
-        .Runs(CalcZeroLossLink).Arms(kEitherWay, kEitherWay).Reads(kLinkFeatures),
+        .Runs(CalcZeroLossLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(20, 20, "IncompressibleLoss", "as 11; the swirl is not carried across")
         .Runs(CalcIncompressibleLossWithoutSwirl)
-        .Arms(kEitherWay, "either end; its density ρ2 is used")
+        .Arms(kOneEnd, "the other end; its density ρ2 is used")
         .Reads(kIncompressibleLossFeatures),
     Kind(21, 21, "VariableAreaLoss",
          "the loss of 11 with the arm-1 area solved, so that the element carries its specified mass flow (MF)")
         .Runs(CalcVariableAreaLoss).SolvesArea()
-        .Arms("end whose area is solved", "either end; its density ρ2 is used")
+        .Arms("the end whose area is solved", "the other end; its density ρ2 is used")
         .Reads(kVariableAreaLossFeatures),
     Kind(201, 201, "Dump", "the upstream dynamic head is lost: p_down = ps_up (a head above 1.5e6 Pa is dropped)")
-        .Runs(CalcDump).Arms(kEitherWay, kEitherWay).Reads(kDumpFeatures),
+        .Runs(CalcDump).Arms(kOneEnd, kOtherEnd).Reads(kDumpFeatures),
     Kind(1, 1, "TotalPressureInlet", "the node total pressure is P; a sonic arm carries at most K*·A·P/sqrt(T)")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::TotalPressureInlet)
         .Arms("the network node it feeds").Reads(kBoundaryFeatures),

@@ -33,7 +33,9 @@ double CoreSwirlFromMomentBalance(double Kin, double Kb, double moment, double l
 // Swirl-fed cavity, inlet radius a, outer radius b [m], U = max(5, b·ω) [m/s]. The entering flow
 // swirls at Kin = vt_in/U; the core at K (Kb = (a/b)²·Kin for type 141, a moment balance for 142).
 // Total temperature rise ΔT = (0.5 − Kb)·U²/Cp [K]; the total pressures follow the totals of the
-// statics: p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·((T1 + ΔT)/Ts2)^(γ/(γ−1)) [Pa].
+// statics: p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·((T1 + ΔT)/Ts2)^(γ/(γ−1)) [Pa]. From the pass it
+// reads the jet of its swirl source (velocity V[1] [m/s], angle F[2] [deg]) and the arm mass
+// flows at its feed node [kg/s].
 void CalcSwirlFedCavity(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;

@@ -33,8 +33,10 @@ double IncidenceFactor(double A, double AZ, double VZ, double U) {
 // Rotating hole of area A [m²] at radius r [m], speed U = r·ω: the air arrives with the core swirl
 // K of its cavity, S = K·w·(1 ∓ 0.056·K), relative velocity W = (S − 1)·U. The discharge
 // coefficient N follows by relaxed fixed point (at most 101 passes) from the exit state
-// (continuity at ps2, energy with W) and the inlet static state; then the compressible orifice
-// law through N·A.
+// (continuity at ps2, energy with W) and the inlet static state, toward the target of its mode
+// F[8] (1 fixed, 2 jet incidence, 3 and 4 jet circumferential velocity); then the compressible
+// orifice law through N·A. From the pass it reads the core swirl of its cavity and the area,
+// velocity [m/s] and angle [deg] of its swirl source.
 void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;

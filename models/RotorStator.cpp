@@ -37,6 +37,8 @@ double CylinderSkinFriction(double Re) {
 //   p2/p1 = exp(G/(R·t)), G = K²·ω²·(r2² − r1²)/2 [J/kg], t the mean static temperature [K];
 //   ΔT [K] on the downstream arm: given (151), windage ≤ 300 K (152), wall heat pick-up ≤ 50 K
 //   plus windage (153), or isentropic T2·(1 − (ps1/ps2)^((γ−1)/γ)) (154).
+// Wall shear 0.0535·Re^−0.2·ρ·v²/2; Nusselt numbers by mode: 0.0196·Re^0.8 (0: absolute on face
+// a, relative on face b; 2: relative), 0.0074·Re_rel^0.89 (1); Sutherland μ and k at t.
 void CalcRotorStatorAnnulus(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -145,7 +147,9 @@ void CalcRotorStatorAnnulus(int id) {
 // Windage between two chambers at equal pressure (R0 = p2 − p1), temperature rise
 // ΔT = P/(|m1|·Cp') [K] with Cp' = γR/(γ−1), capped at 500 K; power P [W] of a free disk
 // 0.2455·ρ·ω³·r⁵·(log10 Re)^(−2.58) (164), of a cylinder π·cf·L·ρ·ω³·r⁴ (166), or of a disk with a
-// hub (168); 162 takes a ratio, a rise or a power (kW); 163, 165 and 167 add nothing.
+// hub ρ·ω³·(0.491·nd·(log10 Re)^(−2.58)·(ro⁵ − ri⁵) + π·cf·L·ri⁴) (168, ρ from the mean static
+// pressure of its linked component); 162 takes a ratio, a rise or a power (kW); 163, 165 and 167
+// add nothing. Re = ρ·ω·r²/μ at least 1 (164, 166) or 10 (168), radii and lengths in m.
 void CalcDiskWindage(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
