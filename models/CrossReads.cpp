@@ -17,7 +17,6 @@
 namespace {
 
 bool IsSwirlFedCavity(int type) { return type >= 141 && type <= 145; }
-bool IsCoreSwirlCavity(int type) { return type == 141 || type == 142; }
 bool IsRotatingHole(int type) { return type == 121; }
 bool IsHubDiskWindage(int type) { return type == 168; }
 
@@ -47,6 +46,8 @@ PassRecord RecordOf(const Component& c) {
 }  // namespace
 
 bool SameIntegerPart(double a, double b) { return std::trunc(a) == std::trunc(b); }
+
+bool IsCoreSwirlCavity(int type) { return type == 141 || type == 142; }
 
 int FindComponentNamedBy(double value, std::string& name) {
   if (!IntegerNameText(value, name)) return 0;

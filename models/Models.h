@@ -92,6 +92,8 @@ class EquationPass {
 
 // Two Feature values name the same component when their integer parts agree.
 bool SameIntegerPart(double a, double b);
+// The swirl-fed cavities whose core swirl FH[1] a rotating hole takes: types 141 and 142.
+bool IsCoreSwirlCavity(int type);
 // The component named by the decimal text of the integer part of `value` (a leading "-" when
 // negative); 0 when no component has that name. `name` receives the text, built without
 // allocating once its capacity suffices. The text of a link value, for messages.

@@ -78,7 +78,7 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
         sumM += mc;
         sumMvt += mc * 0.25 * U;
       }
-    } else if (c.Type == 143 && arm.Id != id && o.Type != 141 && o.Type != 142) {
+    } else if (c.Type == 143 && arm.Id != id && !IsCoreSwirlCavity(o.Type)) {
       sumM += mc;
       sumMvt += mc * vt;
       sumMva += mc * va;

@@ -220,6 +220,27 @@ TEST_F(KeywordTest, LinesShorterThanTheirLayoutAreRefusedWithLineAndSection) {
   }
 }
 
+TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
+  // Format 3 adds 100 to the element code: element code 20 is the unmodelled type 120.
+  struct Unmodelled {
+    std::string text;
+    int format;
+    std::string message;
+  };
+  const std::vector<Unmodelled> cases = {
+      {"ELEM\nc1 22 a b 0.1 0.2\n", 1, "Mesh: component c1: type code 22 has no element model"},
+      {"ELEM\nb7 7 a 100000 300\n", 1, "Mesh: component b7: type code 7 has no element model"},
+      {kConverterHead + "ELEM\n9 20 a b 0.1\n", 3, "Mesh: component 9: type code 120 has no element model"},
+  };
+  for (const Unmodelled& u : cases) {
+    ResetCaseState();
+    const ReadOutcome r = Read(u.text, u.format);
+    ASSERT_TRUE(r.failed) << u.text;
+    EXPECT_EQ(r.status, kStatusBadInput);
+    EXPECT_EQ(r.message, u.message);
+  }
+}
+
 TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
   for (int format : {1, 3}) {
     ResetCaseState();
