@@ -220,6 +220,8 @@ extern IterationHistories Histories;
 
 // A component in its default state with zeroed storage; swirl storage only when SolveSwirl is set.
 Component InitComponent();
+// The first arm of `c` that ends at node `nodeId`; -1 when none does.
+int ArmAtNode(const Component& c, int nodeId);
 // Back to the state before any case was read (maps empty, defaults), for a new run in-process.
 void ResetCaseState();
 
@@ -244,6 +246,9 @@ std::vector<std::string> SplitLine(const std::string& line, const std::string& d
 // ---------------------------------------------------------------------------------------------
 void ReadMaterialFile(const char* fileName);
 Material FindMaterial(std::string name);
+// The default gas "Gas", air near ambient conditions: the material of a case folder without a
+// material file, and the properties that a keyword-text case does not give.
+Material DefaultGas();
 
 // ---------------------------------------------------------------------------------------------
 // Mesh.cpp: the frame of the case reader for every input format, the JSON case, and the

@@ -8,9 +8,6 @@
 #include "case/Json.h"
 #include <rapidjson/istreamwrapper.h>
 
-namespace {
-
-// Air near ambient conditions, used when the case folder has no material file.
 Material DefaultGas() {
   Material gas;
   gas.Name = "Gas";
@@ -24,8 +21,6 @@ Material DefaultGas() {
   gas.Vis = 1.82e-5;
   return gas;
 }
-
-}  // namespace
 
 void ReadMaterialFile(const char* fileName) {
   std::ifstream in(fileName);

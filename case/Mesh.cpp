@@ -12,6 +12,7 @@
 
 #include "case/Json.h"
 #include "case/CaseParser.h"
+#include "models/Models.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
     const int typeCode = LeadingInteger(record[1]);
     const Value& armNodes = CheckedArray(Member(entry, "ArmNodes", path), "parameter1");
     record.push_back(JsonString(JsonElement(armNodes, 0, kSource, "parameter1"), kSource, "parameter1[0]"));
-    if (typeCode > 10)
+    if (ElementArms(typeCode) == 2)
       record.push_back(JsonString(JsonElement(armNodes, 1, kSource, "parameter1"), kSource, "parameter1[1]"));
     const std::string mfText = OptionalText(entry, "MF", path);
     const std::string useText = OptionalText(entry, "Use", path);

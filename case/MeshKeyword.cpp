@@ -13,6 +13,7 @@
 
 #include "case/Case.h"
 #include "case/CaseParser.h"
+#include "models/Models.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ enum SectionCode {
 const char* const kKeywords[] = {"TITL", "GLOB", "NODE", "ELEM", "RELA", "PARA", "INLE", "OUTL", "BRAN"};
 constexpr int kNumKeywords = 9;
 
-// Keyword text gives no density and no reference temperature: those of the default gas.
-constexpr double kKeywordGasDensity = 1.0;     // kg/m^3
-constexpr double kKeywordGasTref = 273.15;     // K
-// Format 3 gives only γ and R; the other properties are those of air.
-constexpr double kConverterGasCodc = 0.025;    // W/(m K)
-constexpr double kConverterGasPr = 0.7;
-constexpr double kConverterGasVis = 1.82e-5;   // Pa s
 // A format-3 boundary that gives no area of its own.
 constexpr double kDefaultBoundaryArea = 0.01;  // m^2
 
@@ -133,15 +127,17 @@ class KeywordReader {
     file_.Next();
     const Fields gas = file_.Split();
     RequireFields(gas, 2, file_.LineNumber(), "gas constants", "ratio of specific heats, gas constant");
+    // Format 3 gives only γ and R; the other properties are those of the default gas.
+    const Material air = DefaultGas();
     Material m;
     m.Gam = std::atof(gas[0].c_str());
     m.R = std::atof(gas[1].c_str());
     m.Cp = m.Gam / (m.Gam - 1.0) * m.R;
-    m.Codc = kConverterGasCodc;
-    m.Pr = kConverterGasPr;
-    m.Vis = kConverterGasVis;
-    m.Den = kKeywordGasDensity;
-    m.Tref = kKeywordGasTref;
+    m.Codc = air.Codc;
+    m.Pr = air.Pr;
+    m.Vis = air.Vis;
+    m.Den = air.Den;
+    m.Tref = air.Tref;
     Settings.CurrentMaterial = m;
 
     file_.Next();
@@ -212,8 +208,9 @@ class KeywordReader {
     m.Pr = std::atof(f[3].c_str());
     m.R = std::atof(f[4].c_str());
     m.Vis = std::atof(f[5].c_str());
-    m.Den = kKeywordGasDensity;
-    m.Tref = kKeywordGasTref;
+    // Keyword text gives no density and no reference temperature: those of the default gas.
+    m.Den = DefaultGas().Den;
+    m.Tref = DefaultGas().Tref;
     Settings.CurrentMaterial = m;
   }
 
@@ -233,7 +230,7 @@ class KeywordReader {
       return;
     }
     Require(f, 3, kElements, "name, type, first arm node");
-    if (LeadingInteger(f[1]) > 10) Require(f, 4, kElements, "name, type, two arm nodes");
+    if (ElementArms(LeadingInteger(f[1])) == 2) Require(f, 4, kElements, "name, type, two arm nodes");
     else Require(f, 5, kElements, "name, type, arm node, two values");
     BuildComponentFromJson(f, std::string(), std::string(), parser_);
   }
@@ -276,7 +273,7 @@ class KeywordReader {
     if (elements_.find(f[0]) != elements_.end()) return;
     const std::string where = "ELEM, element " + f[0];
     RequireFields(f, 3, file_.LineNumber(), where, "number, code, first arm node");
-    if (ElementType(f) > 10) RequireFields(f, 4, file_.LineNumber(), where, "number, code, two arm nodes");
+    if (ElementArms(ElementType(f)) == 2) RequireFields(f, 4, file_.LineNumber(), where, "number, code, two arm nodes");
     Element& e = elements_[f[0]];
     e.firstLine = file_.LineNumber();
     e.fields = f;
@@ -289,7 +286,7 @@ class KeywordReader {
   void BuildElements() {
     for (const auto& entry : elements_) {
       const Element& e = entry.second;
-      if (ElementType(e.fields) <= 10)
+      if (ElementArms(ElementType(e.fields)) == 1)
         RequireFields(e.fields, 5, e.firstLine, "ELEM, element " + entry.first, "number, code, arm node, two values");
       if (FindComponentIndexByName(e.fields[0]) != 0) {
         std::printf("Component %s already exists!\n", e.fields[0].c_str());
@@ -313,10 +310,11 @@ class KeywordReader {
 // no specified mass flow, always in use, no area solved as an unknown.
 void BuildKeywordComponent(Fields record, int type, CaseParser& parser) {
   if (record.size() > 1) record[1] = std::to_string(type);
-  if (type <= 10 && record.size() > 6) record.resize(6);
+  const bool boundary = ElementArms(type) == 1;
+  if (boundary && record.size() > 6) record.resize(6);
   BuildComponentFromJson(record, std::string(), std::string(), parser);
   Component& c = ComponentMap[ComponentMap.size()];
-  if (type <= 10 && record.size() < 6) c.A[0] = kDefaultBoundaryArea;
+  if (boundary && record.size() < 6) c.A[0] = kDefaultBoundaryArea;
   c.IsAreaUnknown = false;
 }
 

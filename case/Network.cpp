@@ -9,36 +9,12 @@
 
 #include "case/Case.h"
 #include "case/CaseParser.h"
+#include "models/Models.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 int CreateNodeByName(const std::string& name, CaseParser& parser) {
   return AddNodeFromRecord({name}, std::string(), parser);
-}
-
-bool InRange(int type, int first, int last) { return type >= first && type <= last; }
-
-// Arm areas of a two-armed element from its parameters: the duct-like kinds carry one area per
-// arm in F[0] and F[1]; the rotor-stator kinds 151 to 154 the annulus π·|r2² − r1²| (m², radii
-// F[2], F[1] in m), which also replaces F[0]; most others one area F[0] for both arms.
-void SetArmAreas(Component& c) {
-  const int t = c.Type;
-  std::array<double, kMaxFeatures>& F = c.Feature;
-  if (InRange(t, 101, 114) || InRange(t, 181, 190)) {
-    c.A[0] = F[0];
-    c.A[1] = F[1];
-  } else if (InRange(t, 151, 154)) {
-    const double area = kPi * std::fabs(F[2] * F[2] - F[1] * F[1]);
-    F[0] = area;
-    c.A[0] = area;
-    c.A[1] = area;
-  } else if (InRange(t, 11, 21) || InRange(t, 121, 129) || InRange(t, 131, 136) || InRange(t, 140, 145) ||
-             InRange(t, 156, 159) || InRange(t, 162, 164) || InRange(t, 171, 179) || t == 201) {
-    c.A[0] = F[0];
-    c.A[1] = F[0];
-  }
 }
 
 [[noreturn]] void RefuseComponent(const std::string& name, const std::string& what) {
@@ -87,7 +63,11 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
   c.Id = ComponentMap.size() + 1;
   c.Name = record.at(0);
   c.Type = record.size() > 1 ? LeadingInteger(record[1]) : 0;
-  const bool twoArms = c.Type > 10;
+  // What the type code is comes from the table of element kinds; a code without a model would
+  // write no equation and leave the system singular.
+  const ElementKindRow* kind = KindOfType(c.Type);
+  if (!kind) RefuseComponent(c.Name, "type code " + std::to_string(c.Type) + " has no element model");
+  const bool twoArms = kind->NumArms == 2;
   const std::size_t firstValue = twoArms ? 4 : 3;
   if (record.size() < firstValue) RefuseComponent(c.Name, "an arm node name is missing");
 
@@ -118,11 +98,11 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
                                   std::to_string(given) + " given");
     const std::size_t read = std::min<std::size_t>(given, 4);
     for (std::size_t k = 0; k < read; ++k) c.Feature[k] = EvaluateNumberOrExpression(record[firstValue + k], parser);
-    if (read > 2) c.A[0] = c.Feature[2];
     c.NumArms = 1;
+    SetArmAreas(c, read);
   } else {
     std::vector<std::string> values;
-    if (Case.SimplifiedInput && InRange(c.Type, 101, 199))
+    if (Case.SimplifiedInput && ExpandsSimplifiedInput(c.Type))
       values = ExpandParameterList(record, c.Type);
     else
       values.assign(record.begin() + static_cast<std::ptrdiff_t>(firstValue), record.end());
@@ -131,18 +111,18 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
                                   std::to_string(kMaxFeatures) + " are allowed");
     for (std::size_t k = 0; k < values.size(); ++k) c.Feature[k] = EvaluateNumberOrExpression(values[k], parser);
     c.NumArms = 2;
-    SetArmAreas(c);
+    SetArmAreas(c, values.size());
   }
 
   c.IsBoundary = !twoArms;
-  c.IsAreaUnknown = c.Type == 21;
+  c.IsAreaUnknown = kind->SolvesArea;
   if (!mfText.empty()) {
     c.SpecifiedMF = EvaluateNumberOrExpression(mfText, parser);
     c.HasSpecifiedMF = true;
   }
   if (!useText.empty()) {
     const double use = EvaluateNumberOrExpression(useText, parser);
-    if (std::trunc(use) <= 0.0 && c.Type < 10) c.Use = false;
+    if (std::trunc(use) <= 0.0 && c.IsBoundary) c.Use = false;
   }
 
   Case.ComponentNameToId[c.Name] = c.Id;

@@ -5,63 +5,26 @@
 #include <vector>
 
 #include "case/Case.h"
+#include "models/Models.h"
 
 namespace {
-
-struct LayoutRow {
-  int firstType;
-  int lastType;
-  std::vector<int> ranges;  // inclusive (first, last) position pairs, ascending
-};
-
-// Position 0 always takes the first value; the two closing values follow the last range.
-const std::vector<LayoutRow>& LayoutRows() {
-  static const std::vector<LayoutRow> rows = {
-      {101, 101, {1, 4}},
-      {104, 104, {1, 4, 8, 15}},
-      {105, 105, {1, 16}},
-      {107, 107, {1, 4, 8, 15, 17, 21}},
-      {108, 108, {1, 21}},
-      {111, 112, {1, 2}},
-      {113, 114, {1, 1}},
-      {120, 120, {2, 3}},
-      {121, 121, {3, 4, 7, 7}},
-      {122, 122, {1, 1, 3, 5}},
-      {123, 123, {1, 1}},
-      {124, 129, {1, 3, 5, 7}},
-      {131, 136, {1, 5}},
-      {140, 140, {1, 4}},
-      {141, 146, {1, 7}},
-      {151, 151, {1, 7}},
-      {152, 152, {1, 5, 7, 7}},
-      {153, 153, {1, 5, 7, 9}},
-      {154, 154, {1, 5, 7, 7}},
-      {156, 159, {1, 2, 4, 7}},
-      {162, 162, {1, 3}},
-      {164, 164, {1, 2, 4, 4}},
-      {166, 166, {1, 2, 4, 4}},
-      {168, 168, {1, 5}},
-      {171, 171, {1, 4}},
-      {172, 175, {1, 5, 11, 15}},
-      {176, 176, {1, 7}},
-      {177, 179, {1, 7, 11, 15}},
-      {181, 185, {1, 4}},
-      {186, 187, {1, 10}},
-      {188, 190, {1, 15, 17, 21}},
-  };
-  return rows;
-}
 
 constexpr std::size_t kFirstValue = 4;  // name, type, two arm nodes, then the values
 
 }  // namespace
 
+// The layouts of the element kinds that name positions; a kind whose simplified entry names none
+// behaves as a code without an entry.
 void BuildParameterLayoutTable() {
-  for (const LayoutRow& row : LayoutRows()) {
-    for (int type = row.firstType; type <= row.lastType; ++type) {
+  for (const ElementKindRow& kind : ElementKindTable()) {
+    if (kind.Layout.NumRanges == 0) continue;
+    for (int type = kind.First; type <= kind.Last; ++type) {
       ParameterLayout layout;
       layout.Type = type;
-      layout.Ranges = row.ranges;
+      for (int r = 0; r < kind.Layout.NumRanges; ++r) {
+        layout.Ranges.push_back(kind.Layout.Ranges[r].First);
+        layout.Ranges.push_back(kind.Layout.Ranges[r].Last);
+      }
       Case.ParameterLayoutTable[type] = layout;
     }
   }
@@ -71,7 +34,7 @@ std::vector<std::string> ExpandParameterList(std::vector<std::string> record, in
   const std::size_t given = record.size() > kFirstValue ? record.size() - kFirstValue : 0;
   std::vector<std::string> values;
   if (given > 0) values.assign(record.begin() + kFirstValue, record.end());
-  if (type < 101 || type > 199) return values;
+  if (!ExpandsSimplifiedInput(type)) return values;
 
   static const std::vector<int> kNoRanges;
   const auto found = Case.ParameterLayoutTable.find(type);

@@ -40,6 +40,12 @@ Component InitComponent() {
   return c;
 }
 
+int ArmAtNode(const Component& c, int nodeId) {
+  for (int j = 0; j < c.NumArms && j < kMaxArms; ++j)
+    if (c.ArmNodeIds[static_cast<std::size_t>(j)] == nodeId) return j;
+  return -1;
+}
+
 void ResetCaseState() {
   ComponentMap.clear();
   NodeMap.clear();

@@ -90,14 +90,17 @@ void MassFlowBoundary(Component& c) {
 
 }  // namespace
 
+// Types 1 to 3 by their boundary kind, from F[0] (Pa, or kg/s for type 3), the swirl F[3] of the
+// entering gas, the node's total pressure P [Pa] and the arm's A [m²], TP [Pa], TT [K], SP [Pa],
+// MA; K* of the current gas.
 void CalcBoundary(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double Kstar = ChokedFlowConstant(gas.Gam, gas.R);
-  switch (c.Type) {
-    case 1: TotalPressureInlet(c, Kstar); break;
-    case 2: StaticPressureOutlet(c, Kstar, gas.Gam); break;
-    case 3: MassFlowBoundary(c); break;
-    default: break;  // codes 0 and below have no equation
+  switch (BoundaryKindOf(c.Type)) {
+    case BoundaryKind::TotalPressureInlet: TotalPressureInlet(c, Kstar); break;
+    case BoundaryKind::StaticPressureOutlet: StaticPressureOutlet(c, Kstar, gas.Gam); break;
+    case BoundaryKind::MassFlowBoundary: MassFlowBoundary(c); break;
+    default: break;  // no equation of this model
   }
 }

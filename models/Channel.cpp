@@ -85,7 +85,7 @@ void CalcPinFinChannel(int id) {
   if (c.Type == 188 || c.Type == 189) {
     // Adiabatic wall temperature with the recovery factor 0.72^0.333, and the pin-bank Nusselt
     // number; each wall conducts (Tg − Taw) through its hot side, the wall and the air side.
-    const double Taw = c.ST[1] + 0.896379098664078 * c.V[1] * c.V[1] / (2.0 * Cp);
+    const double Taw = c.ST[1] + std::pow(0.72, 0.333) * c.V[1] * c.V[1] / (2.0 * Cp);
     const double Nu = S / d >= 2.5 ? 0.069 * std::pow(Re, 0.728) : 0.092 * std::pow(Re, 0.707);
     const double h = Nu * gas.Codc / d;
     const double Aw1 = c.Feature[8] * c.Feature[9];

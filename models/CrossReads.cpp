@@ -1,10 +1,11 @@
-// Cross-component reads of the equation pass, and the reference checks of a case after reading.
+// What the models read of other components during the equation pass, and the checks of a case
+// after reading.
 //
 // The swirl-fed cavities (types 141 to 145) read the arm mass flows of the components at their
 // feed node and of their swirl source; the rotating holes (type 121) read the core swirl FH[1] of
-// their cavity. Both fields are written by other models during the same pass, so the models read
-// a copy taken right before the pass: their results do not depend on thread timing or on the order
-// in which the pass runs the components. The links by name are resolved when the copy is taken.
+// their cavity; a hub-disk windage (type 168) reads the static pressures of a linked component.
+// Mass flows and core swirl are written by other models during the same pass, so every model reads
+// the copy that EquationPass takes right before the pass.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,31 +16,9 @@
 
 namespace {
 
-// What one component held when the pass began, and the links of a cross-reading model.
-struct PassEntry {
-  double MF[kMaxArms] = {0.0, 0.0, 0.0};
-  double CoreSwirl = 0.0;  // FH[1]
-  bool HasLinks = false;
-  int Source = 0;
-  int Cavity = 0;
-  int FeedHole = 0;
-};
-
-// Storage of the copy: sized by the first pass of a case and reused by every later one.
-struct PassCopy {
-  bool Taken = false;
-  std::vector<int> Slot;  // by component id: index into Entries, -1 when not copied
-  std::vector<PassEntry> Entries;
-  std::string NameScratch;  // the decimal text of a link, built without allocating
-};
-
-PassCopy passCopy;
-
 bool IsSwirlFedCavity(int type) { return type >= 141 && type <= 145; }
-bool IsCoreSwirlCavity(int type) { return type == 141 || type == 142; }
-
-// Two Feature values name the same component when their integer parts agree.
-bool SameIntegerPart(double a, double b) { return std::trunc(a) == std::trunc(b); }
+bool IsRotatingHole(int type) { return type == 121; }
+bool IsHubDiskWindage(int type) { return type == 168; }
 
 // The decimal text of the integer part of `value` (a leading "-" when negative), written into
 // `name` without allocating once its capacity suffices; false when the value has no such text.
@@ -51,54 +30,46 @@ bool IntegerNameText(double value, std::string& name) {
   return true;
 }
 
-// The component named by the integer part of `value`; 0 when no component has that name.
-int FindComponentByNameValue(double value, std::string& name) {
-  if (!IntegerNameText(value, name)) return 0;
-  const auto it = Case.ComponentNameToId.find(name);
-  return it == Case.ComponentNameToId.end() ? 0 : it->second;
-}
-
-// The first type-121 hole, in ascending id, whose Feature[9] names the same source as `cavity`.
-int FindFeedHole(const Component& cavity) {
-  for (int id = 1; id <= ComponentMap.size(); ++id) {
-    const Component& c = ComponentMap[id];
-    if (c.Type == 121 && SameIntegerPart(c.Feature[9], cavity.Feature[9])) return id;
-  }
-  return 0;
-}
-
-const PassEntry* EntryOf(int id) {
-  if (!passCopy.Taken || id < 0 || id >= static_cast<int>(passCopy.Slot.size())) return nullptr;
-  const int s = passCopy.Slot[static_cast<std::size_t>(id)];
-  return s < 0 ? nullptr : &passCopy.Entries[static_cast<std::size_t>(s)];
-}
-
-// Copies the fields of component `id` once and returns its entry index.
-int CopyComponent(int id) {
-  int& s = passCopy.Slot[static_cast<std::size_t>(id)];
-  if (s >= 0) return s;
-  const Component& c = ComponentMap[id];
-  PassEntry e;
-  for (int k = 0; k < kMaxArms; ++k) e.MF[k] = c.MF[k];
-  e.CoreSwirl = c.FH[1];
-  s = static_cast<int>(passCopy.Entries.size());
-  passCopy.Entries.push_back(e);
-  return s;
+PassRecord RecordOf(const Component& c) {
+  PassRecord r;
+  r.Type = c.Type;
+  r.MF = c.MF;
+  r.CoreSwirl = c.FH[1];
+  r.Area = c.Feature[0];
+  r.JetAngle = c.Feature[2];
+  r.Link = c.Feature[9];
+  r.V = {c.V[0], c.V[1]};
+  r.SP = {c.SP[0], c.SP[1]};
+  return r;
 }
 
 }  // namespace
 
-std::string LinkedComponentName(double featureValue) {
+bool SameIntegerPart(double a, double b) { return std::trunc(a) == std::trunc(b); }
+
+bool IsCoreSwirlCavity(int type) { return type == 141 || type == 142; }
+
+int FindComponentNamedBy(double value, std::string& name) {
+  if (!IntegerNameText(value, name)) return 0;
+  return FindComponentIndexByName(name);
+}
+
+std::string LinkedComponentName(double value) {
   std::string name;
-  if (IntegerNameText(featureValue, name)) return name;
+  if (IntegerNameText(value, name)) return name;
   char text[32];
-  std::snprintf(text, sizeof text, "%g", featureValue);
+  std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
 
 int FindSwirlSource(const Component& c) {
   std::string name;
-  return FindComponentByNameValue(c.Feature[9], name);
+  return FindComponentNamedBy(c.Feature[9], name);
+}
+
+int FindLinkedComponent(const Component& windage) {
+  std::string name;
+  return FindComponentNamedBy(windage.Feature[7], name);
 }
 
 int FindLinkedCavity(const Component& hole) {
@@ -115,75 +86,108 @@ int FindLinkedCavity(const Component& hole) {
   return 0;
 }
 
-void PrepareEquationPass() {
-  passCopy.Taken = false;
-  const int n = ComponentMap.size();
-  bool needed = false;
+int FindFeedHole(const Component& cavity) {
   for (const Component& c : ComponentMap)
-    if (c.Type == 121 || IsSwirlFedCavity(c.Type)) {
+    if (IsRotatingHole(c.Type) && SameIntegerPart(c.Feature[9], cavity.Feature[9])) return c.Id;
+  return 0;
+}
+
+const EquationPass::Entry* EquationPass::EntryOf(int id) const {
+  if (id < 0 || id >= static_cast<int>(slot_.size())) return nullptr;
+  const int s = slot_[static_cast<std::size_t>(id)];
+  return s < 0 ? nullptr : &entries_[static_cast<std::size_t>(s)];
+}
+
+int EquationPass::Copy(int id) {
+  int& s = slot_[static_cast<std::size_t>(id)];
+  if (s < 0) {
+    s = static_cast<int>(entries_.size());
+    entries_.emplace_back();
+    entries_.back().record = RecordOf(ComponentMap[id]);
+  }
+  return s;
+}
+
+void EquationPass::Take() {
+  slot_.clear();
+  entries_.clear();
+  arms_.clear();
+  bool needed = false;
+  for (const Component& c : ComponentMap) {
+    const ElementKindRow* kind = KindOfType(c.Type);
+    if (kind && kind->CrossReadingModel) {
       needed = true;
       break;
     }
+  }
   if (!needed) return;
 
-  passCopy.Slot.assign(static_cast<std::size_t>(n) + 1, -1);
-  passCopy.Entries.clear();
-  passCopy.NameScratch.reserve(24);
-  for (int id = 1; id <= n; ++id) {
-    const Component& c = ComponentMap[id];
+  slot_.assign(static_cast<std::size_t>(ComponentMap.size()) + 1, -1);
+  nameScratch_.reserve(24);
+  for (const Component& c : ComponentMap) {
+    const int id = c.Id;
     if (IsSwirlFedCavity(c.Type)) {
-      const int source = FindComponentByNameValue(c.Feature[9], passCopy.NameScratch);
+      const int source = FindComponentNamedBy(c.Feature[9], nameScratch_);
       const int feedHole = c.Feature[0] > 0.0 ? FindFeedHole(c) : 0;
-      const int s = CopyComponent(id);
-      passCopy.Entries[static_cast<std::size_t>(s)].HasLinks = true;
-      passCopy.Entries[static_cast<std::size_t>(s)].Source = source;
-      passCopy.Entries[static_cast<std::size_t>(s)].FeedHole = feedHole;
-      if (source != 0) CopyComponent(source);
-      if (NodeMap.contains(c.ArmNodeIds[0]))
-        for (int other : NodeMap[c.ArmNodeIds[0]].ConnectedComponents)
-          if (ComponentMap.contains(other)) CopyComponent(other);
-    } else if (c.Type == 121) {
-      const int source = FindComponentByNameValue(c.Feature[9], passCopy.NameScratch);
+      if (source != 0) Copy(source);
+      if (feedHole != 0) Copy(feedHole);
+      const std::size_t armsBegin = arms_.size();
+      if (NodeMap.contains(c.ArmNodeIds[0])) {
+        const int node = c.ArmNodeIds[0];
+        for (int other : NodeMap[node].ConnectedComponents) {
+          if (!ComponentMap.contains(other)) continue;
+          const int arm = ArmAtNode(ComponentMap[other], node);
+          if (arm < 0) continue;
+          Copy(other);
+          arms_.push_back({other, arm});
+        }
+      }
+      Entry& e = entries_[static_cast<std::size_t>(Copy(id))];
+      e.source = source;
+      e.feedHole = feedHole;
+      e.armsBegin = armsBegin;
+      e.armsEnd = arms_.size();
+    } else if (IsRotatingHole(c.Type)) {
+      const int source = FindComponentNamedBy(c.Feature[9], nameScratch_);
       const int cavity = FindLinkedCavity(c);
-      const int s = CopyComponent(id);
-      passCopy.Entries[static_cast<std::size_t>(s)].HasLinks = true;
-      passCopy.Entries[static_cast<std::size_t>(s)].Source = source;
-      passCopy.Entries[static_cast<std::size_t>(s)].Cavity = cavity;
-      if (cavity != 0) CopyComponent(cavity);
+      if (source != 0) Copy(source);
+      if (cavity != 0) Copy(cavity);
+      Entry& e = entries_[static_cast<std::size_t>(Copy(id))];
+      e.source = source;
+      e.cavity = cavity;
+    } else if (IsHubDiskWindage(c.Type)) {
+      const int linked = FindComponentNamedBy(c.Feature[7], nameScratch_);
+      if (linked != 0) Copy(linked);
+      entries_[static_cast<std::size_t>(Copy(id))].linked = linked;
     }
   }
-  passCopy.Taken = true;
 }
 
-void EndEquationPass() { passCopy.Taken = false; }
-
-double PassMassFlow(int id, int arm) {
-  if (const PassEntry* e = EntryOf(id)) return e->MF[arm];
-  return ComponentMap[id].MF[static_cast<std::size_t>(arm)];
+const PassRecord& EquationPass::Record(int id) const {
+  static const PassRecord kNone;
+  const Entry* e = EntryOf(id);
+  return e ? e->record : kNone;
 }
 
-double PassCoreSwirl(int id) {
-  if (const PassEntry* e = EntryOf(id)) return e->CoreSwirl;
-  return ComponentMap[id].FH[1];
+int EquationPass::Link(int id, int Entry::*link) const {
+  const Entry* e = EntryOf(id);
+  return e ? e->*link : 0;
 }
 
-int PassSwirlSource(int id) {
-  const PassEntry* e = EntryOf(id);
-  return e && e->HasLinks ? e->Source : FindSwirlSource(ComponentMap[id]);
-}
+int EquationPass::SwirlSource(int id) const { return Link(id, &Entry::source); }
+int EquationPass::LinkedCavity(int id) const { return Link(id, &Entry::cavity); }
+int EquationPass::FeedHole(int id) const { return Link(id, &Entry::feedHole); }
+int EquationPass::LinkedComponent(int id) const { return Link(id, &Entry::linked); }
 
-int PassLinkedCavity(int holeId) {
-  const PassEntry* e = EntryOf(holeId);
-  return e && e->HasLinks ? e->Cavity : FindLinkedCavity(ComponentMap[holeId]);
-}
-
-int PassFeedHole(int cavityId) {
-  const PassEntry* e = EntryOf(cavityId);
-  return e && e->HasLinks ? e->FeedHole : FindFeedHole(ComponentMap[cavityId]);
+EquationPass::Arms EquationPass::FeedArms(int id) const {
+  const Entry* e = EntryOf(id);
+  if (!e || e->armsBegin == e->armsEnd) return {nullptr, nullptr};
+  return {arms_.data() + e->armsBegin, arms_.data() + e->armsEnd};
 }
 
 void ValidateModelReferences() {
-  ValidateDiskWindageLinks();
-  ValidateDischargeHoleKinds();
-  ValidateRotatingHoleLinks();
+  for (const Component& c : ComponentMap) {
+    const ElementKindRow* kind = KindOfType(c.Type);
+    if (kind && kind->Check) kind->Check(c);
+  }
 }

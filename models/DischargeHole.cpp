@@ -136,17 +136,7 @@ void CalcDischargeHole(int id) {
   double ratio = ps2 / p1;
   if (m1 >= 0.0 && ps1 / p2 <= crit) {
     const double Qr = std::fabs(m1) * std::sqrt(T1) / (Kstar * A * crit * p2);
-    const double Qrr = Qr / std::pow((gam + 1.0) / 2.0, 1.0 / (gam - 1.0));
-    double Mr = 0.5;
-    double Mn = Mr;
-    for (int k = 0; k < 2000; ++k) {
-      const double g = 2.0 + (gam - 1.0) * Mr * Mr;
-      Mn = Qrr / std::pow(1.0 - (gam - 1.0) * Mr * Mr / g, 1.0 / (gam - 1.0)) / std::sqrt((gam + 1.0) / g) /
-           std::pow(1.0 + (gam - 1.0) / 2.0 * Mr * Mr, gam / (gam - 1.0));
-      if (std::fabs((Mn - Mr) / Mn) <= 1e-9) break;
-      Mr = Mn;
-    }
-    Mr = std::min(1.0, Mn);
+    const double Mr = MachFromStaticFlowParameter(gam, Qr * FlowParameterScale(gam));
     ratio = ps2 / (crit * p2 * std::pow(1.0 + (gam - 1.0) / 2.0 * Mr * Mr, gam / (gam - 1.0)));
   }
   c.FH[0] = Cd;
@@ -158,12 +148,10 @@ void CalcDischargeHole(int id) {
 }
 
 // A type 122 of a kind without a model (4 and above) is refused, naming the component.
-void ValidateDischargeHoleKinds() {
-  for (const Component& c : ComponentMap) {
-    if (c.Type != 122 || HoleKind(c.Feature[9]) != 4) continue;
-    char kind[32];
-    std::snprintf(kind, sizeof kind, "%g", c.Feature[9]);
-    throw FatalError("Component " + c.Name + ": discharge hole kind " + kind + " has no model (kinds 0 to 3)",
-                     kStatusBadInput);
-  }
+void CheckDischargeHoleKind(const Component& c) {
+  if (HoleKind(c.Feature[9]) != 4) return;
+  char kind[32];
+  std::snprintf(kind, sizeof kind, "%g", c.Feature[9]);
+  throw FatalError("Component " + c.Name + ": discharge hole kind " + kind + " has no model (kinds 0 to 3)",
+                   kStatusBadInput);
 }

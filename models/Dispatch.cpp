@@ -1,7 +1,6 @@
-// Equation dispatch by type code, the inline models, and the upwinding end step of two-armed
-// elements.
+// Equation dispatch by type code through the table of element kinds, the inline models, and the
+// upwinding end step of two-armed elements.
 #include <cmath>
-#include <memory>
 #include <mutex>
 
 #include "case/Case.h"
@@ -28,8 +27,26 @@ void WriteIncompressibleLoss(Component& c, double A, double K) {
   WriteContinuity(c);
 }
 
-// Type 21: type 11 with the arm-1 area solved as an unknown; dR0/dA = 4·rho2·A·(p1 − p2)/(K·|m1|).
-void CalcVariableAreaLoss(Component& c) {
+}  // namespace
+
+// Types 11 and 20: incompressible loss through A = F[0] [m²] with the loss coefficient K = F[1];
+// type 20 does not carry the swirl across.
+void CalcIncompressibleLoss(int id) {
+  Component& c = ComponentMap[id];
+  WriteIncompressibleLoss(c, c.Feature[0], c.Feature[1]);
+  UpwindArms(c);
+}
+
+void CalcIncompressibleLossWithoutSwirl(int id) {
+  Component& c = ComponentMap[id];
+  WriteIncompressibleLoss(c, c.Feature[0], c.Feature[1]);
+  UpwindArms(c, false);
+}
+
+// Type 21: type 11 with the arm-1 area A [m²] solved as an unknown, K = F[1];
+// dR0/dA = 4·rho2·A·(p1 − p2)/(K·|m1|) [kg/(s m²)], 1 where it would vanish.
+void CalcVariableAreaLoss(int id) {
+  Component& c = ComponentMap[id];
   const double A = c.A[0];
   const double K = c.Feature[1];
   WriteIncompressibleLoss(c, A, K);
@@ -39,8 +56,9 @@ void CalcVariableAreaLoss(Component& c) {
   UpwindArms(c);
 }
 
-// Type 19: equal total pressures at both ends.
-void CalcZeroLossLink(Component& c) {
+// Type 19: equal total pressures at both ends, p2 − p1 = 0 [Pa].
+void CalcZeroLossLink(int id) {
+  Component& c = ComponentMap[id];
   WritePressureRise(c, 0.0);
   WriteContinuity(c);
   if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
@@ -48,8 +66,10 @@ void CalcZeroLossLink(Component& c) {
   UpwindSwirl(c);
 }
 
-// Type 201: the upstream dynamic head is lost, p_down = ps_up; a head above 1.5e6 Pa is dropped.
-void CalcDump(Component& c) {
+// Type 201: the upstream dynamic head is lost, p_down = ps_up [Pa]; a head above 1.5e6 Pa is
+// dropped (the element then imposes p1 = p2).
+void CalcDump(int id) {
+  Component& c = ComponentMap[id];
   double d = c.MF[0] < 0.0 ? c.SP[0] - c.TP[0] : c.TP[1] - c.SP[1];
   if (std::fabs(d) > 1500000.0) d = 0.0;
   c.f[0] = -(c.TP[0] - c.TP[1] + d);
@@ -61,9 +81,10 @@ void CalcDump(Component& c) {
   UpwindArms(c);
 }
 
-// Type 4: the node total pressure equals the static pressure F[0] plus the dynamic head
-// 0.5·rho1·V1² of the arm.
-void CalcIncompressibleStaticPressureBoundary(Component& c) {
+// Type 4: the node total pressure equals the static pressure F[0] plus the dynamic head of the
+// arm, P = F[0] + 0.5·rho1·V1² [Pa]; the temperature passes with the flow between arm and node.
+void CalcIncompressibleStaticPressureBoundary(int id) {
+  Component& c = ComponentMap[id];
   const int nodeId = c.ArmNodeIds[0];
   Node& node = NodeMap[nodeId];
   LockNodeTemperature(nodeId);
@@ -77,8 +98,6 @@ void CalcIncompressibleStaticPressureBoundary(Component& c) {
   else c.TT[0] = node.TT;
   UnlockNodeTemperature(nodeId);
 }
-
-}  // namespace
 
 void LockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].lock(); }
 void UnlockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].unlock(); }
@@ -111,40 +130,15 @@ void UpwindArms(Component& c, bool withSwirl) {
   if (withSwirl) UpwindSwirl(c);
 }
 
+void BuildComponentEquation(int id, const EquationPass& pass) {
+  const ElementKindRow* kind = KindOfType(ComponentMap[id].Type);
+  if (!kind) return;  // no model: f, df, TT and SW stay as they are
+  if (kind->Model) kind->Model(id);
+  else kind->CrossReadingModel(id, pass);
+}
+
 void BuildComponentEquation(int id) {
-  Component& c = ComponentMap[id];
-  const int t = c.Type;
-  if (t == 11) {
-    WriteIncompressibleLoss(c, c.Feature[0], c.Feature[1]);
-    UpwindArms(c);
-  } else if (t >= 101 && t <= 109) CalcDuct(id);
-  else if (t >= 186 && t <= 189) CalcPinFinChannel(id);
-  else if (t >= 171 && t <= 175) CalcImpingementHole(id);
-  else if (t >= 176 && t <= 179) CalcJetArrayImpingement(id);
-  else if (t >= 181 && t <= 185) CalcRectangularChannel(id);
-  else if (t >= 156 && t <= 159) CalcRotatingCavity(id);
-  else if (t >= 124 && t <= 129) CalcTabulatedElement(id);
-  else if (t >= 111 && t <= 114) CalcLossCoefficient(id);
-  else if (t == 121) CalcRotatingHoleIncidence(id);
-  else if (t == 122 || t == 123) CalcDischargeHole(id);
-  else if (t >= 131 && t <= 136) CalcCorrelatedLabyrinth(id);
-  else if (t >= 151 && t <= 154) CalcRotorStatorAnnulus(id);
-  else if (t >= 162 && t <= 168) CalcDiskWindage(id);
-  else if (t == 140) CalcRotatingOrifice(id);
-  else if (t >= 141 && t <= 145) CalcSwirlFedCavity(id);
-  else if (t == 13) CalcOrifice(id);
-  else if (t == 14) CalcLabyrinth(id);
-  else if (t == 15) CalcForcedVortex(id);
-  else if (t == 16) CalcAreaChange(id);
-  else if (t == 17) CalcFixedRatioLink(id);
-  else if (t == 18) CalcRotorTemperatureRise(id);
-  else if (t == 19) CalcZeroLossLink(c);
-  else if (t == 20) {
-    WriteIncompressibleLoss(c, c.Feature[0], c.Feature[1]);
-    UpwindArms(c, false);
-  } else if (t == 21) CalcVariableAreaLoss(c);
-  else if (t == 201) CalcDump(c);
-  else if (t < 4) CalcBoundary(id);
-  else if (t == 4) CalcIncompressibleStaticPressureBoundary(c);
-  // Any other code has no model: its f, df, TT and SW stay as they are.
+  EquationPass pass;
+  pass.Take();
+  BuildComponentEquation(id, pass);
 }

@@ -25,14 +25,14 @@ double SmoothFanningFactor(double Re) {
   return 0.0791 / std::pow(Re, 0.25);
 }
 
-// Smooth-wall heat-transfer coefficient [W/(m² K)]: 4.226·k/Dh·Re^0.01·Pr^0.333 laminar,
-// Dittus-Boelter 0.023·k/Dh·Re^0.8·Pr^0.333 from Re 7000, an exponential blend in between.
+// Smooth-wall heat-transfer coefficient [W/(m² K)]: 4.226·k/Dh·Re^0.01·Pr^0.333 laminar (Re ≤ 2300),
+// 0.023·k/Dh·Re^0.8·Pr^0.333 turbulent from Re 7000, an exponential blend in between.
 double SmoothHeatTransfer(double Re, double Pr, double k, double Dh) {
   const double laminar = 4.226 * k / Dh * std::pow(Re, 0.01) * std::pow(Pr, 0.333);
   const double turbulent = 0.023 * k / Dh * std::pow(Re, 0.8) * std::pow(Pr, 0.333);
   if (Re <= 2300.0) return laminar;
   if (Re >= 7000.0) return turbulent;
-  return laminar + (turbulent - laminar) / 0.9477126075963842 * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
+  return laminar + (turbulent - laminar) / (1.0 - std::exp(-2.951)) * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
 }
 
 // Temperature rise of the flow from one wall of perimeter P over the length L [K]:
@@ -52,8 +52,10 @@ double WallPickUp(const Component& c, int first, double L, double massFlow, doub
 // Momentum over the length L with the loss frozen in cm [1/(m s)]:
 //   R0 = (p2 − p1) − G·p2/Ts2 + cm·m1,  G = ω²(r2² − r1²)/(2R) [K],
 //   cm = −0.5·|m1|·p2/(A0²·ps2·ρ2)·(ΔT/T2 + 4·f·L/Dh),
-// f the Fanning factor (smooth, or blended with the rib-roughened value by W/H), ΔT the total
-// temperature change ω²(r2² − r1²)/(2Cp) + min(50, heat pick-up), added downstream either way.
+// f the Fanning factor (smooth, or blended by W/H with the rough factor of the rib-roughened
+// channel correlation), ΔT the total temperature change ω²(r2² − r1²)/(2Cp) + min(50, heat
+// pick-up) [K], added downstream either way. Areas A0, A1 [m²], Dh, L, radii, ribs [m], walls by
+// WallPickUp; μ = VIS[1] [Pa s].
 void CalcDuct(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;

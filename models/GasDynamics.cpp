@@ -19,7 +19,7 @@ double ChokedFlowConstant(double gamma, double R) {
 double MachFromFlowFunction(double gamma, double Q) {
   if (Q < 1e-10) return 1e10;
   if (Q > std::pow((gamma + 1.0) / 2.0, gamma / (gamma - 1.0))) return 1.0;
-  const double d = std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0)));
+  const double d = FlowParameterScale(gamma);
   double M = 0.0;
   double Mnew = 0.0;
   for (int count = 1;; ++count) {
@@ -27,6 +27,26 @@ double MachFromFlowFunction(double gamma, double Q) {
     if (std::fabs((Mnew - M) / Mnew) < 1e-5 || count > 100) return Mnew;
     M = Mnew;
   }
+}
+
+// (2/(γ+1))^((γ+1)/(2(γ−1))): C = Q times it, Q = |m|·sqrt(Tt)/(K*·A·ps).
+double FlowParameterScale(double gamma) { return std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0))); }
+
+// Fixed point M ← C/sqrt(1 + (γ−1)/2·M²) from M = 0.5 for the Mach number of a section whose flow
+// parameter on its static pressure is C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)):
+// stops at a relative change of 1e-9 (or one that is not a number, as zero flow gives once M is 0)
+// or after 2000 evaluations; capped at 1; 0.5 without iterating for C < 0.
+double MachFromStaticFlowParameter(double gamma, double C) {
+  if (C < 0.0) return 0.5;
+  double M = 0.5;
+  double Mnew = M;
+  for (int evaluations = 1; evaluations <= 2000; ++evaluations) {
+    Mnew = C / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
+    const double change = std::fabs((Mnew - M) / Mnew);
+    if (change <= 1e-9 || std::isnan(change)) break;
+    M = Mnew;
+  }
+  return Mnew > 1.0 ? 1.0 : Mnew;
 }
 
 // Compressible orifice through X = Cd·A, either direction, upstream total state (Pu, Tu), ratio
@@ -96,5 +116,5 @@ double SutherlandConductivity(double T) {
 double AngularSpeedFromIndex(double indexValue) {
   if (!(indexValue >= 1.0 && indexValue < 4.0)) return 0.0;
   const int i = static_cast<int>(indexValue);
-  return 6.283185307179586 * Settings.RotationalSpeed[i - 1] / 60.0;
+  return 2.0 * kPi * Settings.RotationalSpeed[i - 1] / 60.0;
 }

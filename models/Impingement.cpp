@@ -91,7 +91,7 @@ void CalcJetArrayImpingement(int id) {
   if (c.Type != 176) {
     const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
     double Nu = 0.383 * std::pow(sx, -0.554) * std::pow(sy, -0.422) * std::pow(sz, 0.068) * std::pow(Re, 0.727) *
-                0.8880095723882252;
+                std::pow(0.7, 0.333);
     if (c.Type == 178)
       Nu = Nu * (1.0 - 0.596 * std::pow(sx, -0.103) * std::pow(sy, -0.38) * std::pow(sz, 0.803));
     else if (c.Type == 179)

@@ -9,7 +9,7 @@
 namespace {
 
 // 1.176 one unit in the last place up: the carry-over constant of type 14 kind 1 and type 131.
-constexpr double kCarryOverFirst = 1.1760000000000002;
+const double kCarryOverFirst = std::nextafter(1.176, 2.0);
 // Reynolds numbers above this are taken at this value by the correlations.
 constexpr double kMaxSealReynolds = 20000.0;
 
@@ -87,11 +87,14 @@ void CalcLabyrinth(int id) {
   UpwindArms(c);
 }
 
-// Types 131 to 136: Martin's law with X = (φ·K·A)², Re = (|m1|/A)·2c/μ(T2) capped at 20000.
+// Types 131 to 136: Martin's law with X = (φ·K·A)², A [m²], c, w, s [m], Re = (|m1|/A)·2c/μ(T2)
+// capped at 20000 (the correlations hold up to it); the discharge coefficient is fitted at the
+// clearance ratios c/w = 0.22, 0.44, 0.83 and extrapolated beyond them.
 // Odd codes: φ = ((s/c)/10)^(−0.089), K = 1.176, 1.01864, 0.683. Even codes: φ = Cd(Re, n, c/w)·E
 // with the kinetic-energy factor E = sqrt(1/(1 − ((c/s)/(n/(n−1)))/(0.02 + c/s)))·sqrt(n/(n−1)),
 // K = 1.0, 0.85, 0.61. Heat transfer h = Nu·k/(2c), Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·Re^0.8
-// (131 to 134) or 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 (135, 136); FH = 0, E, h [kW/(m² K)], 0.
+// (131 to 134) or 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 (135, 136), k the gas conductivity
+// [W/(m K)]; FH = 0, E, h [kW/(m² K)], 0.
 void CalcCorrelatedLabyrinth(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;

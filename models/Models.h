@@ -1,21 +1,235 @@
 // Flow element models: for every component, by its type code, the residuals f and Jacobian
-// coefficients df of its element model, and the gas-dynamic relations the models share.
+// coefficients df of its element model, the table of element kinds that says what every type
+// code is, and the gas-dynamic relations the models share.
 //
 // Equation layout of a component (R0, R1 vanish at the solution; the solver solves df·dx = f):
 //   f[0] = -R0 (the element's own relation), f[1] = -R1 (mass balance across the element)
 //   df[0..3] = dR0/dp1, dR0/dp2, dR0/dm1, dR0/dm2; df[4..7] the same for R1;
 //   df[8] = dR0/dA1 where the arm-1 area is an unknown (type 21).
 // Sign of an arm mass flow: MF[k] > 0 leaves the element through arm k into that arm's node.
+//
+// The pass contract: a model writes only its own component (the boundaries of types 2 and 4 also
+// the TT of their arm's node, under the node lock). A model whose signature takes no
+// EquationPass reads nothing of other components; one that takes it reads other components only
+// through it, as they were when the pass began.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-struct Component;
+#include "case/Case.h"
+
+// π; the constants derived from it are written where they are used as what they are (2·π, 180/π).
+constexpr double kPi = 3.141592653589793;
 
 // ---------------------------------------------------------------------------------------------
-// Dispatch.cpp: the dispatch by type code, the inline models (4, 11, 19, 20, 21, 201), the
-// upwinding end step, and the hooks around the equation pass.
+// CrossReads.cpp: what a model reads of components other than its own during an equation pass.
 // ---------------------------------------------------------------------------------------------
+
+// The fields of another component that a model may read during the pass. Arm mass flows and the
+// core swirl are written by that component's own model in the same pass, so they are those of
+// the pass start; the others are written only between passes.
+struct PassRecord {
+  int Type = 0;
+  std::array<double, kMaxArms> MF{};  // arm mass flows (kg/s)
+  double CoreSwirl = 0.0;             // FH[1] of a swirl-fed cavity
+  double Area = 0.0;                  // Feature[0] (m²)
+  double JetAngle = 0.0;              // Feature[2] of a swirl source (deg)
+  double Link = 0.0;                  // Feature[9], the name of a swirl source as a number
+  std::array<double, 2> V{};          // arm velocities (m/s)
+  std::array<double, 2> SP{};         // arm static pressures (Pa)
+};
+
+// An arm of another component that ends at a node: its id and the first of its arms there.
+struct PassArm {
+  int Id = 0;
+  int Arm = 0;
+};
+
+// A copy of what the models of one equation pass read of other components, with the links by
+// name resolved, taken right before the pass; a model's result then depends neither on thread
+// timing nor on the order of the components. Its storage is reused by every later Take, so a run
+// allocates for it only in its first iterations.
+class EquationPass {
+ public:
+  // Copies the records that the cross-reading models of the case read (none when the case has no
+  // such model) and resolves their links. Call on the main thread before the pass.
+  void Take();
+  // The copy of component `id`; only the components that a link or a feed node names are copied
+  // (an id not copied reads as a record of zeros).
+  const PassRecord& Record(int id) const;
+  // Links of component `id`, 0 for none: the swirl source that Feature[9] names (types 121, 141
+  // to 145), the cavity of a rotating hole, the type-121 hole fed by a cavity's source, and the
+  // component whose static pressures a hub-disk windage reads (type 168, Feature[7]).
+  int SwirlSource(int id) const;
+  int LinkedCavity(int id) const;
+  int FeedHole(int id) const;
+  int LinkedComponent(int id) const;
+  // The arms that end at the arm-1 node of swirl-fed cavity `id`, components in ascending id.
+  struct Arms {
+    const PassArm* first;
+    const PassArm* last;
+    const PassArm* begin() const { return first; }
+    const PassArm* end() const { return last; }
+  };
+  Arms FeedArms(int id) const;
+
+ private:
+  struct Entry {
+    PassRecord record;
+    int source = 0, cavity = 0, feedHole = 0, linked = 0;
+    std::size_t armsBegin = 0, armsEnd = 0;
+  };
+  const Entry* EntryOf(int id) const;
+  int Link(int id, int Entry::*link) const;
+  int Copy(int id);
+  std::vector<int> slot_;  // by component id: index into entries_, -1 when not copied
+  std::vector<Entry> entries_;
+  std::vector<PassArm> arms_;
+  std::string nameScratch_;
+};
+
+// Two Feature values name the same component when their integer parts agree.
+bool SameIntegerPart(double a, double b);
+// The swirl-fed cavities whose core swirl FH[1] a rotating hole takes: types 141 and 142.
+bool IsCoreSwirlCavity(int type);
+// The component named by the decimal text of the integer part of `value` (a leading "-" when
+// negative); 0 when no component has that name. `name` receives the text, built without
+// allocating once its capacity suffices. The text of a link value, for messages.
+int FindComponentNamedBy(double value, std::string& name);
+std::string LinkedComponentName(double value);
+// The live searches that Take resolves: the swirl source of Feature[9]; the first cavity of type
+// 141 or 142 whose arm 2 ends at the hole's arm-1 node with the same Feature[9] integer part; the
+// first type-121 hole fed by a cavity's source; the component named by a type 168's Feature[7].
+int FindSwirlSource(const Component& c);
+int FindLinkedCavity(const Component& hole);
+int FindFeedHole(const Component& cavity);
+int FindLinkedComponent(const Component& windage);
+// Refuses, after reading, a case whose components fail the checks of their element kind (links
+// to components that do not exist, kinds without a model): throws FatalError naming the component.
+void ValidateModelReferences();
+
+// ---------------------------------------------------------------------------------------------
+// ElementTable.cpp: the table of element kinds. It is the one place that says what a type code
+// is: the dispatch, the reading of an entry (arms, arm areas, simplified input), the row shapes
+// of the main system, the boundary rules of the solver, the checks after reading and the element
+// reference docs/elements.md all read it.
+// ---------------------------------------------------------------------------------------------
+
+// How the arm areas A of a two-armed element follow from its parameters when it is read; a
+// one-armed boundary takes A[0] = F[2] when its entry gives a third value.
+enum class ArmAreaRule {
+  None,          // both arms 0
+  BoundaryArea,  // one arm: F[2] when given
+  OneArea,       // both arms F[0]
+  TwoAreas,      // A[0] = F[0], A[1] = F[1]
+  Annulus,       // both arms π·|F[2]² − F[1]²| (radii in m), which also replaces F[0]
+};
+
+// What a one-armed boundary prescribes; None for the two-armed elements.
+enum class BoundaryKind {
+  None,
+  TotalPressureInlet,                    // node total pressure F[0]
+  StaticPressureOutlet,                  // static pressure F[0] behind the outlet; may choke
+  MassFlowBoundary,                      // mass flow F[0] into the network
+  IncompressibleStaticPressureBoundary,  // static pressure F[0] plus the dynamic head
+};
+
+// The positions of the expanded parameter list that a simplified entry supplies: its first value
+// goes to position 0, the next values to the ranges in order, its two closing values after the
+// last range; every other position takes "0.0".
+struct PositionRange {
+  int First = 0;
+  int Last = 0;
+};
+struct SimplifiedLayout {
+  bool Expands = false;  // a simplified entry of this kind is expanded at all
+  int NumRanges = 0;
+  PositionRange Ranges[3] = {};
+};
+
+// A set of type codes (0 to 255).
+struct CodeSet {
+  unsigned long long Bits[4] = {0, 0, 0, 0};
+  constexpr bool Has(int code) const { return code >= 0 && code < 256 && ((Bits[code / 64] >> (code % 64)) & 1u); }
+  constexpr bool Empty() const { return (Bits[0] | Bits[1] | Bits[2] | Bits[3]) == 0; }
+};
+
+// One parameter of an element kind, Feature[Position]. Every position that an entry does not
+// give is 0; a required value must not be left at 0 (the element then carries no flow or writes
+// an equation that is not finite).
+struct FeatureDoc {
+  int Position = 0;
+  const char* Name = "";
+  const char* Unit = "";     // "-" for a number without unit
+  const char* Meaning = "";
+  bool Required = false;
+  CodeSet Codes;             // the codes of the kind that read it; empty: every code
+};
+
+// One element kind: a type code or a range of codes with the same model, arms and layout.
+struct ElementKindRow {
+  int First = 0;
+  int Last = 0;
+  const char* Family = "";  // the element kind's name
+  const char* Law = "";     // what the element imposes, in one line
+  int NumArms = 2;
+  ArmAreaRule Areas = ArmAreaRule::None;
+  BoundaryKind Boundary = BoundaryKind::None;
+  bool SolvesArea = false;  // the arm-1 area is an unknown of the main system
+  SimplifiedLayout Layout;
+  // The model that the dispatch calls: exactly one is set. A model of the second form reads other
+  // components, only through the pass.
+  void (*Model)(int id) = nullptr;
+  void (*CrossReadingModel)(int id, const EquationPass& pass) = nullptr;
+  // A check run on every component of the kind after the case is read; throws FatalError.
+  void (*Check)(const Component& c) = nullptr;
+  const char* Arm1 = "";  // what arm 1 (and arm 2) stand for
+  const char* Arm2 = "";
+  const FeatureDoc* Features = nullptr;
+  int NumFeatures = 0;
+
+  constexpr bool Contains(int code) const { return code >= First && code <= Last; }
+};
+
+// Every element kind, in the order in which the dispatch tests the type codes.
+struct ElementKindRowList {
+  const ElementKindRow* first;
+  const ElementKindRow* last;
+  const ElementKindRow* begin() const { return first; }
+  const ElementKindRow* end() const { return last; }
+};
+ElementKindRowList ElementKindTable();
+// The kind of a type code; nullptr when the code has no element model.
+const ElementKindRow* KindOfType(int type);
+// Arms of an entry of this type code. A code without a model is read as the arms it would have
+// (two above 10, one otherwise) so that its entry can be refused by name.
+int ElementArms(int type);
+// Whether a simplified entry of this type code is expanded: the kind's layout says; a code without
+// a model is expanded when it lies from 101 to 199.
+bool ExpandsSimplifiedInput(int type);
+BoundaryKind BoundaryKindOf(int type);
+bool IsBoundaryType(int type);
+// The columns that the main-system row of a boundary holds: its arm's mass flow (outlets and
+// mass-flow boundaries) and its node's pressure (every kind that imposes a pressure).
+bool BoundaryRowHoldsArmFlow(BoundaryKind kind);
+bool BoundaryRowHoldsNodePressure(BoundaryKind kind);
+int BoundaryRowEntries(BoundaryKind kind);
+// The arm areas of a component just read, by its kind's rule; `givenValues` is the number of
+// parameter values its entry gave. A code without a model keeps zero areas.
+void SetArmAreas(Component& c, std::size_t givenValues);
+// The element reference docs/elements.md, written from the table.
+std::string ElementReference();
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch.cpp: the dispatch by type code, the inline models (4, 11, 19, 20, 21, 201) and the
+// end step of the two-armed models.
+// ---------------------------------------------------------------------------------------------
+// Writes the equations of component `id` by its kind's model; a code without a model leaves the
+// component as it is. The pass gives what the model reads of other components.
+void BuildComponentEquation(int id, const EquationPass& pass);
+// The same outside a pass: the other components are read as they are now.
 void BuildComponentEquation(int id);
 // Upwinding: total temperature (and, with SolveSwirl, swirl) copied from the inflow arm to the
 // other arm of a two-armed element. `withSwirl` false performs the temperature step only.
@@ -29,37 +243,13 @@ void WritePressureRise(Component& c, double deltaP);
 // Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
 void LockNodeTemperature(int nodeId);
 void UnlockNodeTemperature(int nodeId);
-
-// CrossReads.cpp: the models that read other components during the equation pass (types 121,
-// 141 to 145) read a copy of the fields they need, taken before the pass.
-void PrepareEquationPass();
-// Ends the pass: the accessors below read the live records again.
-void EndEquationPass();
-// Arm mass flow MF[arm] and core swirl FH[1] of component `id` as they were when the pass began
-// (the live record outside a pass, or when the component was not copied).
-double PassMassFlow(int id, int arm);
-double PassCoreSwirl(int id);
-// Links of the models of types 121 and 141 to 145, resolved when the copy is taken (searched in
-// the live records otherwise); 0 for none. The swirl source is the component that Feature[9]
-// names; the cavity of a hole is its type-141 or 142 cavity; the feed hole of a cavity is the
-// first type-121 hole fed by the same source.
-int PassSwirlSource(int id);
-int PassLinkedCavity(int holeId);
-int PassFeedHole(int cavityId);
-// The live searches: the component named by the integer part of Feature[9], and the first
-// cavity of type 141 or 142 whose arm 2 ends at the hole's arm-1 node with the same Feature[9]
-// integer part. The name text of a link value (its integer part as decimal text).
-int FindSwirlSource(const Component& c);
-int FindLinkedCavity(const Component& hole);
-std::string LinkedComponentName(double featureValue);
-// Refuses, after reading, a case whose models name components that do not exist or use kinds
-// that have no model: runs the checks of the families below. Throws FatalError with a message
-// naming the component.
-void ValidateModelReferences();
-// The checks of the families, each in its family's source.
-void ValidateDiskWindageLinks();    // RotorStator.cpp (type 168)
-void ValidateDischargeHoleKinds();  // DischargeHole.cpp (types 122, 123)
-void ValidateRotatingHoleLinks();   // RotatingHole.cpp (type 121)
+// The inline models.
+void CalcIncompressibleLoss(int id);              // 11
+void CalcIncompressibleLossWithoutSwirl(int id);  // 20
+void CalcZeroLossLink(int id);                    // 19
+void CalcVariableAreaLoss(int id);                // 21
+void CalcDump(int id);                            // 201
+void CalcIncompressibleStaticPressureBoundary(int id);  // 4
 
 // ---------------------------------------------------------------------------------------------
 // GasDynamics.cpp: perfect-gas relations of the models and the state passes.
@@ -67,6 +257,11 @@ void ValidateRotatingHoleLinks();   // RotatingHole.cpp (type 121)
 double CriticalPressureRatio(double gamma);
 double ChokedFlowConstant(double gamma, double R);
 double MachFromFlowFunction(double gamma, double Q);
+// Mach number of a section from C = M·sqrt(1 + (γ−1)/2·M²) on its static pressure, by fixed
+// point from M = 0.5 (at most 2000 evaluations, relative change 1e-9), capped at 1; 0.5 for C < 0.
+// The flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps) on the same pressure gives C = Q·FlowParameterScale.
+double MachFromStaticFlowParameter(double gamma, double C);
+double FlowParameterScale(double gamma);
 // The compressible orifice law with effective area X = Cd·A (m^2), written as f[0], df[0..3].
 void OrificeFlowEquation(Component& c, double X);
 double SutherlandViscosity(double T);
@@ -93,17 +288,19 @@ void CalcRotorTemperatureRise(int id);
 void CalcDuct(int id);
 // LossCoefficient.cpp (111 to 114)
 void CalcLossCoefficient(int id);
-// RotorStator.cpp (151 to 154, 162 to 168)
+// RotorStator.cpp (151 to 154, 162 to 168); type 168 reads a linked component.
 void CalcRotorStatorAnnulus(int id);
-void CalcDiskWindage(int id);
+void CalcDiskWindage(int id, const EquationPass& pass);
+void CheckDiskWindageLink(const Component& c);
 // DischargeHole.cpp (122, 123)
 void CalcDischargeHole(int id);
 double InterpolateDischargeTable(double x, double b, double c);
+void CheckDischargeHoleKind(const Component& c);
 // Tabulated.cpp (124 to 129)
 void CalcTabulatedElement(int id);
 double InterpolateCharacteristicTable(int table, int mode, double x);
-// RotatingCavity.cpp (141 to 145, 156 to 159)
-void CalcSwirlFedCavity(int id);
+// RotatingCavity.cpp (141 to 145 read their swirl source and feed node; 156 to 159)
+void CalcSwirlFedCavity(int id, const EquationPass& pass);
 void CalcRotatingCavity(int id);
 // Impingement.cpp (171 to 179)
 void CalcImpingementHole(int id);
@@ -111,5 +308,6 @@ void CalcJetArrayImpingement(int id);
 // Channel.cpp (181 to 189)
 void CalcRectangularChannel(int id);
 void CalcPinFinChannel(int id);
-// RotatingHole.cpp (121)
-void CalcRotatingHoleIncidence(int id);
+// RotatingHole.cpp (121 reads its swirl source and its cavity)
+void CalcRotatingHoleIncidence(int id, const EquationPass& pass);
+void CheckRotatingHoleLinks(const Component& c);

@@ -21,6 +21,9 @@ void WriteOrificeEquations(Component& c) {
 
 }  // namespace
 
+// Type 13: m² = 2γ/(R(γ−1))·X²·Pu²/Tu·(pr^(2/γ) − pr^((γ+1)/γ)) through X = Cd·A = F[0]·F[1] [m²],
+// Pu [Pa] and Tu [K] of the upstream arm, pr its downstream static over Pu; choked (pr ≤ crit)
+// m = K*·X·Pu/sqrt(Tu) [kg/s].
 void CalcOrifice(int id) { WriteOrificeEquations(ComponentMap[id]); }
 
 // Type 140: the flow equation of type 13; the rotation only enters the outputs

@@ -8,18 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-// Two Feature values name the same component when their integer parts agree.
-bool SameIntegerPart(double a, double b) { return std::trunc(a) == std::trunc(b); }
-
-// The first arm of `c` that ends at node `nodeId`; -1 when none does.
-int ArmAtNode(const Component& c, int nodeId) {
-  for (int j = 0; j < c.NumArms && j < kMaxArms; ++j)
-    if (c.ArmNodeIds[j] == nodeId) return j;
-  return -1;
-}
-
 // Moment balance of the core (type 142): K = Kb − Km^1.8·M·π/λ' + |1 − Km|^1.8·M·π·σ/λ' with
 // Km = (Kin + K)/2, solved by relaxed fixed point from K = 0.01, at most 101 passes.
 double CoreSwirlFromMomentBalance(double Kin, double Kb, double moment, double lambda) {
@@ -45,8 +33,10 @@ double CoreSwirlFromMomentBalance(double Kin, double Kb, double moment, double l
 // Swirl-fed cavity, inlet radius a, outer radius b [m], U = max(5, b·ω) [m/s]. The entering flow
 // swirls at Kin = vt_in/U; the core at K (Kb = (a/b)²·Kin for type 141, a moment balance for 142).
 // Total temperature rise ΔT = (0.5 − Kb)·U²/Cp [K]; the total pressures follow the totals of the
-// statics: p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·((T1 + ΔT)/Ts2)^(γ/(γ−1)) [Pa].
-void CalcSwirlFedCavity(int id) {
+// statics: p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·((T1 + ΔT)/Ts2)^(γ/(γ−1)) [Pa]. From the pass it
+// reads the jet of its swirl source (velocity V[1] [m/s], angle F[2] [deg]) and the arm mass
+// flows at its feed node [kg/s].
+void CalcSwirlFedCavity(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double g = gas.Gam, R = gas.R, Cp = gas.Cp;
@@ -58,43 +48,40 @@ void CalcSwirlFedCavity(int id) {
   // The jet of the swirl source, split into circumferential and axial velocity.
   double A = c.Feature[0];
   double vt = 0.0, va = 0.0, mZ = 0.0;
-  const int source = PassSwirlSource(id);
+  const int source = pass.SwirlSource(id);
   if (source != 0) {
-    const Component& z = ComponentMap[source];
-    const double theta = z.Feature[2] * kPi / 180.0;
+    const PassRecord& z = pass.Record(source);
+    const double theta = z.JetAngle * kPi / 180.0;
     vt = z.V[1] * std::cos(theta);
     va = z.V[1] * std::sin(theta);
-    mZ = std::fabs(PassMassFlow(source, 0));
+    mZ = std::fabs(z.MF[0]);
   } else {
     A = 0.0;
   }
 
-  // Mass-weighted velocities of the flow that enters the feed node.
+  // Mass-weighted velocities of the flow at the feed node: what the source (or a dump passing it
+  // on) delivers swirls with the jet, any other delivery at 0.25·U; type 143 also counts the draws
+  // of the other components there, except cavities of types 141 and 142, but never its own draw,
+  // which would leave the node's mass imbalance as the divisor.
   double sumM = 0.0, sumMvt = 0.0, sumMva = 0.0;
-  const int node = c.ArmNodeIds[0];
-  if (NodeMap.contains(node)) {
-    for (int other : NodeMap[node].ConnectedComponents) {
-      if (!ComponentMap.contains(other)) continue;
-      const Component& o = ComponentMap[other];
-      const int j = ArmAtNode(o, node);
-      if (j < 0) continue;
-      const double mc = PassMassFlow(other, j);
-      if (mc > 0.0) {
-        const bool fromSource =
-            source != 0 && (other == source || (o.Type == 201 && SameIntegerPart(o.Feature[9], c.Feature[9])));
-        if (fromSource) {
-          sumM += mc;
-          sumMvt += mc * vt;
-          sumMva += mc * va;
-        } else {
-          sumM += mc;
-          sumMvt += mc * 0.25 * U;
-        }
-      } else if (c.Type == 143 && o.Type != 141 && o.Type != 142) {
+  for (const PassArm& arm : pass.FeedArms(id)) {
+    const PassRecord& o = pass.Record(arm.Id);
+    const double mc = o.MF[static_cast<std::size_t>(arm.Arm)];
+    if (mc > 0.0) {
+      const bool fromSource =
+          source != 0 && (arm.Id == source || (o.Type == 201 && SameIntegerPart(o.Link, c.Feature[9])));
+      if (fromSource) {
         sumM += mc;
         sumMvt += mc * vt;
         sumMva += mc * va;
+      } else {
+        sumM += mc;
+        sumMvt += mc * 0.25 * U;
       }
+    } else if (c.Type == 143 && arm.Id != id && !IsCoreSwirlCavity(o.Type)) {
+      sumM += mc;
+      sumMvt += mc * vt;
+      sumMva += mc * va;
     }
   }
   double vtIn = vt, vaIn = va;
@@ -118,7 +105,7 @@ void CalcSwirlFedCavity(int id) {
     const double Re = omega * rho * b * b / mu;
     const double lambda = std::max(0.01, Cw / std::pow(Re, 0.8));
     const double s = c.Feature[7], r3 = c.Feature[3] / b, r5 = c.Feature[5] / b;
-    const double moment = s * (0.011608695652173914 * (std::pow(r5, 4.6) - std::pow(r3, 4.6)) +
+    const double moment = s * (0.0534 / 4.6 * (std::pow(r5, 4.6) - std::pow(r3, 4.6)) +
                                0.0534 * (s / b) * (std::pow(r3, 1.6) + std::pow(r5, 1.6)));
     K = CoreSwirlFromMomentBalance(Kin, Kb, moment, lambda);
   }
@@ -130,8 +117,8 @@ void CalcSwirlFedCavity(int id) {
   // hole that the same source feeds.
   double pc = c.SP[0];
   if (A > 0.0) {
-    const int hole = PassFeedHole(id);
-    const double h = hole != 0 ? ComponentMap[hole].V[0] : 0.0;
+    const int hole = pass.FeedHole(id);
+    const double h = hole != 0 ? pass.Record(hole).V[0] : 0.0;
     pc = c.SP[0] - (std::fabs(m1) * h - mZ * va) / A;
   }
 
@@ -162,15 +149,15 @@ void CalcRotatingCavity(int id) {
 
   double dP = 0.0;
   if (c.Type == 156 || c.Type == 157) {
-    // The radial through-flow passes the area 2π·a·w; 39.47860224 = 6.2832² stands for (2π)².
-    const double throughFlow = 0.5 * m1 * m1 / (rho2 * 39.47860224 * a * a * w * w) * (1.0 - x * x);
+    // The radial through-flow passes the area 2π·a·w, with (2π)² taken as 6.2832².
+    const double throughFlow = 0.5 * m1 * m1 / (rho2 * (6.2832 * 6.2832) * a * a * w * w) * (1.0 - x * x);
     const double q = 0.5 * rho2 * (a * omega) * (a * omega);
     if (c.Type == 156) {
       dP = throughFlow + q * c.Feature[3] * c.Feature[3] * (1.0 - x * x);
     } else {
       const double k = (c.Feature[6] - c.Feature[3]) / (1.0 - x);
       const double K0 = c.Feature[6] - k;
-      const double I = k * (0.6666666666666666 * K0 * (1.0 - x * x * x) + 0.25 * k * (1.0 - x * x * x * x)) +
+      const double I = k * (2.0 / 3.0 * K0 * (1.0 - x * x * x) + 0.25 * k * (1.0 - x * x * x * x)) +
                        0.5 * K0 * K0 * (1.0 - x * x);
       const double E = std::exp((omega * b) * (omega * b) / (Settings.CurrentMaterial.R * c.ST[1]) * I);
       dP = throughFlow + c.TP[1] * (1.0 - 1.0 / E);

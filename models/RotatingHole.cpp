@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // Incidence factor of mode 2: the jet of the source (area A_Z, velocity V_Z) meets the hole
 // (area A, speed U) at α = atan((V_Z − U)/(V_Z/Fr)), Fr = min(4.5, A/A_Z), against the
 // optimum β = 9·Fr + 21.6 [deg]; Ce = L·Cd0.
@@ -35,9 +33,11 @@ double IncidenceFactor(double A, double AZ, double VZ, double U) {
 // Rotating hole of area A [m²] at radius r [m], speed U = r·ω: the air arrives with the core swirl
 // K of its cavity, S = K·w·(1 ∓ 0.056·K), relative velocity W = (S − 1)·U. The discharge
 // coefficient N follows by relaxed fixed point (at most 101 passes) from the exit state
-// (continuity at ps2, energy with W) and the inlet static state; then the compressible orifice
-// law through N·A.
-void CalcRotatingHoleIncidence(int id) {
+// (continuity at ps2, energy with W) and the inlet static state, toward the target of its mode
+// F[8] (1 fixed, 2 jet incidence, 3 and 4 jet circumferential velocity); then the compressible
+// orifice law through N·A. From the pass it reads the core swirl of its cavity and the area,
+// velocity [m/s] and angle [deg] of its swirl source.
+void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double g = gas.Gam, R = gas.R, Cp = gas.Cp;
@@ -51,15 +51,15 @@ void CalcRotatingHoleIncidence(int id) {
   const double m = std::fabs(c.MF[0]);
 
   // Swirl source Z and linked cavity C, as they were when the pass began.
-  const int source = PassSwirlSource(id);
-  const int cavity = PassLinkedCavity(id);
-  const double K = cavity != 0 ? PassCoreSwirl(cavity) : 0.0;
+  const int source = pass.SwirlSource(id);
+  const int cavity = pass.LinkedCavity(id);
+  const double K = cavity != 0 ? pass.Record(cavity).CoreSwirl : 0.0;
   double AZ = 0.0, VZ = 0.0, thetaZ = 0.0;
   if (source != 0) {
-    const Component& z = ComponentMap[source];
-    AZ = z.Feature[0];
+    const PassRecord& z = pass.Record(source);
+    AZ = z.Area;
     VZ = z.V[1];
-    thetaZ = z.Feature[2];
+    thetaZ = z.JetAngle;
   }
 
   const double U = r * omega;
@@ -125,7 +125,7 @@ void CalcRotatingHoleIncidence(int id) {
 
   c.FH[0] = N;
   if (mode == 1.0) c.FH[1] = -0.85;
-  else if (mode == 2.0) c.FH[1] = std::atan((K - 1.0) * U / Va) * 57.29577951308232;
+  else if (mode == 2.0) c.FH[1] = std::atan((K - 1.0) * U / Va) * (180.0 / kPi);
   else if (mode == 3.0) c.FH[1] = incidence * 180.0 / kPi;
   else if (mode == 4.0) c.FH[1] = t;
   c.FH[2] = K;
@@ -136,17 +136,14 @@ void CalcRotatingHoleIncidence(int id) {
   UpwindArms(c);
 }
 
-void ValidateRotatingHoleLinks() {
-  for (const Component& c : ComponentMap) {
-    if (c.Type != 121) continue;
-    const std::string sourceName = LinkedComponentName(c.Feature[9]);
-    if (FindSwirlSource(c) == 0)
-      throw FatalError("Component " + c.Name + " (type 121): its swirl source " + sourceName +
-                           " is not a component",
-                       kStatusBadInput);
-    if (FindLinkedCavity(c) == 0)
-      throw FatalError("Component " + c.Name + " (type 121): no cavity of type 141 or 142 with swirl source " +
-                           sourceName + " ends with its second arm at node " + c.ArmNodes[0],
-                       kStatusBadInput);
-  }
+// A hole needs its swirl source and its cavity: refuses the case, naming the hole.
+void CheckRotatingHoleLinks(const Component& c) {
+  const std::string sourceName = LinkedComponentName(c.Feature[9]);
+  if (FindSwirlSource(c) == 0)
+    throw FatalError("Component " + c.Name + " (type 121): its swirl source " + sourceName + " is not a component",
+                     kStatusBadInput);
+  if (FindLinkedCavity(c) == 0)
+    throw FatalError("Component " + c.Name + " (type 121): no cavity of type 141 or 142 with swirl source " +
+                         sourceName + " ends with its second arm at node " + c.ArmNodes[0],
+                     kStatusBadInput);
 }

@@ -3,7 +3,6 @@
 // put on the downstream arm.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "case/Case.h"
@@ -11,29 +10,11 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // A switch or index value truncated toward zero; a value that is not a finite number inside the
 // int range is taken as one far outside every switch value.
 int TruncatedSwitch(double v) {
   if (!(v > -1e9 && v < 1e9)) return v > 0.0 ? 1000000000 : -1000000000;
   return static_cast<int>(v);
-}
-
-// The name of the component that a type 168 links to: the decimal text of Feature[7] truncated to
-// an integer. False when the value is not a finite number in the int range (it names nothing).
-bool LinkedComponentName(const Component& c, char (&name)[16]) {
-  const double v = c.Feature[7];
-  if (!(v > -2147483648.0 && v < 2147483648.0)) return false;
-  std::snprintf(name, sizeof name, "%d", static_cast<int>(v));
-  return true;
-}
-
-// Id of the linked component of a type 168, 0 when it names none. The lookup only reads the map.
-int LinkedComponentId(const Component& c) {
-  char name[16];
-  if (!LinkedComponentName(c, name)) return 0;
-  return FindComponentIndexByName(std::string(name));
 }
 
 // Skin friction of a rotating cylinder, 1/sqrt(cf) = 4.07·log10(Re·sqrt(cf)) − 0.6, by fixed-point
@@ -56,6 +37,8 @@ double CylinderSkinFriction(double Re) {
 //   p2/p1 = exp(G/(R·t)), G = K²·ω²·(r2² − r1²)/2 [J/kg], t the mean static temperature [K];
 //   ΔT [K] on the downstream arm: given (151), windage ≤ 300 K (152), wall heat pick-up ≤ 50 K
 //   plus windage (153), or isentropic T2·(1 − (ps1/ps2)^((γ−1)/γ)) (154).
+// Wall shear 0.0535·Re^−0.2·ρ·v²/2; Nusselt numbers by mode: 0.0196·Re^0.8 (0: absolute on face
+// a, relative on face b; 2: relative), 0.0074·Re_rel^0.89 (1); Sutherland μ and k at t.
 void CalcRotorStatorAnnulus(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -164,8 +147,10 @@ void CalcRotorStatorAnnulus(int id) {
 // Windage between two chambers at equal pressure (R0 = p2 − p1), temperature rise
 // ΔT = P/(|m1|·Cp') [K] with Cp' = γR/(γ−1), capped at 500 K; power P [W] of a free disk
 // 0.2455·ρ·ω³·r⁵·(log10 Re)^(−2.58) (164), of a cylinder π·cf·L·ρ·ω³·r⁴ (166), or of a disk with a
-// hub (168); 162 takes a ratio, a rise or a power (kW); 163, 165 and 167 add nothing.
-void CalcDiskWindage(int id) {
+// hub ρ·ω³·(0.491·nd·(log10 Re)^(−2.58)·(ro⁵ − ri⁵) + π·cf·L·ri⁴) (168, ρ from the mean static
+// pressure of its linked component); 162 takes a ratio, a rise or a power (kW); 163, 165 and 167
+// add nothing. Re = ρ·ω·r²/μ at least 1 (164, 166) or 10 (168), radii and lengths in m.
+void CalcDiskWindage(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double gam = gas.Gam, R = gas.R;
@@ -207,11 +192,11 @@ void CalcDiskWindage(int id) {
     dT = std::min(500.0, P / (absM1 * CpP));
   } else if (c.Type == 168) {
     const double ro = F[1], ri = F[2], L = F[3], nd = F[5];
-    // Density from the mean static pressure of the linked component (its SP is written between
-    // passes only), over the own mean temperature; without a link, the own static pressures.
-    const int linkId = LinkedComponentId(c);
-    const Component* linked = linkId != 0 ? &ComponentMap[linkId] : nullptr;
-    const double ps = linked ? (linked->SP[0] + linked->SP[1]) / 2.0 : (ps1 + ps2) / 2.0;
+    // Density from the mean static pressure of the linked component over the own mean
+    // temperature; without a link (the case check refuses one), the own static pressures.
+    const int linkId = pass.LinkedComponent(id);
+    const std::array<double, 2>& linkedSP = pass.Record(linkId).SP;
+    const double ps = linkId != 0 ? (linkedSP[0] + linkedSP[1]) / 2.0 : (ps1 + ps2) / 2.0;
     const double Tm = (T1 + T2) / 2.0;
     const double rho = ps / (R * Tm);
     const double mu = SutherlandViscosity(Tm);
@@ -238,18 +223,8 @@ void CalcDiskWindage(int id) {
 
 // A type 168 must link to an existing component: refuses the case, naming the component and
 // the name its Feature[7] gives.
-void ValidateDiskWindageLinks() {
-  for (const Component& c : ComponentMap) {
-    if (c.Type != 168 || LinkedComponentId(c) != 0) continue;
-    char name[16];
-    std::string missing;
-    if (LinkedComponentName(c, name)) {
-      missing = name;
-    } else {
-      char value[32];
-      std::snprintf(value, sizeof value, "%g", c.Feature[7]);
-      missing = value;
-    }
-    throw FatalError("Component " + c.Name + ": linked component " + missing + " not found", kStatusBadInput);
-  }
+void CheckDiskWindageLink(const Component& c) {
+  if (FindLinkedComponent(c) != 0) return;
+  throw FatalError("Component " + c.Name + ": linked component " + LinkedComponentName(c.Feature[7]) + " not found",
+                   kStatusBadInput);
 }

@@ -24,26 +24,6 @@ double UpstreamMach(double g, double Q, double divisor) {
   return MachFromFlowFunction(g, Q) / divisor;
 }
 
-// Downstream Mach number from its flow parameter Qd on the carried static pressure, solving
-// M·sqrt(1 + (γ−1)/2·M²) = Qd·(2/(γ+1))^((γ+1)/(2(γ−1))) by fixed point from M = 0.5: at most
-// 2000 evaluations, stopping at a relative change of 1e-9 (or when the change is not a number,
-// which zero flow gives once M is 0); 0.5 for a negative Qd. Capped at 1.
-double DownstreamMach(double g, double Qd) {
-  if (Qd < 0.0) return 0.5;
-  const double Qp = Qd / std::pow((g + 1.0) / 2.0, 1.0 / (g - 1.0));
-  double M = 0.5;
-  double Mnew = M;
-  for (int evaluations = 1; evaluations <= 2000; ++evaluations) {
-    const double s = 2.0 + (g - 1.0) * M * M;
-    Mnew = Qp / (std::pow(2.0 / s, 1.0 / (g - 1.0)) * std::sqrt((g + 1.0) / s) *
-                 std::pow(1.0 + (g - 1.0) / 2.0 * M * M, g / (g - 1.0)));
-    const double change = std::fabs((Mnew - M) / Mnew);
-    if (change <= 1e-9 || std::isnan(change)) break;
-    M = Mnew;
-  }
-  return Mnew > 1.0 ? 1.0 : Mnew;
-}
-
 }  // namespace
 
 // Type 15: a gas swirling at K times the rotor speed ω between the radii r1 and r2 [m]:
@@ -81,13 +61,13 @@ void CalcAreaChange(int id) {
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (c.SP[0] * Kstar * A);
     const double psc = c.TP[0] * StaticOverTotal(g, UpstreamMach(g, Q1, divisor));
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (Kstar * A * psc);
-    const double Pd = psc / StaticOverTotal(g, DownstreamMach(g, Q2));
+    const double Pd = psc / StaticOverTotal(g, MachFromStaticFlowParameter(g, Q2 * FlowParameterScale(g)));
     WritePressureRise(c, Pd - c.TP[0]);
   } else {  // arm 2 upstream (zero flow included)
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (c.SP[1] * Kstar * A);
     const double psc = c.TP[1] * StaticOverTotal(g, UpstreamMach(g, Q2, divisor));
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (Kstar * A * psc);
-    const double Pu = psc / StaticOverTotal(g, DownstreamMach(g, Q1));
+    const double Pu = psc / StaticOverTotal(g, MachFromStaticFlowParameter(g, Q1 * FlowParameterScale(g)));
     WritePressureRise(c, c.TP[1] - Pu);
   }
   WriteContinuity(c);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case/Case.h"
+#include "models/Models.h"
 #include "platform/Platform.h"
 #include "solver/Solver.h"
 
@@ -51,13 +52,13 @@ struct AssemblyLayout {
 
 AssemblyLayout layout;
 
-bool IsSwitchedOffBoundary(const Component& c) { return c.Type >= 1 && c.Type <= 4 && c.IsBoundary && !c.Use; }
+bool IsSwitchedOffBoundary(const Component& c) { return IsBoundaryType(c.Type) && c.IsBoundary && !c.Use; }
 
 // Entries of the rows of one component, as PlaceComponentRows places them.
 int ComponentEntries(const Component& c) {
-  if (c.Type >= 1 && c.Type <= 4) {
+  if (IsBoundaryType(c.Type)) {
     if (IsSwitchedOffBoundary(c)) return c.RowTakenByComponent > 0 || c.RowTakenByNode > 0 ? 1 : 0;
-    return c.Type == 2 ? 2 : 1;
+    return BoundaryRowEntries(BoundaryKindOf(c.Type));
   }
   return 5 + (c.IsAreaUnknown ? 1 : 0);
 }
@@ -67,11 +68,11 @@ bool LayoutIsCurrent() {
          layout.components == Case.NumComponents && layout.nodes == Case.NumNodes;
 }
 
-// The first arm of component c that ends at node n.
-int ArmAtNode(const Component& c, int n) {
-  for (int k = 0; k < c.NumArms; ++k)
-    if (c.ArmNodeIds[k] == n) return k;
-  return 0;
+// The first arm of a component of node n's list that ends at n; the numbering check makes every
+// listed component reach its node, and arm 0 keeps the storage valid if one did not.
+int ListedArm(const Component& c, int n) {
+  const int k = ArmAtNode(c, n);
+  return k < 0 ? 0 : k;
 }
 
 void WriteName(const std::string& name) { std::fwrite(name.data(), 1, name.size(), stdout); }
@@ -82,7 +83,7 @@ void PlaceComponentRows(int id) {
   const int NA = Case.NumArmUnknowns;
   const int r = c.ArmUnknownIndex[0];
   std::vector<double>& b = MainSystem.b;
-  if (c.Type >= 1 && c.Type <= 4) {
+  if (IsBoundaryType(c.Type)) {
     w.BeginRow(r);
     const int q = NA + c.ArmNodeIds[0];
     if (c.IsBoundary && !c.Use) {
@@ -100,8 +101,9 @@ void PlaceComponentRows(int id) {
       }
       return;
     }
-    if (c.Type == 2 || c.Type == 3) w.Place(r, c.df[2]);
-    if (c.Type != 3) w.Place(q, c.df[0]);
+    const BoundaryKind kind = BoundaryKindOf(c.Type);
+    if (BoundaryRowHoldsArmFlow(kind)) w.Place(r, c.df[2]);
+    if (BoundaryRowHoldsNodePressure(kind)) w.Place(q, c.df[0]);
     b[r - 1] = c.f[0];
     return;
   }
@@ -134,7 +136,7 @@ void PlaceNodeRows(int id) {
   double rhs = 0.0;
   for (int cid : n.ConnectedComponents) {
     const Component& c = ComponentMap[cid];
-    const int k = ArmAtNode(c, id);
+    const int k = ListedArm(c, id);
     w.Place(c.ArmUnknownIndex[k], 1.0);
     rhs -= c.MF[k];
   }
@@ -147,7 +149,7 @@ void PlaceNodeRows(int id) {
   double diagonal = 0.0, temperatureRhs = 0.0, inflow = 0.0;
   for (int cid : n.ConnectedComponents) {
     const Component& c = ComponentMap[cid];
-    const int k = ArmAtNode(c, id);
+    const int k = ListedArm(c, id);
     if (c.MF[k] > 0.0) {
       inflow += c.MF[k];
       diagonal += -kTemperatureRowFactor * c.MF[k];
@@ -230,7 +232,7 @@ void BuildSwirlMatrix() {
     double diagonal = 0.0, rhs = 0.0;
     for (int id : n.ConnectedComponents) {
       const Component& c = ComponentMap[id];
-      const int k = ArmAtNode(c, n.Id);
+      const int k = ListedArm(c, n.Id);
       if (c.MF[k] > 0.0) {
         diagonal += -c.MF[k];
         rhs += -c.MF[k] * (c.SW[k] - n.SW);

@@ -27,6 +27,9 @@ void Mark(IterationPhase phase) {
 
 // The iteration loop: returns true when CheckConvergence passed, false at the iteration limit.
 bool Iterate(int simulationType) {
+  // What the models read of other components, copied before each equation pass; its storage
+  // serves every iteration.
+  EquationPass pass;
   Settings.Iter = 0;
   for (;;) {
     Settings.Iter = Settings.Iter + 1;
@@ -35,8 +38,8 @@ bool Iterate(int simulationType) {
     Mark(IterationPhase::Begin);
 
     StartTimer("BuildEquation");
-    PrepareEquationPass();
-    ParallelFor(Case.NumComponents, BuildComponentEquation);
+    pass.Take();
+    ParallelFor(Case.NumComponents, [&pass](int id) { BuildComponentEquation(id, pass); });
     StopTimer("BuildEquation");
     Mark(IterationPhase::EquationPass);
     CheckAllEquationsFinite();

@@ -23,20 +23,27 @@ struct NodeSystem {
   std::vector<double> x;
 };
 
-// Boundary pressures: types 1 and 2 fix their node at F[0] (the highest id last); type-3 nodes
-// take the mean of those pressures, or the case's initial pressure when there is none. Returns
-// the pressure a free node starts from when the solve gives nothing usable.
+// The boundaries whose pressure F[0] fixes their node in the start field: the total-pressure
+// inlets and the static-pressure outlets.
+bool FixesStartPressure(BoundaryKind kind) {
+  return kind == BoundaryKind::TotalPressureInlet || kind == BoundaryKind::StaticPressureOutlet;
+}
+
+// Boundary pressures: inlets and outlets fix their node at F[0] (the highest id last); the nodes
+// of mass-flow boundaries take the mean of those pressures, or the case's initial pressure when
+// there is none. Returns the pressure a free node starts from when the solve gives nothing usable.
 double SetBoundaryNodePressures() {
   double sum = 0.0;
   int count = 0;
   bool anyMassFlow = false;
   for (int id = 1; id <= Case.NumComponents; ++id) {
     const Component& c = ComponentMap[id];
-    if (c.Type == 1 || c.Type == 2) {
+    const BoundaryKind kind = BoundaryKindOf(c.Type);
+    if (FixesStartPressure(kind)) {
       NodeMap[c.ArmNodeIds[0]].TP = c.Feature[0];
       sum += c.Feature[0];
       ++count;
-    } else if (c.Type == 3) {
+    } else if (kind == BoundaryKind::MassFlowBoundary) {
       anyMassFlow = true;
     }
   }
@@ -44,7 +51,7 @@ double SetBoundaryNodePressures() {
   if (anyMassFlow)
     for (int id = 1; id <= Case.NumComponents; ++id) {
       const Component& c = ComponentMap[id];
-      if (c.Type == 3) NodeMap[c.ArmNodeIds[0]].TP = mean;
+      if (BoundaryKindOf(c.Type) == BoundaryKind::MassFlowBoundary) NodeMap[c.ArmNodeIds[0]].TP = mean;
     }
   return mean;
 }
@@ -121,11 +128,10 @@ void SetNodePressures(const NodeSystem& s, bool solved, double fallback) {
     if (p > highest) highest = p;
   }
   if (!(highest > 0.0) || !std::isfinite(highest)) return;
-  const double pi = 3.141592653589793;
   for (int i = 1; i <= Case.NumNodes; ++i) {
     Node& node = NodeMap[i];
     if (node.HasSpecifiedP || node.IsBoundaryNode) continue;
-    node.TP = std::atan(node.TP / highest) * 4.0 * highest / pi;
+    node.TP = std::atan(node.TP / highest) * 4.0 * highest / kPi;
   }
 }
 
@@ -180,16 +186,18 @@ void SetBoundaryConditions() {
   const double crit = CriticalPressureRatio(Settings.CurrentMaterial.Gam);
   for (int id = 1; id <= Case.NumComponents; ++id) {
     Component& c = ComponentMap[id];
-    if (!c.Use || c.Type < 1 || c.Type > 4) continue;
+    const BoundaryKind kind = BoundaryKindOf(c.Type);
+    if (!c.Use || kind == BoundaryKind::None) continue;
     Node& node = NodeMap[c.ArmNodeIds[0]];
-    switch (c.Type) {
-      case 1:
+    switch (kind) {
+      case BoundaryKind::TotalPressureInlet:
         c.TP[0] = c.Feature[0];
         node.TP = c.TP[0];
         break;
-      case 2: c.SP[0] = c.MA[0] >= 1.0 ? c.TP[0] * crit : c.Feature[0]; break;
-      case 3: c.MF[0] = c.Feature[0]; break;
-      default: c.SP[0] = c.Feature[0]; break;
+      case BoundaryKind::StaticPressureOutlet: c.SP[0] = c.MA[0] >= 1.0 ? c.TP[0] * crit : c.Feature[0]; break;
+      case BoundaryKind::MassFlowBoundary: c.MF[0] = c.Feature[0]; break;
+      case BoundaryKind::IncompressibleStaticPressureBoundary: c.SP[0] = c.Feature[0]; break;
+      case BoundaryKind::None: break;
     }
     c.TT[0] = c.Feature[1];
     if (c.MF[0] > 0.0) node.TT = c.TT[0];

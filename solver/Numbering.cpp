@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "case/Case.h"
+#include "models/Models.h"
 #include "solver/Solver.h"
 
 CsrSystem MainSystem;
 CsrSystem SwirlSystem;
 
 namespace {
-
-bool IsBoundaryType(int type) { return type >= 1 && type <= 4; }
 
 bool IsSwitchedOff(const Component& c) { return c.IsBoundary && !c.Use; }
 
@@ -54,22 +53,16 @@ void ClearSystem(CsrSystem& s) {
   std::fill(s.x.begin(), s.x.end(), 0.0);
 }
 
-// The element kinds fix the rows a component writes: a boundary of type 1 to 4 has one arm and
-// one row, every element above type 10 two arms and two rows; nothing else has a row layout.
+// The element kind fixes the rows a component writes: a boundary has one arm and one row, every
+// other element two arms and two rows; a code without a kind has no row layout.
 void CheckComponentShape(const Component& c) {
   const std::string name = "component " + c.Name;
-  if (IsBoundaryType(c.Type)) {
-    if (c.NumArms != 1 || !c.IsBoundary)
-      Refuse(name + " of type " + std::to_string(c.Type) + " must be a one-armed boundary");
-  } else if (c.Type > 10) {
-    if (c.NumArms != 2 || c.IsBoundary)
-      Refuse(name + " of type " + std::to_string(c.Type) + " must have two arms");
-  } else if (c.NumArms == 1) {
-    Refuse(name + " has one arm and type " + std::to_string(c.Type) +
-           ": a one-armed component must be a boundary of type 1 to 4");
-  } else {
-    Refuse(name + " has type " + std::to_string(c.Type) + ", which has no element with two arms");
-  }
+  const ElementKindRow* kind = KindOfType(c.Type);
+  if (!kind) Refuse(name + " has type " + std::to_string(c.Type) + ", which has no element model");
+  if (kind->NumArms == 1 && (c.NumArms != 1 || !c.IsBoundary))
+    Refuse(name + " of type " + std::to_string(c.Type) + " must be a one-armed boundary");
+  if (kind->NumArms == 2 && (c.NumArms != 2 || c.IsBoundary))
+    Refuse(name + " of type " + std::to_string(c.Type) + " must have two arms");
   for (int j = 0; j < c.NumArms; ++j)
     if (!NodeMap.contains(c.ArmNodeIds[j]))
       Refuse("arm " + std::to_string(j + 1) + " of " + name + " names no existing node");
@@ -197,7 +190,7 @@ void CalculateCompressedMatrixDim() {
   int count = 0;
   for (const Component& c : ComponentMap) {
     if (!IsBoundaryType(c.Type)) count += 5;
-    else if (!IsSwitchedOff(c)) count += c.Type == 2 ? 2 : 1;
+    else if (!IsSwitchedOff(c)) count += BoundaryRowEntries(BoundaryKindOf(c.Type));
     if (c.IsAreaUnknown) count += 1;
     if (c.HasSpecifiedMF) count += 1;
   }

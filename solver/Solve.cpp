@@ -8,25 +8,6 @@
 #include "platform/Platform.h"
 #include "solver/Solver.h"
 
-namespace {
-
-// Mach number from M·sqrt(1 + (γ−1)/2·M²) = C by fixed point from M = 0.5: stops at a relative
-// change of 1e-9 (or one that is not a number) or after 2000 evaluations; capped at 1.
-double MachFromStaticFlowParameter(double gamma, double C) {
-  if (C < 0.0) return 0.5;
-  double M = 0.5;
-  double Mnew = M;
-  for (int evaluations = 1; evaluations <= 2000; ++evaluations) {
-    Mnew = C / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
-    const double change = std::fabs((Mnew - M) / Mnew);
-    if (change <= 1e-9 || std::isnan(change)) break;
-    M = Mnew;
-  }
-  return Mnew > 1.0 ? 1.0 : Mnew;
-}
-
-}  // namespace
-
 // Per arm, with C = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)) from the static pressure of the previous pass:
 // Ts = Tt/(1 + (γ−1)/2·M²) [K], ps = pt/(1 + (γ−1)/2·M²)^(γ/(γ−1)) [Pa], ρ = ps/(R·Ts) [kg/m³],
 // V = M·sqrt(γ·R·Ts) [m/s]. An outlet (type 2) whose pressure is below pt·crit is sonic; below
@@ -37,6 +18,7 @@ void CalculateComponentStaticPara(int id) {
   const double g = gas.Gam;
   const double R = gas.R;
   const double crit = CriticalPressureRatio(g);
+  const bool outlet = BoundaryKindOf(c.Type) == BoundaryKind::StaticPressureOutlet;
   for (int i = 0; i < c.NumArms; ++i) {
     const double A = std::fabs(c.A[i]) < 1e-8 ? 0.001 : c.A[i];
     const double m = std::fabs(c.MF[i]);
@@ -44,7 +26,7 @@ void CalculateComponentStaticPara(int id) {
     const double pt = c.TP[i];
     const double ps0 = c.SP[i];
     double M;
-    if (c.Type == 2 && c.Feature[0] / pt < crit) M = 1.0;
+    if (outlet && c.Feature[0] / pt < crit) M = 1.0;
     else if (m == 0.0) M = 0.0;
     else M = MachFromStaticFlowParameter(g, m * std::sqrt(R * Tt) / (A * ps0 * std::sqrt(g)));
     const double factor = 1.0 + (g - 1.0) / 2.0 * M * M;
@@ -52,7 +34,7 @@ void CalculateComponentStaticPara(int id) {
     const double ps = pt / std::pow(factor, g / (g - 1.0));
     c.MA[i] = M;
     c.ST[i] = Ts;
-    c.SP[i] = (c.Type == 2 && M < 1.0) ? c.Feature[0] : ps;
+    c.SP[i] = (outlet && M < 1.0) ? c.Feature[0] : ps;
     c.DEN[i] = c.SP[i] / (R * Ts);
     c.V[i] = M * std::sqrt(g * R * Ts);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "models/Models.h"
+
 Material TestAir() { return Material{"Air", 0.025, 1004.5, 1.0, 1.4, 0.7, 287.0, 273.15, 1.82e-5}; }
 
 void UseGas(const Material& gas) { Settings.CurrentMaterial = gas; }
@@ -25,9 +27,10 @@ int AddTestComponent(const std::string& name, int type, std::initializer_list<st
   c.Id = ComponentMap.size() + 1;
   c.Name = name;
   c.Type = type;
-  c.NumArms = type <= 10 ? 1 : 2;
-  c.IsBoundary = type <= 10;
-  c.IsAreaUnknown = type == 21;
+  const ElementKindRow* kind = KindOfType(type);
+  c.NumArms = ElementArms(type);
+  c.IsBoundary = c.NumArms == 1;
+  c.IsAreaUnknown = kind && kind->SolvesArea;
   if (static_cast<int>(nodes.size()) != c.NumArms) throw std::invalid_argument("wrong number of arm nodes");
   int j = 0;
   for (const std::string& nodeName : nodes) {

@@ -17,8 +17,8 @@ void UseGas(const Material& gas = TestAir());
 // Appends a node and returns its id; NumNodes follows.
 int AddTestNode(const std::string& name, double TP = 0.0, double TT = 0.0);
 
-// Appends a component of `type` between the named nodes (one node for type codes up to 10, two
-// above), with `features` in Feature[0..]; NumArms, IsBoundary, ArmNodes, ArmNodeIds and the node
+// Appends a component of `type` between the named nodes (as many as the code has arms: one for a
+// boundary, two otherwise), with `features` in Feature[0..]; NumArms, IsBoundary, ArmNodes, ArmNodeIds and the node
 // connectivity (ConnectedComponents, NumConnected) follow, and NumComponents is counted. Returns
 // the id. Arm areas are left at 0: set A[] in the test where the model reads it.
 int AddTestComponent(const std::string& name, int type, std::initializer_list<std::string> nodes,

@@ -220,6 +220,27 @@ TEST_F(KeywordTest, LinesShorterThanTheirLayoutAreRefusedWithLineAndSection) {
   }
 }
 
+TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
+  // Format 3 adds 100 to the element code: element code 20 is the unmodelled type 120.
+  struct Unmodelled {
+    std::string text;
+    int format;
+    std::string message;
+  };
+  const std::vector<Unmodelled> cases = {
+      {"ELEM\nc1 22 a b 0.1 0.2\n", 1, "Mesh: component c1: type code 22 has no element model"},
+      {"ELEM\nb7 7 a 100000 300\n", 1, "Mesh: component b7: type code 7 has no element model"},
+      {kConverterHead + "ELEM\n9 20 a b 0.1\n", 3, "Mesh: component 9: type code 120 has no element model"},
+  };
+  for (const Unmodelled& u : cases) {
+    ResetCaseState();
+    const ReadOutcome r = Read(u.text, u.format);
+    ASSERT_TRUE(r.failed) << u.text;
+    EXPECT_EQ(r.status, kStatusBadInput);
+    EXPECT_EQ(r.message, u.message);
+  }
+}
+
 TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
   for (int format : {1, 3}) {
     ResetCaseState();
@@ -298,7 +319,7 @@ TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
 }
 
 TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
-  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 y 0.6 0.7\n", 3);
+  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 13 0.6 0.7\n", 3);
   EXPECT_EQ(ComponentNames(), (Names{"05", "5", "7"}));
   const Component& seven = ComponentNamed("7");
   EXPECT_EQ(seven.Type, 103);
@@ -314,7 +335,7 @@ TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
   EXPECT_EQ(five.Feature[1], 0.6);
   EXPECT_EQ(five.Feature[2], 0.7);
   const Component& zeroFive = ComponentNamed("05");
-  EXPECT_EQ(zeroFive.Type, 100);  // 'y' has no leading digits
+  EXPECT_EQ(zeroFive.Type, 113);
   EXPECT_EQ(zeroFive.ArmNodes[0], "0.6");
   EXPECT_EQ(zeroFive.ArmNodes[1], "0.7");
   EXPECT_EQ(zeroFive.Feature[0], 0.0);

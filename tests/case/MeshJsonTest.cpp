@@ -275,7 +275,7 @@ TEST_F(MeshJsonTest, SwitchesAndInitialField) {
               {"/SimulationData/Restart", "\"1\""},
               {"/SimulationData/InitialField", R"j({ "P": "3e5", "MF": "(1/100)", "T": "_pi" })j"}});
   EXPECT_TRUE(Case.SimplifiedInput);
-  EXPECT_EQ(Case.ParameterLayoutTable.size(), 63u);
+  EXPECT_EQ(Case.ParameterLayoutTable.size(), 60u);
   EXPECT_TRUE(Case.SolveSwirl);
   EXPECT_TRUE(ComponentMap[1].HasSW);
   EXPECT_TRUE(Case.Restart);
@@ -592,6 +592,10 @@ TEST_F(MeshJsonProgramTest, FailedCheckOrExpressionExitsBeforeAnyOutputFile) {
       {R"("ArmNodes": ["Plenum", "Exit"])", R"("ArmNodes": "Plenum")", "", "Mesh: check failed: parameter1.IsArray()"},
       {R"("MaxIter": "Nmax")", R"("MaxIter": "Nmax+")", "", ParserMessage("Nmax+", "Nmax")},
       {"", "", R"({ "Material": { "Name": "Air" } })", "Mesh: check failed: parameter.IsArray()"},
+      {R"("Name": "ExitOrifice", "Type": "13")", R"("Name": "ExitOrifice", "Type": "22")", "",
+       "Mesh: component ExitOrifice: type code 22 has no element model"},
+      {R"("Name": "ExitOrifice", "Type": "13")", R"("Name": "ExitOrifice", "Type": "190")", "",
+       "Mesh: component ExitOrifice: type code 190 has no element model"},
   };
   for (const Broken& b : cases) {
     const std::string dir = MakeTempDir();

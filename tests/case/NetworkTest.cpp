@@ -89,10 +89,10 @@ TEST_F(NetworkTest, ArmAreasFollowTheTypeCode) {
       {153, {"9", "0.2", "0.1"}, annulus, annulus},  // |r2² − r1²|
       {154, {"9", "0.1", "0.2"}, annulus, annulus},
       {101, {"0.01", "0.02"}, 0.01, 0.02},
-      {110, {"0.01", "0.02"}, 0.01, 0.02},
+      {109, {"0.01", "0.02"}, 0.01, 0.02},
       {114, {"0.01", "0.02"}, 0.01, 0.02},
       {181, {"0.01", "0.02"}, 0.01, 0.02},
-      {190, {"0.01", "0.02"}, 0.01, 0.02},
+      {189, {"0.01", "0.02"}, 0.01, 0.02},
       {11, {"0.003", "0.6"}, 0.003, 0.003},
       {13, {"0.003", "0.6"}, 0.003, 0.003},
       {21, {"0.003", "0.6"}, 0.003, 0.003},
@@ -102,16 +102,14 @@ TEST_F(NetworkTest, ArmAreasFollowTheTypeCode) {
       {140, {"0.003", "0.6"}, 0.003, 0.003},
       {145, {"0.003", "0.6"}, 0.003, 0.003},
       {156, {"0.003", "0.6"}, 0.003, 0.003},
+      {162, {"0.003", "0.6"}, 0.003, 0.003},
       {164, {"0.003", "0.6"}, 0.003, 0.003},
       {171, {"0.003", "0.6"}, 0.003, 0.003},
       {179, {"0.003", "0.6"}, 0.003, 0.003},
       {201, {"0.003", "0.6"}, 0.003, 0.003},
-      {22, {"0.003", "0.6"}, 0.0, 0.0},
-      {146, {"0.003", "0.6"}, 0.0, 0.0},
-      {155, {"0.003", "0.6"}, 0.0, 0.0},
       {165, {"0.003", "0.6"}, 0.0, 0.0},
-      {180, {"0.003", "0.6"}, 0.0, 0.0},
-      {200, {"0.003", "0.6"}, 0.0, 0.0},
+      {166, {"0.003", "0.6"}, 0.0, 0.0},
+      {168, {"0.003", "0.6"}, 0.0, 0.0},
   };
   for (const AreaCase& a : cases) {
     const Component& c = Build("C" + std::to_string(a.type), std::to_string(a.type), {"A", "B"}, a.values);
@@ -162,8 +160,7 @@ TEST_F(NetworkTest, TypeTextIsTheIntegerItBeginsWith) {
     int arms;
   };
   const std::vector<TypeCase> cases = {
-      {" 13abc", 13, 2}, {"+101", 101, 2}, {"abc", 0, 1}, {"-5", -5, 1}, {"10", 10, 1}, {"11", 11, 2},
-      {"99999999999", 2147483647, 2},
+      {" 13abc", 13, 2}, {"+101", 101, 2}, {"4", 4, 1}, {"11", 11, 2}, {"0201x", 201, 2},
   };
   for (const TypeCase& t : cases) {
     const std::vector<std::string> arms = t.arms == 2 ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"A"};
@@ -172,6 +169,34 @@ TEST_F(NetworkTest, TypeTextIsTheIntegerItBeginsWith) {
     EXPECT_EQ(c.NumArms, t.arms) << "text '" << t.text << "'";
     EXPECT_EQ(c.IsBoundary, t.arms == 1);
   }
+}
+
+TEST_F(NetworkTest, CodesWithoutAnElementModelAreRefusedByName) {
+  // Such a component would write no equation and leave the system singular. The codes with a
+  // simplified-input layout but no model (120, 146, 190) are among them.
+  struct Unmodelled {
+    std::string text;
+    int type;
+  };
+  const std::vector<Unmodelled> cases = {
+      {"abc", 0}, {"-5", -5}, {"5", 5},     {"10", 10},   {"12", 12},   {"22", 22},   {"99", 99},
+      {"110", 110}, {"120", 120}, {"146", 146}, {"190", 190}, {"200", 200}, {"202", 202},
+      {"99999999999", 2147483647},
+  };
+  for (const Unmodelled& u : cases) {
+    const bool twoArms = u.type > 10;
+    try {
+      Build("U" + u.text, u.text, twoArms ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"A"},
+            {"0.001", "0.6"});
+      ADD_FAILURE() << "type text '" << u.text << "' was built";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Mesh: component U" + u.text + ": type code " + std::to_string(u.type) + " has no element model");
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+  }
+  EXPECT_EQ(ComponentMap.size(), 0);
+  EXPECT_EQ(NodeMap.size(), 0);
 }
 
 TEST_F(NetworkTest, SpecifiedMassFlowAndUse) {
@@ -207,7 +232,7 @@ TEST_F(NetworkTest, SimplifiedInputExpandsOnlyTypes101To199) {
   for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(hole.Feature[k], expected[k]) << "position " << k;
   EXPECT_EQ(hole.Feature[8], 0.0);
   EXPECT_EQ(hole.A[0], 0.002);
-  for (const std::string type : {"200", "201"}) {
+  for (const std::string type : {"13", "201"}) {
     const Component& c = Build("K" + type, type, {"A", "B"}, {"1", "2", "3", "4"});
     for (int k = 0; k < 4; ++k) EXPECT_EQ(c.Feature[k], k + 1.0) << "type " << type;
   }

@@ -47,18 +47,19 @@ TEST_F(ParameterLayoutTest, ExpandsTheDocumentedExamples) {
 }
 
 TEST_F(ParameterLayoutTest, EveryCodeOfTheTableExpandsToItsLengthWithTheClosingValuesLast) {
-  // type codes, values given, expanded length (the closing values land on its last two positions)
+  // type codes, values given, expanded length (the closing values land on its last two positions);
+  // the codes 120, 146 and 190 have no element model, so no layout either.
   struct Row {
     int first, last, given, length;
   };
   const std::vector<Row> rows = {
       {101, 101, 7, 7},    {104, 104, 15, 18},  {105, 105, 19, 19},  {107, 107, 20, 24},  {108, 108, 24, 24},
-      {111, 112, 5, 5},    {113, 114, 4, 4},    {120, 120, 5, 6},    {121, 121, 6, 10},   {122, 122, 7, 8},
-      {123, 123, 4, 4},    {124, 129, 9, 10},   {131, 136, 8, 8},    {140, 140, 7, 7},    {141, 146, 10, 10},
+      {111, 112, 5, 5},    {113, 114, 4, 4},    {121, 121, 6, 10},   {122, 122, 7, 8},
+      {123, 123, 4, 4},    {124, 129, 9, 10},   {131, 136, 8, 8},    {140, 140, 7, 7},    {141, 145, 10, 10},
       {151, 151, 10, 10},  {152, 152, 9, 10},   {154, 154, 9, 10},   {153, 153, 11, 12},  {156, 159, 9, 10},
       {162, 162, 6, 6},    {164, 164, 6, 7},    {166, 166, 6, 7},    {168, 168, 8, 8},    {171, 171, 7, 7},
       {172, 175, 13, 18},  {176, 176, 10, 10},  {177, 179, 15, 18},  {181, 185, 7, 7},    {186, 187, 13, 13},
-      {188, 190, 23, 24},
+      {188, 189, 23, 24},
   };
   int entries = 0;
   for (const Row& row : rows) {
@@ -79,12 +80,12 @@ TEST_F(ParameterLayoutTest, EveryCodeOfTheTableExpandsToItsLengthWithTheClosingV
       EXPECT_EQ(placed, given) << "type " << type;
     }
   }
-  EXPECT_EQ(entries, 63);
-  EXPECT_EQ(Case.ParameterLayoutTable.size(), 63u);
+  EXPECT_EQ(entries, 60);
+  EXPECT_EQ(Case.ParameterLayoutTable.size(), 60u);
 }
 
 TEST_F(ParameterLayoutTest, CodesWithoutLayoutKeepTheFirstAndTheClosingValues) {
-  for (int type : {102, 103, 106, 109, 110, 115, 130, 150, 155, 160, 199}) {
+  for (int type : {102, 103, 106, 109, 110, 115, 120, 130, 146, 150, 155, 160, 190, 199}) {
     EXPECT_EQ(Case.ParameterLayoutTable.count(type), 0u) << "type " << type;
     EXPECT_EQ(ExpandParameterList(Record(type, {"a", "b", "c", "d"}), type),
               (std::vector<std::string>{"a", "c", "d"}))

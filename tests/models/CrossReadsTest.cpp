@@ -1,6 +1,6 @@
-// The reads of other components during the equation pass: cavities and holes see the values that
-// the records held when the pass began, whatever the order of the components and the number of
-// threads; outside a pass they read the live records.
+// The reads of other components during the equation pass: cavities, holes and hub-disk windage
+// see the values that the records held when the pass began, whatever the order of the components
+// and the number of threads; a pass taken later sees the later values.
 #include <cmath>
 #include <cstring>
 
@@ -20,12 +20,10 @@ class CrossReadsTest : public FreshCaseTest {
  protected:
   void SetUp() override {
     FreshCaseTest::SetUp();
-    EndEquationPass();
     UseGas();
     Settings.RotationalSpeed = {RpmFor(1000.0), RpmFor(700.0), 0.0};
   }
   void TearDown() override {
-    EndEquationPass();
     SetWorkerThreads(0);
     FreshCaseTest::TearDown();
   }
@@ -86,18 +84,18 @@ TEST_F(CrossReadsTest, PassResultDoesNotDependOnThreadsOrOrder) {
   auto parallelPass = [&](int threads) {
     ComponentMap = start;
     SetWorkerThreads(threads);
-    PrepareEquationPass();
-    ParallelFor(n, BuildComponentEquation);
-    EndEquationPass();
+    EquationPass pass;
+    pass.Take();
+    ParallelFor(n, [&pass](int id) { BuildComponentEquation(id, pass); });
     return ComponentMap;
   };
   const IdMap<Component> one = parallelPass(1);
   const IdMap<Component> eight = parallelPass(8);
 
   ComponentMap = start;
-  PrepareEquationPass();
-  for (int id = n; id >= 1; --id) BuildComponentEquation(id);
-  EndEquationPass();
+  EquationPass pass;
+  pass.Take();
+  for (int id = n; id >= 1; --id) BuildComponentEquation(id, pass);
   const IdMap<Component> reversed = ComponentMap;
 
   for (int id = 1; id <= n; ++id) {
@@ -115,7 +113,7 @@ TEST_F(CrossReadsTest, PassResultDoesNotDependOnThreadsOrOrder) {
 
 TEST_F(CrossReadsTest, CavityReadsTheInflowOfThePassStart) {
   // A delivery that changes during the pass (as a mass-flow boundary writes its own MF) does not
-  // reach the cavity; after the pass the live value counts. Kin = Σm·vt/Σm/U with the source jet
+  // reach the cavity; the next pass sees it. Kin = Σm·vt/Σm/U with the source jet
   // (0.1 kg/s at vt) and the other delivery at 0.25·U.
   const double omega = 1000.0, b = 0.2, jet = 120.0;
   const int source = AddTestComponent("5", 13, {"Plenum", "Feed"}, {2e-4, 0.6, 0.0});
@@ -128,25 +126,62 @@ TEST_F(CrossReadsTest, CavityReadsTheInflowOfThePassStart) {
   const double U = b * omega;
   auto kin = [&](double mOther) { return (0.1 * jet + mOther * 0.25 * U) / (0.1 + mOther) / U; };
 
-  PrepareEquationPass();
+  EquationPass pass;
+  pass.Take();
   ComponentMap[other].MF[1] = 0.15;
-  BuildComponentEquation(cavity);
+  BuildComponentEquation(cavity, pass);
   EXPECT_NEAR(ComponentMap[cavity].FH[2], kin(0.05), 1e-12);
-  EndEquationPass();
-  BuildComponentEquation(cavity);
+  pass.Take();
+  BuildComponentEquation(cavity, pass);
   EXPECT_NEAR(ComponentMap[cavity].FH[2], kin(0.15), 1e-12);
 }
 
-TEST_F(CrossReadsTest, LinksOfThePassAgreeWithTheLiveSearches) {
+TEST_F(CrossReadsTest, LinksOfThePassAreThoseOfTheSearches) {
   BuildSecondaryAirNetwork();
-  auto links = [] {
-    return std::vector<int>{PassSwirlSource(3), PassFeedHole(3), PassSwirlSource(4), PassLinkedCavity(4),
-                            PassLinkedCavity(1), PassLinkedCavity(9), PassMassFlow(7, 1) > 0.0 ? 1 : 0};
-  };
-  const std::vector<int> expected{2, 1, 2, 3, 6, 3, 1};
-  EXPECT_EQ(links(), expected);
-  PrepareEquationPass();
-  EXPECT_EQ(links(), expected);
+  EquationPass pass;
+  pass.Take();
+  // CavA (3) is fed by source 5 (2) and feeds hole H0 (1, the first hole of that source); hole H1
+  // (4) takes CavA, H0 CavB (6), H2 (9) CavA again.
+  EXPECT_EQ(pass.SwirlSource(3), 2);
+  EXPECT_EQ(pass.FeedHole(3), 1);
+  EXPECT_EQ(pass.SwirlSource(4), 2);
+  EXPECT_EQ(pass.LinkedCavity(4), 3);
+  EXPECT_EQ(pass.LinkedCavity(1), 6);
+  EXPECT_EQ(pass.LinkedCavity(9), 3);
+  for (int id : {1, 3, 4, 6, 9}) {
+    EXPECT_EQ(pass.SwirlSource(id), FindSwirlSource(ComponentMap[id])) << id;
+    if (ComponentMap[id].Type == 121) {
+      EXPECT_EQ(pass.LinkedCavity(id), FindLinkedCavity(ComponentMap[id])) << id;
+    }
+  }
+  // The arms at CavA's feed node: the source's arm 2, CavA's arm 1, the dump's arm 2 and CavC's arm 1.
+  std::vector<std::pair<int, int>> arms;
+  for (const PassArm& a : pass.FeedArms(3)) arms.emplace_back(a.Id, a.Arm);
+  EXPECT_EQ(arms, (std::vector<std::pair<int, int>>{{2, 1}, {3, 0}, {5, 1}, {8, 0}}));
+}
+
+TEST_F(CrossReadsTest, HubDiskReadsTheStaticPressuresOfItsLinkAtThePassStart) {
+  // Type 168's density is the linked component's mean static pressure over R·Tm: a change of that
+  // pressure during the pass does not reach it.
+  Settings.RotationalSpeed = {6000.0, 6000.0, 0.0};
+  const int link = AddTestComponent("17", 13, {"A", "B"}, {1e-3, 0.6});
+  const int hub = AddTestComponent("Hub", 168, {"C", "D"}, {0, 0.3, 0.1, 0.05, 1, 2, 0, 17});
+  SetState(link, 0.1, 300.0, 300.0);
+  SetState(hub, 0.1, 300.0, 300.0);
+  ComponentMap[link].SP = {2.0e5, 1.0e5, 0.0};
+  EquationPass pass;
+  pass.Take();
+  EXPECT_EQ(pass.LinkedComponent(hub), link);
+  BuildComponentEquation(hub, pass);
+  const double rise = ComponentMap[hub].TT[1] - 300.0;
+  ComponentMap[hub].TT = {300.0, 300.0, 0.0};
+  ComponentMap[link].SP = {4.0e5, 2.0e5, 0.0};
+  BuildComponentEquation(hub, pass);
+  EXPECT_EQ(ComponentMap[hub].TT[1] - 300.0, rise);
+  pass.Take();
+  ComponentMap[hub].TT = {300.0, 300.0, 0.0};
+  BuildComponentEquation(hub, pass);
+  EXPECT_GT(ComponentMap[hub].TT[1] - 300.0, rise);  // the denser gas takes more power
 }
 
 TEST_F(CrossReadsTest, CaseWithoutCrossReadingModelsTakesNoCopy) {
@@ -154,11 +189,10 @@ TEST_F(CrossReadsTest, CaseWithoutCrossReadingModelsTakesNoCopy) {
   const int b = AddTestComponent("B", 156, {"N2", "N3"}, {0, 0.1, 0.2, 1, 1, 0.01});
   SetState(a, 0.1, 300.0, 300.0);
   SetState(b, 0.1, 300.0, 300.0);
-  PrepareEquationPass();
-  ComponentMap[a].MF[0] = -0.3;
-  ComponentMap[b].FH[1] = 0.4;
-  EXPECT_EQ(PassMassFlow(a, 0), -0.3);
-  EXPECT_EQ(PassCoreSwirl(b), 0.4);
+  EquationPass pass;
+  pass.Take();
+  EXPECT_EQ(pass.Record(a).MF[0], 0.0);  // nothing copied
+  EXPECT_EQ(pass.FeedArms(b).begin(), pass.FeedArms(b).end());
 }
 
 }  // namespace

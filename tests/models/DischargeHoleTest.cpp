@@ -287,11 +287,11 @@ TEST_F(DischargeHole, KindsWithoutModelAreRefusedWhenTheCaseIsRead) {
     UseAirAndSpeeds();
     const int id = AddHole(row.type, kD, kD, row.kind);
     if (!row.refused) {
-      EXPECT_NO_THROW(ValidateDischargeHoleKinds()) << row.kind;
+      EXPECT_NO_THROW(ValidateModelReferences()) << row.kind;
       continue;
     }
     try {
-      ValidateDischargeHoleKinds();
+      ValidateModelReferences();
       ADD_FAILURE() << "kind " << row.kind << " accepted";
     } catch (const FatalError& e) {
       EXPECT_NE(std::string(e.what()).find(ComponentMap[id].Name), std::string::npos) << e.what();

@@ -195,7 +195,9 @@ TEST_F(DispatchTest, BoundariesOnOneNodeWriteItsTemperatureOneAtATime) {
     c.TT[0] = 300.0 + i;
     written.insert(c.TT[0]);
   }
-  ParallelFor(Case.NumComponents, BuildComponentEquation);
+  EquationPass pass;
+  pass.Take();
+  ParallelFor(Case.NumComponents, [&pass](int id) { BuildComponentEquation(id, pass); });
   EXPECT_EQ(written.count(NodeMap[n].TT), 1u);
 }
 

@@ -23,12 +23,7 @@ class CavityModelTest : public FreshCaseTest {
  protected:
   void SetUp() override {
     FreshCaseTest::SetUp();
-    EndEquationPass();
     UseGas();
-  }
-  void TearDown() override {
-    EndEquationPass();
-    FreshCaseTest::TearDown();
   }
 
   // A swirl source named `name`, away from the cavity's feed node: jet velocity V[1] at angle
@@ -158,7 +153,8 @@ TEST_P(InflowSwirlTest, MassWeightedSwirlOfTheFlowIntoTheFeedNode) {
   // At the feed node: the cavity itself draws 0.3 kg/s; the source delivers 0.1 with the jet; a
   // dump linked to the source delivers 0.05 with the jet; an unlinked dump (0.02) and an orifice
   // (0.03) deliver at 0.25·U; an orifice draws 0.04; another cavity of type 142 draws 0.06.
-  // Type 141 counts the deliveries only; type 143 also the draws, except those of 141 and 142.
+  // Type 141 counts the deliveries only; type 143 also the draws, except those of 141 and 142 and
+  // its own.
   const int type = GetParam().type;
   const double omega = 1000.0, b = 0.2, jet = 100.0, theta = 10.0;
   Settings.RotationalSpeed[0] = RpmFor(omega);
@@ -183,8 +179,8 @@ TEST_P(InflowSwirlTest, MassWeightedSwirlOfTheFlowIntoTheFeedNode) {
   double sumM = 0.1 + 0.05 + 0.02 + 0.03;
   double sumMvt = 0.15 * vt + 0.05 * 0.25 * U;
   if (type == 143) {
-    sumM += -0.3 - 0.04;
-    sumMvt += (-0.3 - 0.04) * vt;
+    sumM += -0.04;
+    sumMvt += -0.04 * vt;
   }
   BuildComponentEquation(id);
   const Component& c = ComponentMap[id];
@@ -201,6 +197,32 @@ INSTANTIATE_TEST_SUITE_P(Types, InflowSwirlTest,
                          [](const ::testing::TestParamInfo<InflowCase>& info) {
                            return "Type" + std::to_string(info.param.type);
                          });
+
+TEST_F(CavityModelTest, Type143DrawingWhatItsTwoFeedersBringTakesTheirMeanSwirl) {
+  // The source delivers 0.09 kg/s with its jet and a second feeder 0.05 kg/s at 0.25·U into the
+  // feed node; the cavity draws all of it but 1e-9 kg/s. Its own draw is not an inflow, so the
+  // entering swirl is the mass-weighted mean of the two feeders, bounded by them, and not a ratio
+  // over the node's imbalance: Kin = (0.09·vt + 0.05·0.25·U)/(0.14·U), ΔT = (0.5 − (a/b)²·Kin)·U²/Cp.
+  const double omega = 1000.0, a = 0.1, b = 0.2, jet = 150.0, theta = 30.0;
+  Settings.RotationalSpeed[0] = RpmFor(omega);
+  const int id = AddCavity(143, 0.0, a, b, 5.0, -(0.14 - 1e-9));
+  const int source = AddTestComponent("5", 13, {"Up", "Feed"}, {1e-3, 0.6, theta});
+  ComponentMap[source].V[1] = jet;
+  ComponentMap[source].MF = {-0.09, 0.09, 0.0};
+  const int feeder = AddTestComponent("Feeder", 13, {"Up2", "Feed"}, {1e-3, 0.6});
+  ComponentMap[feeder].MF = {-0.05, 0.05, 0.0};
+
+  const double U = b * omega;
+  const double vt = jet * std::cos(theta * kPi / 180.0);
+  const double Kin = (0.09 * vt + 0.05 * 0.25 * U) / (0.14 * U);
+  BuildComponentEquation(id);
+  const Component& c = ComponentMap[id];
+  EXPECT_NEAR(c.FH[2], Kin, 1e-12);
+  EXPECT_GT(c.FH[2], 0.25);
+  EXPECT_LT(c.FH[2], vt / U);
+  EXPECT_EQ(c.FH[1], 0.0);
+  EXPECT_NEAR(c.TT[1], 300.0 + (0.5 - (a / b) * (a / b) * Kin) * U * U / 1004.5, 1e-9);
+}
 
 TEST_F(CavityModelTest, SlowDiscsUseTheFiveMetrePerSecondFloor) {
   // ω = 0 and no source: U = 5 m/s, Kin = 0, so ΔT = 0.5·25/Cp with arm 1 upstream.

@@ -31,13 +31,8 @@ class RotatingHoleTest : public FreshCaseTest {
  protected:
   void SetUp() override {
     FreshCaseTest::SetUp();
-    EndEquationPass();
     UseGas();
     Settings.RotationalSpeed = {RpmFor(1000.0), RpmFor(600.0), RpmFor(1500.0)};
-  }
-  void TearDown() override {
-    EndEquationPass();
-    FreshCaseTest::TearDown();
   }
 
   // Source "5" (jet V_Z at θ_Z, area A_Z), a type-141 cavity with core swirl K delivering into
@@ -264,7 +259,7 @@ TEST_F(RotatingHoleTest, MissingSourceOrCavityRefusesTheCase) {
   AddTestComponent("Cav", 141, {"Feed", "Rim"}, {0, 0.1, 0.2, 0, 1, 0, 0, 0, 0, 5});
   AddTestComponent("Hole7", 121, {"Rim", "Out"}, {1e-4, 0, 0, 0.1, 1, 0, 0, 1, 1, 5});
   try {
-    ValidateRotatingHoleLinks();
+    ValidateModelReferences();
     FAIL() << "a hole without its swirl source was accepted";
   } catch (const FatalError& e) {
     const std::string message = e.what();
@@ -274,12 +269,12 @@ TEST_F(RotatingHoleTest, MissingSourceOrCavityRefusesTheCase) {
   }
 
   AddTestComponent("5", 13, {"Plenum", "Jet"}, {1e-4, 0.6, 0.0});
-  EXPECT_NO_THROW(ValidateRotatingHoleLinks());
+  EXPECT_NO_THROW(ValidateModelReferences());
 
   // The source exists but the only cavity at the hole inlet has another source.
   ComponentMap[1].Feature[9] = 8.0;
   try {
-    ValidateRotatingHoleLinks();
+    ValidateModelReferences();
     FAIL() << "a hole without its cavity was accepted";
   } catch (const FatalError& e) {
     const std::string message = e.what();

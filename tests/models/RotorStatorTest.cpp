@@ -479,7 +479,7 @@ TEST_F(DiskWindage, CaseWithAnUnknownLinkIsRefusedNamingBoth) {
     const int id = AddElement("hub" + std::to_string(ComponentMap.size()), 168, {0, 0.3, 0.1, 0, 1, 2, 0, row.link}, {},
                               {});
     try {
-      ValidateDiskWindageLinks();
+      ValidateModelReferences();
       ADD_FAILURE() << "accepted a link to " << row.missing;
     } catch (const FatalError& e) {
       const std::string message = e.what();
@@ -496,7 +496,7 @@ TEST_F(DiskWindage, CaseWithAnExistingLinkIsAccepted) {
   AddElement("17", 13, {0.001, 0.6}, {}, {});
   ASSERT_EQ(FindComponentIndexByName("17"), 1);
   AddElement("hub", 168, {0, 0.3, 0.1, 0, 1, 2, 0, 17}, {}, {});
-  EXPECT_NO_THROW(ValidateDiskWindageLinks());
+  EXPECT_NO_THROW(ValidateModelReferences());
 }
 
 }  // namespace

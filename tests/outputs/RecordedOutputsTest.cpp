@@ -96,6 +96,7 @@ const FixtureCase kFixtures[] = {
     {"rotating_cavity", false, "2", "own"},
     {"rotating_hole", false, "2", "own"},
     {"rotor_stator_windage", false, "2", "own"},
+    {"swirl_cavity_feeders", false, "2", "own"},
     {"tabulated_element", false, "2", "own"},
     {"vortex_links", false, "2", "own"},
     {"kw_loss_f1", false, "1", ""},

@@ -198,7 +198,7 @@ const std::vector<std::pair<const char*, void (*)()>> kFixtures = {
        for (int type = 1; type <= 4; ++type) AddTestComponent("B" + std::to_string(type), type, {"N" + std::to_string(type)});
        for (int type = 1; type <= 4; ++type) AddTestComponent("L" + std::to_string(type), 11, {"N" + std::to_string(type), "M"});
        AddTestComponent("P", 19, {"M", "N1"});
-       AddTestComponent("U", 12, {"N2", "N3"});
+       AddTestComponent("U", 17, {"N2", "N3"});
        AddTestNode("LONELY");
      }},
     {"area unknowns, lent rows and added rows together",

@@ -127,6 +127,32 @@ TEST(EndToEnd, EveryElementFamilyConvergesAndClosesItsNodeBalances) {
       {"tabulated_element", nullptr},
       {"rotating_cavity", nullptr},
       {"rotating_hole", nullptr},
+      {"swirl_cavity_feeders",
+       [](const ResultsFile& r) {
+         // A type-143 cavity draws all that the nozzle "5" (a jet at 30°) and a bleed orifice
+         // deliver into its feed node. The entering swirl is their mass-weighted mean, bounded by
+         // the two, Kin = (m5·V5·cos 30° + mb·0.25·U)/((m5 + mb)·U) with U = b·ω, and the cavity
+         // raises the total temperature by (0.5 − (a/b)²·Kin)·U²/Cp; the feed node takes the
+         // inflow-weighted mean of the supply temperatures, and no temperature leaves the range of
+         // the supplies and their heated mix.
+         const auto& nozzle = r.components.at("5");
+         const auto& bleed = r.components.at("BleedOrifice");
+         const auto& cavity = r.components.at("Cavity");
+         const double U = 0.2 * 2.0 * 3.141592653589793 * 6000.0 / 60.0;
+         const double vt = nozzle.at("V2") * std::cos(30.0 * 3.141592653589793 / 180.0);
+         const double m5 = nozzle.at("M2"), mb = bleed.at("M2");
+         ASSERT_GT(m5, 0.0);
+         ASSERT_GT(mb, 0.0);
+         EXPECT_NEAR(-cavity.at("M1"), m5 + mb, 1e-5 * (m5 + mb));
+         const double Kin = (m5 * vt + mb * 0.25 * U) / ((m5 + mb) * U);
+         const double rise = (0.5 - 0.25 * Kin) * U * U / 1004.5;
+         EXPECT_NEAR(cavity.at("TT2") - cavity.at("TT1"), rise, 2e-3);
+         EXPECT_NEAR(r.nodes.at("Feed").at("TT"), (m5 * 600.0 + mb * 500.0) / (m5 + mb), 1e-3);
+         for (const auto& node : r.nodes) {
+           EXPECT_GE(node.second.at("TT"), 300.0) << node.first;
+           EXPECT_LE(node.second.at("TT"), 600.0 + rise) << node.first;
+         }
+       }},
       {"impingement", nullptr},
       {"channels", nullptr},
   };

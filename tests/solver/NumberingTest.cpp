@@ -96,13 +96,19 @@ const Refusal kRefusals[] = {
        BuildInletOrificeOutlet(false);
        AddTestComponent("ODD", 7, {"N2"});
      },
-     "Mesh: component ODD has one arm and type 7"},
+     "Mesh: component ODD has type 7, which has no element model"},
     {"one-armed component of type 0",
      [] {
        BuildInletOrificeOutlet(false);
        AddTestComponent("ZERO", 0, {"N1"});
      },
-     "component ZERO has one arm and type 0"},
+     "component ZERO has type 0, which has no element model"},
+    {"two-armed component of an unmodelled type",
+     [] {
+       BuildInletOrificeOutlet(false);
+       AddTestComponent("U110", 110, {"N1", "N2"});
+     },
+     "component U110 has type 110, which has no element model"},
     {"both arms on one node",
      [] {
        BuildInletOrificeOutlet(false);
@@ -177,12 +183,6 @@ TEST_F(NumberingTest, InconsistentSystemsAreRefusedNamingTheCause) {
 
 TEST_F(NumberingTest, ValidSystemsAreNotRefused) {
   const std::vector<std::pair<const char*, void (*)()>> valid = {
-      {"unmodelled two-armed types keep an empty equation",
-       [] {
-         BuildInletOrificeOutlet(false);
-         AddTestComponent("U12", 12, {"N1", "N2"});
-         AddTestComponent("U110", 110, {"N1", "N2"});
-       }},
       {"a node that no arm reaches",
        [] {
          BuildInletOrificeOutlet(false);

@@ -73,7 +73,9 @@ int RunNewton(int maxIter) {
   int result = -1;
   CaptureOutput([&] {
     for (Settings.Iter = 1; Settings.Iter <= maxIter; ++Settings.Iter) {
-      ParallelFor(Case.NumComponents, BuildComponentEquation);
+      EquationPass pass;
+      pass.Take();
+      ParallelFor(Case.NumComponents, [&pass](int id) { BuildComponentEquation(id, pass); });
       CheckAllEquationsFinite();
       BulidMatrix();
       CsrSystem& s = MainSystem;

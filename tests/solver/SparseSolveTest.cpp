@@ -112,7 +112,9 @@ TEST_F(SparseSolveTest, GeneratedNetworkSystemMeetsAResidualBound) {
   }
   NumberAndAllocate();
   ASSERT_GT(Case.Dimension, 5000);
-  ParallelFor(Case.NumComponents, BuildComponentEquation);
+  EquationPass pass;
+  pass.Take();
+  ParallelFor(Case.NumComponents, [&pass](int id) { BuildComponentEquation(id, pass); });
   CaptureOutput(BulidMatrix);
   const std::vector<double> b = MainSystem.b;
   EXPECT_EQ(Solve(MainSystem, Case.Dimension), "");
