@@ -48,6 +48,16 @@ class KeywordTest : public FreshCaseTest {
     EXPECT_FALSE(r.failed) << r.message;
     return r.out;
   }
+  // Reads the sections of `text` as ReadInput does, without the checks it runs on a whole case
+  // (components, relaxation factors, start values), for the reading of partial files.
+  std::string ReadSections(const std::string& text, int format) {
+    WriteFile(dir + "/case.inp", text);
+    return CaptureOutput([&] {
+      CaseParser parser;
+      EXPECT_NO_THROW(ReadKeywordInput((dir + "/case.inp").c_str(), format, parser));
+      BuildNodeConnectivity();
+    });
+  }
   std::vector<std::string> NodeNames() const {
     std::vector<std::string> names;
     for (const Node& n : NodeMap) names.push_back(n.Name);
@@ -94,7 +104,7 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
   };
   for (const LoopCase& c : cases) {
     ResetCaseState();
-    ReadOk(c.text, 1);
+    ReadSections(c.text, 1);
     EXPECT_EQ(NodeNames(), c.nodes) << c.what;
   }
 }
@@ -246,7 +256,7 @@ TEST_F(KeywordTest, ACaseFileThatOpensButCannotBeReadIsRefused) {
 
 TEST_F(KeywordTest, FormatThreeHeaderGivesGasAndSpeeds) {
   Settings.RotationalSpeed = {0.0, 0.0, 42.0};
-  ReadOk(kConverterHead, 3);
+  ReadSections(kConverterHead, 3);
   const Material& gas = Settings.CurrentMaterial;
   EXPECT_EQ(gas.Name, "");
   EXPECT_EQ(gas.Gam, 1.4);
@@ -298,7 +308,7 @@ TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
 }
 
 TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
-  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 y 0.6 0.7\n", 3);
+  ReadSections(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 y 0.6 0.7\n", 3);
   EXPECT_EQ(ComponentNames(), (Names{"05", "5", "7"}));
   const Component& seven = ComponentNamed("7");
   EXPECT_EQ(seven.Type, 103);
@@ -321,11 +331,11 @@ TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
 }
 
 TEST_F(KeywordTest, FormatThreeDuplicateNamesAreSkippedSoTheConnectivityHolds) {
-  const std::string out = ReadOk(kConverterHead +
-                                     "INLE\nin a 200000 300 0.05\nin c 250000 300 0.05\n"
-                                     "OUTL\n1 c 100000 300 0.04\n"
-                                     "ELEM\n1 11 a c 0.001 0.001 1\n",
-                                 3);
+  const std::string out = ReadSections(kConverterHead +
+                                           "INLE\nin a 200000 300 0.05\nin c 250000 300 0.05\n"
+                                           "OUTL\n1 c 100000 300 0.04\n"
+                                           "ELEM\n1 11 a c 0.001 0.001 1\n",
+                                       3);
   EXPECT_EQ(out, "Component in already exists!\nComponent 1 already exists!\n");
   EXPECT_EQ(ComponentNames(), (Names{"in", "1"}));
   EXPECT_EQ(ComponentNamed("in").ArmNodes[0], "a");

@@ -273,13 +273,18 @@ TEST_F(RestartTest, AFileOfTheWrongShapeEndsTheRunWithTheFailedCheck) {
     std::string check;
   };
   const std::vector<BadFile> cases = {
-      {"", "jsond.IsObject()"},
+      // A syntax error gives the file ("@"), the line and column and rapidjson's reason.
+      {"", "jsond.IsObject(): @ is not JSON at line 1, column 1: The document is empty."},
       {"[]", "jsond.IsObject()"},
-      {"{\"Components\":[],\"Nodes\":[]", "jsond.IsObject()"},
-      {"{\"Components\":[],\"Nodes\":[]} trailing", "jsond.IsObject()"},
-      {std::string(100000, '['), "jsond.IsObject()"},
+      {"{\"Components\":[],\"Nodes\":[]",
+       "jsond.IsObject(): @ is not JSON at line 2, column 1: Missing a comma or '}' after an object member."},
+      {"{\"Components\":[],\"Nodes\":[]} trailing",
+       "jsond.IsObject(): @ is not JSON at line 1, column 30: The document root must not be followed by other values."},
+      {std::string(100000, '['), "jsond.IsObject(): @ is not JSON at line 2, column 1: Invalid value."},
+      {deep, "jsond.IsObject()"},
       // The comment cut also applies inside a quoted value, which breaks the text there.
-      {"{\"Components\":[],\n\"Nodes\":[{\"Name\":\"N#1\",\"TP\":\"1\",\"TT\":\"1\"}]}", "jsond.IsObject()"},
+      {"{\"Components\":[],\n\"Nodes\":[{\"Name\":\"N#1\",\"TP\":\"1\",\"TT\":\"1\"}]}",
+       "jsond.IsObject(): @ is not JSON at line 2, column 20: Invalid escape character in string."},
       {"{\"Nodes\":[]}", "jsond.HasMember(\"Components\")"},
       {"{\"Components\":{},\"Nodes\":[]}", "parameter.IsArray()"},
       {"{\"Components\":[],\"Nodes\":\"N1\"}", "parameter.IsArray()"},
@@ -306,8 +311,10 @@ TEST_F(RestartTest, AFileOfTheWrongShapeEndsTheRunWithTheFailedCheck) {
       CaptureOutput([&] { ReadRestartFile(Rst().c_str()); });
       ADD_FAILURE() << "no failed check for: " << bad.text.substr(0, 200);
     } catch (const FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), "Restart: check failed: " + bad.check) << bad.text.substr(0, 200);
-      EXPECT_NE(e.Status(), 0);
+      std::string expected = "Restart: check failed: " + bad.check;
+      if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, Rst());
+      EXPECT_EQ(std::string(e.what()), expected) << bad.text.substr(0, 200);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
     }
   }
 }

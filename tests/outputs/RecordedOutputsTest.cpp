@@ -84,7 +84,7 @@ const FixtureCase kFixtures[] = {
     {"secondary_air_system", true, "2", true},
     {"incompressible_loop", true, "2", true},
     {"channels", false, "2", true},
-    {"choked_orifice", false, "2", false},
+    {"choked_orifice", false, "2", true},
     {"discharge_holes", false, "2", true},
     {"ducts", false, "2", true},
     {"impingement", false, "2", true},
