@@ -541,6 +541,77 @@ TEST_F(MeshJsonTest, SurplusValuesAndShortEntriesAreRefusedByName) {
 }
 
 // An expression error names the field whose text failed, its text, then the parser's message.
+// A relaxation factor of 0 freezes the unknowns, so the convergence test passes on the initial
+// field; temperatures at or below 0 K and, in a compressible case, absolute pressures at or below
+// 0 Pa give NaN or negative pressures. All are refused once the case is read, naming the value.
+TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
+  struct StartCase {
+    std::vector<Edit> edits;
+    std::string message;  // empty: accepted
+  };
+  const std::string relax = "Mesh: the relaxation factor of the ";
+  const std::string factorRule = ": a relaxation factor must be a finite number above 0";
+  const std::string temperatureRule = " K: a temperature must be a finite number above 0 K";
+  const std::string pressureRule = " Pa: an absolute pressure must be a finite number above 0 Pa";
+  const char* const relaxPath = "/SimulationData/ConvergenceData/RelaxFactor";
+  const std::vector<StartCase> cases = {
+      {{{relaxPath, R"(["0", "1", "1"])"}}, relax + "mass flow is 0 (RelaxFactor[0])" + factorRule},
+      {{{relaxPath, R"(["1", "-0.5", "1"])"}}, relax + "pressure is -0.5 (RelaxFactor[1])" + factorRule},
+      {{{relaxPath, R"j(["1", "1", "(1/0)"])j"}}, relax + "temperature is inf (RelaxFactor[2])" + factorRule},
+      {{{relaxPath, R"(["1", "1", "abc"])"}}, "Mesh: RelaxFactor[2] \"abc\" cannot be evaluated: " +
+                                                ParserMessage("abc", "L")},
+      {{{relaxPath, R"(["1", "1"])"}}, relax + "temperature is 0 (RelaxFactor gives 2 values)" + factorRule},
+      {{{relaxPath, R"(["1"])"}}, relax + "pressure is 0 (RelaxFactor gives 1 value)" + factorRule},
+      {{{relaxPath, "[]"}}, relax + "mass flow is 0 (RelaxFactor gives 0 values)" + factorRule},
+      {{{relaxPath, R"(["1.5", "2", "0.01"])"}}, ""},
+      {{{"/Components/Component", "[]"}}, "Mesh: the case file @ holds no component"},
+      {{{"/Components/Component", "[]"}, {relaxPath, "[]"}}, "Mesh: the case file @ holds no component"},
+      {{{"/Components/Component/0/Feature/0/Value/0", "\"0\""}},
+       "Mesh: component In (type 1): the pressure, value 1, is 0" + pressureRule},
+      {{{"/Components/Component/0/Feature/0/Value/0", "\"-1e5\""}},
+       "Mesh: component In (type 1): the pressure, value 1, is -100000" + pressureRule},
+      {{{"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
+       "Mesh: component In (type 1): the temperature, value 2, is 0" + temperatureRule},
+      {{{"/Components/Component/0/Feature/0/Value/1", "\"(1/0)\""}},
+       "Mesh: component In (type 1): the temperature, value 2, is inf" + temperatureRule},
+      {{{"/Components/Component/0/Type", "\"2\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-1\""}},
+       "Mesh: component In (type 2): the pressure, value 1, is -1" + pressureRule},
+      {{{"/Components/Component/0/Type", "\"4\""}, {"/Components/Component/0/Feature/0/Value/1", "\"-1\""}},
+       "Mesh: component In (type 4): the temperature, value 2, is -1" + temperatureRule},
+      // A mass-flow boundary gives a mass flow, which may be negative, as value 1.
+      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-0.1\""}}, ""},
+      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
+       "Mesh: component In (type 3): the temperature, value 2, is 0" + temperatureRule},
+      // A switched-off boundary still sets its node's start pressure.
+      {{{"/Components/Component/0/Use", "\"0\""}, {"/Components/Component/0/Feature/0/Value/0", "\"0\""}},
+       "Mesh: component In (type 1): the pressure, value 1, is 0" + pressureRule},
+      {{{"/SimulationData/InitialField", R"({ "T": "0" })"}},
+       "Mesh: the initial temperature (InitialField T) is 0" + temperatureRule},
+      {{{"/SimulationData/InitialField", R"({ "T": "-5", "MF": "-1", "P": "-1" })"}},
+       "Mesh: the initial temperature (InitialField T) is -5" + temperatureRule},
+      {{{"/SimulationData/InitialField", R"({ "MF": "-1", "P": "-1" })"}}, ""},
+      {{{"/Nodes/Node/0/P", "\"-5\""}}, "Mesh: node A: the specified pressure P is -5" + pressureRule},
+      {{{"/Nodes/Node/0/P", "\"2e5\""}}, ""},
+      // An incompressible case may give gauge pressures; its temperatures are still absolute.
+      {{{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+        {"/Components/Component/0/Feature/0/Value/0", "\"-1e5\""},
+        {"/Nodes/Node/0/P", "\"-5\""}},
+       ""},
+      {{{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+        {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
+       "Mesh: component In (type 1): the temperature, value 2, is 0" + temperatureRule},
+  };
+  for (const StartCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    std::string expected = c.message;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
+    EXPECT_EQ(r.failed, !expected.empty()) << r.message;
+    EXPECT_EQ(r.message, expected);
+    EXPECT_EQ(r.status, r.failed ? kStatusBadInput : 0);
+  }
+}
+
 TEST_F(MeshJsonTest, ExpressionErrorsNameTheFieldThenGiveTheParserMessage) {
   struct ParserCase {
     std::vector<Edit> edits;
