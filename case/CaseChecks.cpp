@@ -23,13 +23,12 @@ void CheckRelaxFactor(int k, const RelaxFactorSource& relax) {
   static const char* const kQuantities[3] = {"mass flow", "pressure", "temperature"};
   const double w = RelaxFactor[static_cast<std::size_t>(k)];
   if (IsFiniteAboveZero(w)) return;
+  const std::string given = std::to_string(relax.given);
   std::string where;
-  if (relax.keywordText)
-    where = relax.given == 0 ? std::string("the case has no RELA line")
-                             : "field " + std::to_string(k + 1) + " of the RELA line at line " + std::to_string(relax.given);
-  else
-    where = k < relax.given ? "RelaxFactor[" + std::to_string(k) + "]"
-                            : "RelaxFactor gives " + std::to_string(relax.given) + (relax.given == 1 ? " value" : " values");
+  if (relax.keywordText && relax.given == 0) where = "the case has no RELA line";
+  else if (relax.keywordText) where = "field " + std::to_string(k + 1) + " of the RELA line at line " + given;
+  else if (k < relax.given) where = "RelaxFactor[" + std::to_string(k) + "]";
+  else where = "RelaxFactor gives " + given + (relax.given == 1 ? " value" : " values");
   Refuse(std::string("the relaxation factor of the ") + kQuantities[k] + " is " + Number(w) + " (" + where +
          "): a relaxation factor must be a finite number above 0");
 }

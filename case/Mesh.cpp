@@ -162,10 +162,12 @@ int ReadJsonCase(const char* fileName, CaseParser& parser) {
   if (JsonHasMember(simulation, "InitialField")) {
     const std::string fieldPath = Quoted(simulationPath, "InitialField");
     const Value& field = ObjectMember(simulation, "InitialField", simulationPath);
-    if (JsonHasMember(field, "P")) Case.InitialP = EvaluateSetting(MemberText(field, "P", fieldPath), "InitialField P", parser);
+    if (JsonHasMember(field, "P"))
+      Case.InitialP = EvaluateSetting(MemberText(field, "P", fieldPath), "InitialField P", parser);
     if (JsonHasMember(field, "MF"))
       Case.InitialMF = EvaluateSetting(MemberText(field, "MF", fieldPath), "InitialField MF", parser);
-    if (JsonHasMember(field, "T")) Case.InitialT = EvaluateSetting(MemberText(field, "T", fieldPath), "InitialField T", parser);
+    if (JsonHasMember(field, "T"))
+      Case.InitialT = EvaluateSetting(MemberText(field, "T", fieldPath), "InitialField T", parser);
   }
 
   if (JsonHasMember(simulation, "Restart") &&
