@@ -28,6 +28,7 @@ struct BadRun {
   bool outputs = false;            // the .out, .rst and .txy of the case exist
   std::vector<std::string> args = {"case", "0", "2", "0"};
   std::string caseName = "case";
+  std::vector<std::string> absent = {};  // words that must not stand in it
 };
 
 TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
@@ -56,7 +57,8 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        kStatusBadInput, {"Restart: component Hole, arm 1: MF \"nan\" is not a finite number"}},
       {"3: a gas whose state is not finite (γ = 1)",
        {{"case.inp", json}, {"case.mtl", Replaced(air, R"("Gam": "1.4")", R"("Gam": "1.0")")}},
-       kStatusNonFiniteState, {"is not finite (", "Non-finite state!\n"}, true},
+       kStatusNonFiniteState, {"iter:1\n", ": MF is not finite (", "Non-finite state!\n"}, true, {"case", "0", "2", "0"},
+       "case", {"iter:2\n"}},
       {"4: a relaxation factor of 0",
        {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1", "0", "1"])")},
         {"case.mtl", air}},
@@ -113,6 +115,7 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
     EXPECT_EQ(run.status, b.status) << b.item << "\n" << run.out << run.err;
     const std::string console = run.out + run.err;
     for (const std::string& word : b.words) EXPECT_NE(console.find(word), std::string::npos) << word << "\n" << console;
+    for (const std::string& word : b.absent) EXPECT_EQ(console.find(word), std::string::npos) << word << "\n" << console;
     if (b.status != 0) {
       EXPECT_EQ(run.out.find("Convergent!"), std::string::npos);
     }
