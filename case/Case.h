@@ -26,8 +26,12 @@ class FatalError : public std::runtime_error {
   int status_;
 };
 
-// Exit status of a failed check of a file and of an expression error.
+// Exit status of a refused input: a failed check of a case, material, restart or configuration
+// file, an expression error, or a value the run cannot start from.
 constexpr int kStatusBadInput = 2;
+// Exit status of a run stopped because its state holds a value that is not a finite number; the
+// output files are written for diagnosis.
+constexpr int kStatusNonFiniteState = 4;
 
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".
@@ -194,6 +198,8 @@ struct CaseData {
   bool SimplifiedInput = false;
   bool SolveSwirl = false;
   int OutputFormat = 2;
+  std::string MaterialFileName;     // the material file that ReadMaterialFile was given
+  bool MaterialFileOpened = false;  // it opened (else MaterialMap holds the default gas)
 };
 
 struct SolverSettings {
@@ -238,6 +244,12 @@ void PrintTimingReport();
 // ---------------------------------------------------------------------------------------------
 std::string CleanLine(std::string line);
 std::string StripComment(const std::string& line);
+// How reading a whole file ended.
+enum class FileRead { Done, CannotOpen, CannotRead };
+FileRead ReadWholeFile(const char* fileName, std::string& bytes);
+// The file with every line cut at its comment and ended by a line break, in `text`.
+FileRead ReadFileStripComments(const char* fileName, std::string& text);
+// The same text; empty when the file cannot be opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
 
@@ -257,6 +269,26 @@ Material DefaultGas();
 struct CaseParser;
 void ReadInput(const char* fileName, int inputFormat);
 double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser);
+
+// ---------------------------------------------------------------------------------------------
+// CaseChecks.cpp: values no run can start from, refused when the case is read.
+// ---------------------------------------------------------------------------------------------
+// Where a case gave its relaxation factors: the number of RelaxFactor values of a JSON case, or
+// the line of the last RELA data line of a keyword-text case (0 without one).
+struct RelaxFactorSource {
+  bool keywordText = false;
+  int given = 0;
+};
+// Run by ReadInput after every input format, in this order: refuses a case file that gave no
+// component; a relaxation factor that is not a finite number above 0; a temperature at or below
+// 0 K that a boundary or the initial field gives, and in a compressible case a boundary or
+// specified node pressure at or below 0 Pa. Each message names the record and the value.
+void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax);
+// True when `value` is a finite number above 0, as an absolute temperature or pressure and a
+// relaxation factor must be.
+bool IsFiniteAboveZero(double value);
+// Refuses, from the reader `source` ("Mesh", "Restart"), the temperature T [K] that `what` names.
+[[noreturn]] void RefuseTemperature(const char* source, const std::string& what, double T);
 
 // ---------------------------------------------------------------------------------------------
 // Network.cpp: creation of nodes and components from entry records, and the name lookups.
@@ -282,7 +314,8 @@ std::vector<std::string> ExpandParameterList(std::vector<std::string> record, in
 // MeshKeyword.cpp: keyword-text cases (input formats 1 and 3).
 // ---------------------------------------------------------------------------------------------
 int ClassifyKeywordLine(std::string line);
-void ReadKeywordInput(const char* fileName, int inputFormat, CaseParser& parser);
+// Returns the line number of the last RELA data line, 0 when the case has none.
+int ReadKeywordInput(const char* fileName, int inputFormat, CaseParser& parser);
 void BuildComponentFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser);
 void BuildElementFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser);
 

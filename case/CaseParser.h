@@ -6,6 +6,8 @@
 
 #include <muParser.h>
 
+#include "case/Case.h"
+
 struct CaseParser {
   mu::Parser Parser;
   // Storage of every user parameter; a deque keeps each value at a fixed address, so every
@@ -19,3 +21,22 @@ struct CaseParser {
     Parser.DefineVar(name, &Values.back());
   }
 };
+
+// Defines the user parameter `name` of the case; a name the parser does not accept is refused
+// with the parser's message.
+void DefineUserParameter(CaseParser& parser, const std::string& name, double value);
+
+// Refuses a numeric field whose text the case parser could not evaluate: the message names the
+// field (`where`, for example "component Hole: value 2"), its text and the parser's message.
+[[noreturn]] void RefuseExpression(const std::string& where, const std::string& text, const FatalError& error);
+
+// EvaluateNumberOrExpression for one field of the case; `where()` names the field only when the
+// evaluation fails.
+template <class Where>
+double EvaluateField(const std::string& text, CaseParser& parser, Where&& where) {
+  try {
+    return EvaluateNumberOrExpression(text, parser);
+  } catch (const FatalError& e) {
+    RefuseExpression(where(), text, e);
+  }
+}

@@ -1,5 +1,34 @@
 #include "case/Json.h"
 
+#include <algorithm>
+
+#include <rapidjson/error/en.h>
+
+void ParseJsonObject(rapidjson::Document& jsond, const std::string& text, const char* source,
+                     const std::string& fileName) {
+  jsond.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+  if (jsond.HasParseError()) {
+    const std::size_t offset = std::min(jsond.GetErrorOffset(), text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t k = 0; k < offset; ++k)
+      if (text[k] == '\n') ++line, lineStart = k + 1;
+    FailCheck(source, "jsond.IsObject(): " + fileName + " is not JSON at line " + std::to_string(line) +
+                          ", column " + std::to_string(offset - lineStart + 1) + ": " +
+                          rapidjson::GetParseError_En(jsond.GetParseError()));
+  }
+  Check(jsond.IsObject(), source, "jsond.IsObject()");
+}
+
+std::string ReadJsonFileText(const char* fileName, const char* source, const char* what, bool stripComments) {
+  std::string text;
+  const FileRead read = stripComments ? ReadFileStripComments(fileName, text) : ReadWholeFile(fileName, text);
+  if (read != FileRead::Done)
+    throw FatalError(std::string(source) + ": the " + what + " " + fileName +
+                         (read == FileRead::CannotOpen ? " cannot be opened" : " cannot be read"),
+                     kStatusBadInput);
+  return text;
+}
+
 bool JsonHasMember(const rapidjson::Value& object, const char* name) {
   return object.IsObject() && object.HasMember(name);
 }

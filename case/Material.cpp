@@ -2,11 +2,9 @@
 // whose "Material" array lists gases by name, every property held as a string.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "case/Json.h"
-#include <rapidjson/istreamwrapper.h>
 
 Material DefaultGas() {
   Material gas;
@@ -23,15 +21,19 @@ Material DefaultGas() {
 }
 
 void ReadMaterialFile(const char* fileName) {
-  std::ifstream in(fileName);
-  if (!in) {
+  Case.MaterialFileName = fileName;
+  Case.MaterialFileOpened = false;
+  std::string text;
+  const FileRead read = ReadWholeFile(fileName, text);
+  if (read == FileRead::CannotOpen) {
     MaterialMap.Append(DefaultGas());
     return;
   }
-  rapidjson::IStreamWrapper stream(in);
+  Case.MaterialFileOpened = true;
+  if (read == FileRead::CannotRead)
+    throw FatalError(std::string("Mesh: the material file ") + fileName + " cannot be read", kStatusBadInput);
   rapidjson::Document jsond;
-  jsond.ParseStream(stream);
-  Check(!jsond.HasParseError() && jsond.IsObject(), "Mesh", "jsond.IsObject()");
+  ParseJsonObject(jsond, text, "Mesh", fileName);
 
   const rapidjson::Value& parameter = JsonMember(jsond, "Material", "Mesh", "jsond");
   Check(parameter.IsArray(), "Mesh", "parameter.IsArray()");
@@ -61,8 +63,22 @@ void ReadMaterialFile(const char* fileName) {
 Material FindMaterial(std::string name) {
   for (const Material& gas : MaterialMap)
     if (gas.Name == name) return gas;
-  // The run goes on with a gas of no name and zero properties, so every model that needs one
-  // shows it in its equations.
-  std::printf("Material %s not found", name.c_str());
-  return Material();
+  // A gas of no name and zero properties would run on to NaN: the case is refused, naming the
+  // materials there are.
+  constexpr int kNamesListed = 20;
+  std::string names;
+  int listed = 0;
+  for (const Material& gas : MaterialMap) {
+    if (listed == kNamesListed) {
+      names += " and " + std::to_string(MaterialMap.size() - listed) + " more";
+      break;
+    }
+    names += (listed++ == 0 ? "\"" : ", \"") + gas.Name + "\"";
+  }
+  std::string message = "Mesh: material \"" + name + "\" not found: ";
+  if (Case.MaterialFileName.empty()) message += "no material file was read";
+  else if (!Case.MaterialFileOpened)
+    message += "the material file " + Case.MaterialFileName + " cannot be opened, and the default gas is " + names;
+  else message += "the material file " + Case.MaterialFileName + " holds " + (names.empty() ? "no material" : names);
+  throw FatalError(message, kStatusBadInput);
 }

@@ -90,7 +90,21 @@ void ReadThreeValues(const Value& array, const char* what, std::array<double, 3>
                          " values, at most " + std::to_string(target.size()) + " are allowed",
                      kStatusBadInput);
   for (SizeType i = 0; i < array.Size(); ++i)
-    target[i] = EvaluateNumberOrExpression(ElementText(array, i, "parameter"), parser);
+    target[i] = EvaluateField(ElementText(array, i, "parameter"), parser,
+                              [&] { return std::string(what) + "[" + std::to_string(i) + "]"; });
+}
+
+// A case setting, named by its member in messages.
+double EvaluateSetting(const std::string& text, const char* name, CaseParser& parser) {
+  return EvaluateField(text, parser, [&] { return std::string(name); });
+}
+
+// Appends to a failed check inside a node or component entry the record it belongs to: its name
+// once read, else its position in the list.
+[[noreturn]] void FailInEntry(const FatalError& e, const char* kind, const std::string* name, SizeType i) {
+  throw FatalError(std::string(e.what()) + " in " + kind + " " +
+                       (name ? *name : "entry " + std::to_string(i + 1)),
+                   e.Status());
 }
 
 // The integer part of an evaluated count; a value that is no finite number in the int range
@@ -102,11 +116,11 @@ int IntegerPart(double value, const char* what) {
   return static_cast<int>(value);
 }
 
-void ReadJsonCase(const char* fileName, CaseParser& parser) {
-  const std::string text = ReadFileStripComments(fileName);
+// Returns the number of relaxation factors the case gives.
+int ReadJsonCase(const char* fileName, CaseParser& parser) {
+  const std::string text = ReadJsonFileText(fileName, kSource, "case file", true);
   rapidjson::Document jsond;
-  jsond.Parse(text.data(), text.size());
-  Check(!jsond.HasParseError() && jsond.IsObject(), kSource, "jsond.IsObject()");
+  ParseJsonObject(jsond, text, kSource, fileName);
 
   const std::string name = MemberText(jsond, "Name", "jsond");
   std::printf("Name = %s\n", name.c_str());
@@ -117,18 +131,24 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
   const Value& simulation = ObjectMember(jsond, "SimulationData", "jsond");
   Settings.CurrentMaterial = FindMaterial(MemberText(simulation, "Material", simulationPath));
 
-  std::string type = MemberText(simulation, "SimulationType", simulationPath);
+  const std::string typeText = MemberText(simulation, "SimulationType", simulationPath);
+  std::string type = typeText;
   for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (type == "COMPRESSIBLESTEADY") Case.SimulationType = 1;
   else if (type == "INCOMPRESSIBLESTEADY") Case.SimulationType = 2;
+  else
+    throw FatalError(std::string(kSource) + ": SimulationType \"" + typeText +
+                         "\" is neither \"CompressibleSteady\" nor \"IncompressibleSteady\"",
+                     kStatusBadInput);
 
   Case.SimplifiedInput = false;
   if (JsonHasMember(jsond, "SimplifiedInput"))
-    Case.SimplifiedInput = EvaluateNumberOrExpression(MemberText(jsond, "SimplifiedInput", "jsond"), parser) > 0.0;
+    Case.SimplifiedInput =
+        EvaluateSetting(MemberText(jsond, "SimplifiedInput", "jsond"), "SimplifiedInput", parser) > 0.0;
 
   Case.OutputFormat = 2;
   if (JsonHasMember(jsond, "OutputFormat")) {
-    const double format = EvaluateNumberOrExpression(MemberText(jsond, "OutputFormat", "jsond"), parser);
+    const double format = EvaluateSetting(MemberText(jsond, "OutputFormat", "jsond"), "OutputFormat", parser);
     if (!(format > -2147483649.0 && format < 2147483648.0)) Case.OutputFormat = 1;
     else Case.OutputFormat = std::clamp(static_cast<int>(format), 1, 2);
   }
@@ -138,19 +158,21 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
   const std::string turbinePath = Quoted(simulationPath, "TurbineData");
   const Value& turbine = ObjectMember(simulation, "TurbineData", simulationPath);
   Case.SolveSwirl = JsonHasMember(turbine, "SolveSwirl") &&
-                    EvaluateNumberOrExpression(MemberText(turbine, "SolveSwirl", turbinePath), parser) > 0.0;
+                    EvaluateSetting(MemberText(turbine, "SolveSwirl", turbinePath), "SolveSwirl", parser) > 0.0;
 
   if (JsonHasMember(simulation, "InitialField")) {
     const std::string fieldPath = Quoted(simulationPath, "InitialField");
     const Value& field = ObjectMember(simulation, "InitialField", simulationPath);
-    if (JsonHasMember(field, "P")) Case.InitialP = EvaluateNumberOrExpression(MemberText(field, "P", fieldPath), parser);
+    if (JsonHasMember(field, "P"))
+      Case.InitialP = EvaluateSetting(MemberText(field, "P", fieldPath), "InitialField P", parser);
     if (JsonHasMember(field, "MF"))
-      Case.InitialMF = EvaluateNumberOrExpression(MemberText(field, "MF", fieldPath), parser);
-    if (JsonHasMember(field, "T")) Case.InitialT = EvaluateNumberOrExpression(MemberText(field, "T", fieldPath), parser);
+      Case.InitialMF = EvaluateSetting(MemberText(field, "MF", fieldPath), "InitialField MF", parser);
+    if (JsonHasMember(field, "T"))
+      Case.InitialT = EvaluateSetting(MemberText(field, "T", fieldPath), "InitialField T", parser);
   }
 
   if (JsonHasMember(simulation, "Restart") &&
-      std::trunc(EvaluateNumberOrExpression(MemberText(simulation, "Restart", simulationPath), parser)) >= 1.0)
+      std::trunc(EvaluateSetting(MemberText(simulation, "Restart", simulationPath), "Restart", parser)) >= 1.0)
     Case.Restart = true;
 
   const Value& parameters = CheckedArray(Member(Member(jsond, "Parameters", "jsond"), "Parameter",
@@ -159,12 +181,7 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
   for (SizeType i = 0; i < parameters.Size(); ++i) {
     const std::string path = "parameter[" + std::to_string(i) + "]";
     const double value = LeadingDecimal(MemberText(parameters[i], "Value", path));
-    const std::string parameterName = MemberText(parameters[i], "Name", path);
-    try {
-      parser.DefineParameter(parameterName, value);
-    } catch (const mu::Parser::exception_type& e) {
-      throw FatalError(e.GetMsg(), kStatusBadInput);
-    }
+    DefineUserParameter(parser, MemberText(parameters[i], "Name", path), value);
   }
 
   const std::string convergencePath = Quoted(simulationPath, "ConvergenceData");
@@ -172,10 +189,11 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
   ReadThreeValues(Member(convergence, "ConvergenceData", convergencePath), "ConvergenceData", ConvergenceData,
                   parser);
   Settings.MaxIter =
-      IntegerPart(EvaluateNumberOrExpression(MemberText(convergence, "MaxIter", convergencePath), parser), "MaxIter");
+      IntegerPart(EvaluateSetting(MemberText(convergence, "MaxIter", convergencePath), "MaxIter", parser), "MaxIter");
   ReadThreeValues(Member(turbine, "RotationalSpeed", turbinePath), "RotationalSpeed", Settings.RotationalSpeed,
                   parser);
-  ReadThreeValues(Member(convergence, "RelaxFactor", convergencePath), "RelaxFactor", RelaxFactor, parser);
+  const Value& relax = Member(convergence, "RelaxFactor", convergencePath);
+  ReadThreeValues(relax, "RelaxFactor", RelaxFactor, parser);
 
   const Value& nodes = CheckedArray(Member(Member(jsond, "Nodes", "jsond"), "Node", Quoted("jsond", "Nodes")),
                                     "parameter");
@@ -183,11 +201,16 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
     const Value& entry = nodes[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
     std::vector<std::string> record;
-    record.push_back(MemberText(entry, "Name", path));
-    record.push_back(MemberText(entry, "X", path));
-    record.push_back(MemberText(entry, "Y", path));
-    record.push_back(MemberText(entry, "Z", path));
-    const std::string pText = OptionalText(entry, "P", path);
+    std::string pText;
+    try {
+      record.push_back(MemberText(entry, "Name", path));
+      record.push_back(MemberText(entry, "X", path));
+      record.push_back(MemberText(entry, "Y", path));
+      record.push_back(MemberText(entry, "Z", path));
+      pText = OptionalText(entry, "P", path);
+    } catch (const FatalError& e) {
+      FailInEntry(e, "node", record.empty() ? nullptr : &record[0], i);
+    }
     if (FindNodeIndexByName(record[0]) != 0) {
       std::printf("Node %s already exists!\n", record[0].c_str());
       continue;
@@ -201,28 +224,48 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
     const Value& entry = components[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
     std::vector<std::string> record;
-    record.push_back(MemberText(entry, "Name", path));
-    record.push_back(MemberText(entry, "Type", path));
-    const int typeCode = LeadingInteger(record[1]);
-    const Value& armNodes = CheckedArray(Member(entry, "ArmNodes", path), "parameter1");
-    record.push_back(JsonString(JsonElement(armNodes, 0, kSource, "parameter1"), kSource, "parameter1[0]"));
-    if (ElementArms(typeCode) == 2)
-      record.push_back(JsonString(JsonElement(armNodes, 1, kSource, "parameter1"), kSource, "parameter1[1]"));
-    const std::string mfText = OptionalText(entry, "MF", path);
-    const std::string useText = OptionalText(entry, "Use", path);
-    const Value& feature = CheckedArray(Member(entry, "Feature", path), "parameter2");
-    const Value& values = CheckedArray(Member(JsonElement(feature, 0, kSource, "parameter2"), "Value", "parameter2[0]"),
-                                       "parameter3");
-    for (SizeType k = 0; k < values.Size(); ++k) record.push_back(ElementText(values, k, "parameter3"));
+    std::string mfText, useText;
+    try {
+      record.push_back(MemberText(entry, "Name", path));
+      record.push_back(MemberText(entry, "Type", path));
+      const int typeCode = LeadingInteger(record[1]);
+      const Value& armNodes = CheckedArray(Member(entry, "ArmNodes", path), "parameter1");
+      record.push_back(JsonString(JsonElement(armNodes, 0, kSource, "parameter1"), kSource, "parameter1[0]"));
+      if (ElementArms(typeCode) == 2)
+        record.push_back(JsonString(JsonElement(armNodes, 1, kSource, "parameter1"), kSource, "parameter1[1]"));
+      mfText = OptionalText(entry, "MF", path);
+      useText = OptionalText(entry, "Use", path);
+      const Value& feature = CheckedArray(Member(entry, "Feature", path), "parameter2");
+      const Value& values = CheckedArray(
+          Member(JsonElement(feature, 0, kSource, "parameter2"), "Value", "parameter2[0]"), "parameter3");
+      for (SizeType k = 0; k < values.Size(); ++k) record.push_back(ElementText(values, k, "parameter3"));
+    } catch (const FatalError& e) {
+      FailInEntry(e, "component", record.empty() ? nullptr : &record[0], i);
+    }
     if (FindComponentIndexByName(record[0]) != 0) {
       std::printf("Component %s already exists!\n", record[0].c_str());
       continue;
     }
     BuildComponentFromJson(record, mfText, useText, parser);
   }
+  return static_cast<int>(relax.Size());
 }
 
 }  // namespace
+
+void DefineUserParameter(CaseParser& parser, const std::string& name, double value) {
+  try {
+    parser.DefineParameter(name, value);
+  } catch (const mu::Parser::exception_type& e) {
+    throw FatalError(std::string(kSource) + ": parameter \"" + name + "\" cannot be defined: " + e.GetMsg(),
+                     kStatusBadInput);
+  }
+}
+
+void RefuseExpression(const std::string& where, const std::string& text, const FatalError& error) {
+  throw FatalError(std::string(kSource) + ": " + where + " \"" + text + "\" cannot be evaluated: " + error.what(),
+                   error.Status());
+}
 
 void ReadInput(const char* fileName, int inputFormat) {
   StartTimer("ReadInput");
@@ -231,13 +274,19 @@ void ReadInput(const char* fileName, int inputFormat) {
   Case.NodeNameToId.clear();
   Case.ComponentNameToId.clear();
   CaseParser parser;
+  if (inputFormat < 1 || inputFormat > 3)
+    throw FatalError(std::string(kSource) + ": input format " + std::to_string(inputFormat) +
+                         " is none of 1 (keyword text), 2 (JSON) and 3 (keyword text of the converter)",
+                     kStatusBadInput);
+  RelaxFactorSource relax;
   try {
-    if (inputFormat == 2) ReadJsonCase(fileName, parser);
-    else if (inputFormat == 1 || inputFormat == 3) ReadKeywordInput(fileName, inputFormat, parser);
+    relax.keywordText = inputFormat != 2;
+    relax.given = inputFormat == 2 ? ReadJsonCase(fileName, parser) : ReadKeywordInput(fileName, inputFormat, parser);
   } catch (const mu::Parser::exception_type& e) {
     throw FatalError(e.GetMsg(), kStatusBadInput);
   }
   BuildNodeConnectivity();
+  CheckCaseRead(fileName, relax);
   StopTimer("ReadInput");
 }
 

@@ -120,6 +120,8 @@ class KeywordReader {
     if (format_ == 3) BuildElements();
   }
 
+  int RelaxationLine() const { return relaxationLine_; }
+
  private:
   // Line 1 is free text; line 2 holds γ and R, line 3 two rotational speeds (rpm).
   void ReadConverterHeader() {
@@ -237,6 +239,7 @@ class KeywordReader {
 
   void ReadRelaxationLine(const Fields& f) {
     Require(f, 6, kRelaxation, "three relaxation factors, three tolerances");
+    relaxationLine_ = file_.LineNumber();
     for (int k = 0; k < 3; ++k) {
       RelaxFactor[k] = std::atof(f[k].c_str());
       ConvergenceData[k] = std::atof(f[k + 3].c_str());
@@ -245,11 +248,7 @@ class KeywordReader {
 
   void ReadParameterLine(const Fields& f) {
     Require(f, 2, kParameters, "name, value");
-    try {
-      parser_.DefineParameter(f[0], std::atof(f[1].c_str()));
-    } catch (const mu::Parser::exception_type& e) {
-      throw FatalError(e.GetMsg(), kStatusBadInput);
-    }
+    DefineUserParameter(parser_, f[0], std::atof(f[1].c_str()));
   }
 
   // name, node, value 0, value 1, value 2 (also the arm area): a boundary of type 1 or 2.
@@ -300,6 +299,7 @@ class KeywordReader {
   std::string fileName_;
   int format_;
   CaseParser& parser_;
+  int relaxationLine_ = 0;  // the last RELA data line, 0 without one
   std::map<std::string, Element> elements_;  // ordered by the number texts, byte by byte
   // The elements whose number texts begin with the same integer ('5', '05'), in entry order.
   std::map<int, std::vector<Element*>> elementsByNumber_;
@@ -329,9 +329,11 @@ int ClassifyKeywordLine(std::string line) {
   return 0;
 }
 
-void ReadKeywordInput(const char* fileName, int inputFormat, CaseParser& parser) {
-  if (inputFormat != 1 && inputFormat != 3) return;
-  KeywordReader(fileName, inputFormat, parser).Read();
+int ReadKeywordInput(const char* fileName, int inputFormat, CaseParser& parser) {
+  if (inputFormat != 1 && inputFormat != 3) return 0;
+  KeywordReader reader(fileName, inputFormat, parser);
+  reader.Read();
+  return reader.RelaxationLine();
 }
 
 void BuildComponentFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser) {

@@ -17,6 +17,18 @@ int CreateNodeByName(const std::string& name, CaseParser& parser) {
   return AddNodeFromRecord({name}, std::string(), parser);
 }
 
+// Names the parameter value at 0-based position k of the values a component entry gives.
+std::string ValueName(const std::string& component, std::size_t k) {
+  return "component " + component + ": value " + std::to_string(k + 1);
+}
+
+// The position among the given values of the text at position k of a simplified list expanded
+// from `record`: the expansion of a record whose values are their own positions tells.
+std::size_t GivenPosition(std::vector<std::string> record, std::size_t firstValue, int type, std::size_t k) {
+  for (std::size_t i = firstValue; i < record.size(); ++i) record[i] = std::to_string(i - firstValue);
+  return static_cast<std::size_t>(std::stoul(ExpandParameterList(std::move(record), type).at(k)));
+}
+
 [[noreturn]] void RefuseComponent(const std::string& name, const std::string& what) {
   throw FatalError("Mesh: component " + name + ": " + what, kStatusBadInput);
 }
@@ -43,11 +55,13 @@ int AddNodeFromRecord(const std::vector<std::string>& record, const std::string&
   node.Id = NodeMap.size() + 1;
   node.Name = record.at(0);
   if (record.size() > 1) {
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
     for (std::size_t k = 1; k < record.size() && k <= 3; ++k)
-      node.Coordinates[k - 1] = EvaluateNumberOrExpression(record[k], parser);
+      node.Coordinates[k - 1] =
+          EvaluateField(record[k], parser, [&] { return "node " + node.Name + ": " + kAxes[k - 1]; });
     if (!pText.empty()) {
       node.HasSpecifiedP = true;
-      node.SpecifiedP = EvaluateNumberOrExpression(pText, parser);
+      node.SpecifiedP = EvaluateField(pText, parser, [&] { return "node " + node.Name + ": P"; });
     }
   }
   const int id = node.Id;
@@ -97,19 +111,24 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
       RefuseComponent(c.Name, "type " + std::to_string(c.Type) + " needs at least 2 parameter values, " +
                                   std::to_string(given) + " given");
     const std::size_t read = std::min<std::size_t>(given, 4);
-    for (std::size_t k = 0; k < read; ++k) c.Feature[k] = EvaluateNumberOrExpression(record[firstValue + k], parser);
+    for (std::size_t k = 0; k < read; ++k)
+      c.Feature[k] = EvaluateField(record[firstValue + k], parser, [&] { return ValueName(c.Name, k); });
     c.NumArms = 1;
     SetArmAreas(c, read);
   } else {
     std::vector<std::string> values;
-    if (Case.SimplifiedInput && ExpandsSimplifiedInput(c.Type))
+    const bool expanded = Case.SimplifiedInput && ExpandsSimplifiedInput(c.Type);
+    if (expanded)
       values = ExpandParameterList(record, c.Type);
     else
       values.assign(record.begin() + static_cast<std::ptrdiff_t>(firstValue), record.end());
     if (values.size() > static_cast<std::size_t>(kMaxFeatures))
       RefuseComponent(c.Name, std::to_string(values.size()) + " parameter values given, at most " +
                                   std::to_string(kMaxFeatures) + " are allowed");
-    for (std::size_t k = 0; k < values.size(); ++k) c.Feature[k] = EvaluateNumberOrExpression(values[k], parser);
+    for (std::size_t k = 0; k < values.size(); ++k)
+      c.Feature[k] = EvaluateField(values[k], parser, [&] {
+        return ValueName(c.Name, expanded ? GivenPosition(record, firstValue, c.Type, k) : k);
+      });
     c.NumArms = 2;
     SetArmAreas(c, values.size());
   }
@@ -117,11 +136,11 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
   c.IsBoundary = !twoArms;
   c.IsAreaUnknown = kind->SolvesArea;
   if (!mfText.empty()) {
-    c.SpecifiedMF = EvaluateNumberOrExpression(mfText, parser);
+    c.SpecifiedMF = EvaluateField(mfText, parser, [&] { return "component " + c.Name + ": MF"; });
     c.HasSpecifiedMF = true;
   }
   if (!useText.empty()) {
-    const double use = EvaluateNumberOrExpression(useText, parser);
+    const double use = EvaluateField(useText, parser, [&] { return "component " + c.Name + ": Use"; });
     if (std::trunc(use) <= 0.0 && c.IsBoundary) c.Use = false;
   }
 

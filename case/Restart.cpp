@@ -1,5 +1,6 @@
 // Restart file <case>.rst: the arm and node state of a run as JSON (every value a string, doubles
 // in "%f"), read back into the records of a later run of the case, matched by name.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,8 +80,22 @@ std::string Text(const rapidjson::Value& entry, const char* key, const std::stri
   return JsonString(JsonMember(entry, key, kSource, path), kSource, path + "[\"" + key + "\"]");
 }
 
-double Number(const rapidjson::Value& entry, const char* key, const std::string& path) {
-  return std::strtod(Text(entry, key, path).c_str(), nullptr);
+// A number of an entry that `record` names ("node N1", "component Hole, arm 1"). strtod takes
+// "nan", "inf" and numbers beyond the double range, none of which a state can start from.
+double Number(const rapidjson::Value& entry, const char* key, const std::string& path, const std::string& record) {
+  const std::string text = Text(entry, key, path);
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(value))
+    throw FatalError(std::string(kSource) + ": " + record + ": " + key + " \"" + text + "\" is not a finite number",
+                     kStatusBadInput);
+  return value;
+}
+
+// A total temperature, which must be above 0 K.
+double Temperature(const rapidjson::Value& entry, const std::string& path, const std::string& record) {
+  const double T = Number(entry, "TT", path, record);
+  if (!IsFiniteAboveZero(T)) RefuseTemperature(kSource, record + ": TT", T);
+  return T;
 }
 
 void Skipped(const std::string& what) {
@@ -95,19 +110,19 @@ struct ArmValues {
   double SW;
 };
 
-ArmValues ReadArm(const rapidjson::Value& arm, const std::string& path, bool swirl) {
+ArmValues ReadArm(const rapidjson::Value& arm, const std::string& path, bool swirl, const std::string& record) {
   ArmValues v{};
-  v.A = Number(arm, "A", path);
-  v.MF = Number(arm, "MF", path);
-  v.TP = Number(arm, "TP", path);
-  v.TT = Number(arm, "TT", path);
-  v.SP = Number(arm, "SP", path);
-  v.ST = Number(arm, "ST", path);
-  v.MA = Number(arm, "MA", path);
-  v.V = Number(arm, "V", path);
-  v.DEN = Number(arm, "DEN", path);
+  v.A = Number(arm, "A", path, record);
+  v.MF = Number(arm, "MF", path, record);
+  v.TP = Number(arm, "TP", path, record);
+  v.TT = Temperature(arm, path, record);
+  v.SP = Number(arm, "SP", path, record);
+  v.ST = Number(arm, "ST", path, record);
+  v.MA = Number(arm, "MA", path, record);
+  v.V = Number(arm, "V", path, record);
+  v.DEN = Number(arm, "DEN", path, record);
   v.hasSW = swirl && JsonHasMember(arm, "SW");
-  if (v.hasSW) v.SW = Number(arm, "SW", path);
+  if (v.hasSW) v.SW = Number(arm, "SW", path, record);
   return v;
 }
 
@@ -128,7 +143,7 @@ void ReadComponents(const rapidjson::Value& parameter, bool swirl) {
       const std::string armPath = "parameter1[" + std::to_string(j) + "]";
       const std::string armText = Text(arm, "ArmID", armPath);
       const long k = std::strtol(armText.c_str(), nullptr, 10);
-      const ArmValues v = ReadArm(arm, armPath, swirl);
+      const ArmValues v = ReadArm(arm, armPath, swirl, "component " + name + ", arm " + armText);
       if (!c) continue;
       if (k < 1 || k > StoredArms(*c)) {
         Skipped("component " + name + " has no arm " + armText);
@@ -154,10 +169,11 @@ void ReadNodes(const rapidjson::Value& parameter, bool swirl) {
     const rapidjson::Value& entry = parameter[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
     const std::string name = Text(entry, "Name", path);
-    const double tp = Number(entry, "TP", path);
-    const double tt = Number(entry, "TT", path);
+    const std::string record = "node " + name;
+    const double tp = Number(entry, "TP", path, record);
+    const double tt = Temperature(entry, path, record);
     const bool hasSW = swirl && JsonHasMember(entry, "SW");
-    const double sw = hasSW ? Number(entry, "SW", path) : 0.0;
+    const double sw = hasSW ? Number(entry, "SW", path, record) : 0.0;
     const auto found = Case.NodeNameToId.find(name);
     if (found == Case.NodeNameToId.end() || !NodeMap.contains(found->second)) {
       Skipped("no node named " + name + " in the case");
@@ -181,11 +197,9 @@ void WriteRestartFile() {
 }
 
 void ReadRestartFile(const char* fileName) {
-  const std::string text = ReadFileStripComments(fileName);
+  const std::string text = ReadJsonFileText(fileName, kSource, "restart file", true);
   rapidjson::Document jsond;
-  // Iterative parsing: no nesting depth of a damaged file can exhaust the stack.
-  jsond.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  Check(!jsond.HasParseError() && jsond.IsObject(), kSource, "jsond.IsObject()");
+  ParseJsonObject(jsond, text, kSource, fileName);
   const bool swirl = Case.SolveSwirl;
 
   const rapidjson::Value& components = JsonMember(jsond, "Components", kSource, "jsond");

@@ -1,6 +1,7 @@
 // Line utilities shared by the text readers. Only the blank (0x20) and '#' are special.
 #include <cctype>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 
 #include "case/Case.h"
 
@@ -18,22 +19,58 @@ std::string CleanLine(std::string line) {
   return line;
 }
 
+namespace {
+
+// The length of a line before its comment: a comment starts at the first '#' only when it
+// stands at one of positions 0 to 10000.
+std::size_t UncommentedLength(const char* line, std::size_t length) {
+  const void* hash = std::memchr(line, '#', length);
+  if (!hash) return length;
+  const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hash) - line);
+  return pos <= 10000 ? pos : length;
+}
+
+}  // namespace
+
 std::string StripComment(const std::string& line) {
-  // A comment starts at the first '#' only when it stands at one of positions 0 to 10000.
-  std::size_t pos = line.find('#');
-  if (pos != std::string::npos && pos <= 10000) return line.substr(0, pos);
-  return line;
+  return line.substr(0, UncommentedLength(line.data(), line.size()));
+}
+
+FileRead ReadWholeFile(const char* fileName, std::string& bytes) {
+  bytes.clear();
+  std::FILE* in = std::fopen(fileName, "rb");
+  if (!in) return FileRead::CannotOpen;
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) bytes.append(chunk, got);
+  // A folder opens but cannot be read.
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) bytes.clear();
+  return failed ? FileRead::CannotRead : FileRead::Done;
+}
+
+// Lines end at '\n', which is not part of them; a last line without one is still a line.
+FileRead ReadFileStripComments(const char* fileName, std::string& text) {
+  std::string bytes;
+  const FileRead read = ReadWholeFile(fileName, bytes);
+  text.clear();
+  if (read != FileRead::Done) return read;
+  text.reserve(bytes.size() + 1);
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    text.append(bytes, start, UncommentedLength(bytes.data() + start, end - start));
+    text += '\n';
+    start = end + 1;
+  }
+  return FileRead::Done;
 }
 
 std::string ReadFileStripComments(const char* fileName) {
-  std::ifstream in(fileName);
-  if (!in) return std::string();
-  std::string result, line;
-  while (std::getline(in, line)) {
-    result += StripComment(line);
-    result += "\n";
-  }
-  return result;
+  std::string text;
+  ReadFileStripComments(fileName, text);
+  return text;
 }
 
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters) {

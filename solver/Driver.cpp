@@ -25,15 +25,28 @@ void Mark(IterationPhase phase) {
   if (IterationObserver) IterationObserver(phase);
 }
 
-// The iteration loop: returns true when CheckConvergence passed, false at the iteration limit.
-bool Iterate(int simulationType) {
+// A configuration line saved on another system: a byte-order mark before the first line, a
+// carriage return at the end and tabs go as blanks do, before CleanLine.
+std::string CleanConfigLine(std::string line, bool first) {
+  if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  const std::size_t begin = line.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return std::string();
+  return CleanLine(line.substr(begin, line.find_last_not_of(" \t\r") - begin + 1));
+}
+
+enum class Outcome { Converged, IterationLimit, NonFiniteState };
+
+// The iteration loop: ends when CheckConvergence passes, at the iteration limit, or at the first
+// iteration whose state holds a value that is not a finite number (reported by the check).
+Outcome Iterate(int simulationType) {
   // What the models read of other components, copied before each equation pass; its storage
   // serves every iteration.
   EquationPass pass;
   Settings.Iter = 0;
   for (;;) {
     Settings.Iter = Settings.Iter + 1;
-    if (Settings.Iter > Settings.MaxIter) return false;
+    // The state reported at the limit is the last iteration's, or the initial field.
+    if (Settings.Iter > Settings.MaxIter) return CheckStateFinite() ? Outcome::IterationLimit : Outcome::NonFiniteState;
     std::printf("iter:%d\n", Settings.Iter);
     Mark(IterationPhase::Begin);
 
@@ -73,9 +86,10 @@ bool Iterate(int simulationType) {
     }
     SetBoundaryConditions();
     Mark(IterationPhase::BoundaryValues);
+    if (!CheckStateFinite()) return Outcome::NonFiniteState;
     const bool converged = CheckConvergence();
     Mark(IterationPhase::ConvergenceTest);
-    if (converged) return true;
+    if (converged) return Outcome::Converged;
   }
 }
 
@@ -147,8 +161,10 @@ int Run(int argc, char** argv) {
   // The histories grow with the iterations actually run.
   Histories.clear();
 
-  const bool converged = Iterate(simulationType);
-  std::printf("%s", converged ? "Convergent!\n" : "Max iteration reached!\n");
+  const Outcome outcome = Iterate(simulationType);
+  std::printf("%s", outcome == Outcome::Converged        ? "Convergent!\n"
+                    : outcome == Outcome::IterationLimit ? "Max iteration reached!\n"
+                                                         : "Non-finite state!\n");
 
   OutputResults();
   WriteRestartFile();
@@ -171,7 +187,8 @@ int Run(int argc, char** argv) {
 
   DeAllocateMemory();
   std::fflush(stdout);
-  return Settings.Iter > Settings.MaxIter ? 1 : 0;
+  if (outcome == Outcome::NonFiniteState) return kStatusNonFiniteState;
+  return outcome == Outcome::IterationLimit ? 1 : 0;
 }
 
 }  // namespace
@@ -183,15 +200,17 @@ bool FileExists(const std::string& fileName) {
   return static_cast<bool>(in);
 }
 
-bool ReadConfigFile() {
-  std::ifstream in(kConfigFileName);
+bool ReadConfigFile() { return ReadConfigFile(kConfigFileName); }
+
+bool ReadConfigFile(const std::string& fileName) {
+  std::ifstream in(fileName);
   if (!in) return false;
   std::string line;
   std::getline(in, line);
-  Case.CaseName = CleanLine(line);
+  Case.CaseName = CleanConfigLine(line, true);
   line.clear();
   if (!std::getline(in, line)) line.clear();
-  Case.InputFormat = std::atoi(CleanLine(line).c_str());
+  Case.InputFormat = LeadingInteger(CleanConfigLine(line, false));
   return true;
 }
 

@@ -1,5 +1,7 @@
 // Report of the component equations that hold values that are not finite numbers: the first
-// residual and its four coefficients, one console line per value. Nothing is changed.
+// residual and its four coefficients, one console line per value. Nothing is changed. And the
+// check of the state a run reports, which stops the run at its first value that is not finite.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -24,3 +26,68 @@ void CheckEquationFinite(int id) {
 }
 
 void CheckAllEquationsFinite() { ParallelFor(Case.NumComponents, CheckEquationFinite); }
+
+namespace {
+
+struct Quantity {
+  const char* name;
+  double value;
+};
+
+// Whether every quantity of one record is finite; with `report`, the first that is not is
+// printed, the record named by `record()`. 0·x is 0 for every finite x and NaN for an infinite or
+// NaN x, so the sum of those products is 0 exactly when all are finite: one test per record.
+template <std::size_t N, class Record>
+bool RecordFinite(const Quantity (&quantities)[N], bool report, Record&& record) {
+  double mark = 0.0;
+  for (const Quantity& q : quantities) mark += 0.0 * q.value;
+  if (mark == 0.0) return true;
+  if (!report) return false;
+  for (const Quantity& q : quantities) {
+    if (std::isfinite(q.value)) continue;
+    char number[32];
+    std::snprintf(number, sizeof(number), "%g", q.value);
+    std::printf("%s: %s is not finite (%s)\n", record().c_str(), q.name, number);
+    std::fflush(stdout);
+    break;
+  }
+  return false;
+}
+
+// The model outputs FH are left out: some models report an infinite ratio by design.
+bool ComponentStateFinite(const Component& c, bool report) {
+  const bool swirl = Case.SolveSwirl && c.HasSW;
+  for (int j = 0; j < c.NumArms && j < kMaxArms; ++j) {
+    const Quantity arm[] = {{"MF", c.MF[j]}, {"TP", c.TP[j]}, {"TT", c.TT[j]}, {"SP", c.SP[j]},  {"ST", c.ST[j]},
+                            {"MA", c.MA[j]}, {"V", c.V[j]},   {"DEN", c.DEN[j]}, {"A", c.A[j]},
+                            {"SW", swirl ? c.SW[j] : 0.0}};
+    if (!RecordFinite(arm, report, [&] { return "Component " + c.Name + " arm " + std::to_string(j + 1); }))
+      return false;
+  }
+  return true;
+}
+
+bool NodeStateFinite(const Node& n, bool report) {
+  const Quantity node[] = {{"TP", n.TP}, {"TT", n.TT}, {"SW", Case.SolveSwirl ? n.SW : 0.0}};
+  return RecordFinite(node, report, [&] { return "Node " + n.Name; });
+}
+
+}  // namespace
+
+// A parallel pass tells whether anything is not finite; only then does a pass in id order find
+// the first value and name it.
+bool CheckStateFinite() {
+  std::atomic<bool> finite{true};
+  ParallelFor(ComponentMap.size(), [&](int id) {
+    if (!ComponentStateFinite(ComponentMap[id], false)) finite.store(false, std::memory_order_relaxed);
+  });
+  ParallelFor(NodeMap.size(), [&](int id) {
+    if (!NodeStateFinite(NodeMap[id], false)) finite.store(false, std::memory_order_relaxed);
+  });
+  if (finite.load()) return true;
+  for (const Component& c : ComponentMap)
+    if (!ComponentStateFinite(c, true)) return false;
+  for (const Node& n : NodeMap)
+    if (!NodeStateFinite(n, true)) return false;
+  return false;
+}

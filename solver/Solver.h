@@ -43,7 +43,10 @@ constexpr int kNumIterationPhases = static_cast<int>(IterationPhase::Convergence
 // as soon as that step has finished (steps that do not run are not reported). Empty in the
 // program; a benchmark sets it to time the steps of the program's own loop.
 extern void (*IterationObserver)(IterationPhase phase);
+// Reads the configuration file "ORV2017.cfg" of the working directory (or `fileName`): false when
+// it cannot be opened.
 bool ReadConfigFile();
+bool ReadConfigFile(const std::string& fileName);
 bool FileExists(const std::string& fileName);
 void PrintUsage();
 void PrintBanner(const std::string& caseName);
@@ -111,3 +114,7 @@ bool IsFiniteValue(double value);
 void CheckEquationFinite(int id);
 // The pass of CheckEquationFinite over every component.
 void CheckAllEquationsFinite();
+// Whether every value of the state a run reports is a finite number: arm MF, TP, TT, SP, ST, MA,
+// V, DEN, A (and SW) of every component, node TP, TT (and SW). Prints a line naming the first that
+// is not, in id order ("Component Hole arm 1: SP is not finite (nan)"), and returns false.
+bool CheckStateFinite();

@@ -48,6 +48,16 @@ class KeywordTest : public FreshCaseTest {
     EXPECT_FALSE(r.failed) << r.message;
     return r.out;
   }
+  // Reads the sections of `text` as ReadInput does, without the checks it runs on a whole case
+  // (components, relaxation factors, start values), for the reading of partial files.
+  std::string ReadSections(const std::string& text, int format) {
+    WriteFile(dir + "/case.inp", text);
+    return CaptureOutput([&] {
+      CaseParser parser;
+      EXPECT_NO_THROW(ReadKeywordInput((dir + "/case.inp").c_str(), format, parser));
+      BuildNodeConnectivity();
+    });
+  }
   std::vector<std::string> NodeNames() const {
     std::vector<std::string> names;
     for (const Node& n : NodeMap) names.push_back(n.Name);
@@ -94,7 +104,7 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
   };
   for (const LoopCase& c : cases) {
     ResetCaseState();
-    ReadOk(c.text, 1);
+    ReadSections(c.text, 1);
     EXPECT_EQ(NodeNames(), c.nodes) << c.what;
   }
 }
@@ -241,6 +251,58 @@ TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
   }
 }
 
+// A keyword case is refused when it builds no component (its element lines stood in a section of
+// the other layout, or under another keyword), and when a relaxation factor is not above 0: no
+// RELA line, a 0, or a field that atof reads as 0. Other values are checked as in a JSON case.
+TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
+  struct RefusedCase {
+    std::string text;
+    int format;
+    std::string message;  // its start; "@" stands for the case file
+  };
+  const std::string elements = "ELEM\nfeed 1 a 200000 300\nhole 13 a b 1e-4 0.6\nvent 2 b 100000 300\n";
+  const std::string rela = "RELA\n0.5 0.5 0.5 1e-6 1e-6 1e-6\n";
+  const std::string relax = "Mesh: the relaxation factor of the ";
+  const std::string rule = ": a relaxation factor must be a finite number above 0";
+  const std::string converted =
+      kConverterHead + "RELA\n1 1 1 0 0 0\nINLE\nin a 200000 300 0.01\nOUTL\nout a 100000 300 0.01\n";
+  const std::vector<RefusedCase> cases = {
+      {elements, 1, relax + "mass flow is 0 (the case has no RELA line)" + rule},
+      {elements + "RELA\n0.5 0 0.5 0 0 0\n", 1, relax + "pressure is 0 (field 2 of the RELA line at line 6)" + rule},
+      {"RELA\n1 1 1 0 0 0\n" + elements + "RELA\n1 1 half 0 0 0\n", 1,
+       relax + "temperature is 0 (field 3 of the RELA line at line 8)" + rule},
+      {elements + "RELA\n-1 1 1 0 0 0\n", 1, relax + "mass flow is -1 (field 1 of the RELA line at line 6)" + rule},
+      {rela + "NODE\na 0 0 0\nb 1 0 0\n", 1, "Mesh: the case file @ holds no component"},
+      {rela + "TITL\nELEM\n", 1, "Mesh: the case file @ holds no component"},
+      {converted, 1, "Mesh: the case file @ holds no component"},  // INLE, OUTL are no sections of format 1
+      {"", 1, "Mesh: the case file @ holds no component"},
+      {kConverterHead + "RELA\n1 1 1 0 0 0\n", 3, "Mesh: the case file @ holds no component"},
+      {kConverterHead + "INLE\nin a 200000 300 0.01\n", 3, relax + "mass flow is 0 (the case has no RELA line)" + rule},
+      {rela + "ELEM\nfeed 1 a 0 300\n", 1,
+       "Mesh: component feed (type 1): the pressure, value 1, is 0 Pa: an absolute pressure must be a finite number "
+       "above 0 Pa"},
+      {kConverterHead + "RELA\n1 1 1 0 0 0\nOUTL\nout b 100000 -20 0.01\n", 3,
+       "Mesh: component out (type 2): the temperature, value 2, is -20 K: a temperature must be a finite number "
+       "above 0 K"},
+      {"PARA\nL 1\nELEM\nhole 13 a b L*2+ 0.6\n", 1,
+       "Mesh: component hole: value 1 \"L*2+\" cannot be evaluated: Unexpected end of expression"},
+      {"NODE\na L/ 0 0\n", 1, "Mesh: node a: X \"L/\" cannot be evaluated: Unexpected token \"L\""},
+      {"PARA\n2x 1\n", 1, "Mesh: parameter \"2x\" cannot be defined: "},
+  };
+  for (const RefusedCase& c : cases) {
+    ResetCaseState();
+    const ReadOutcome r = Read(c.text, c.format);
+    std::string expected = c.message;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
+    ASSERT_TRUE(r.failed) << c.text;
+    EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.text;
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
+  ResetCaseState();
+  ReadOk(converted, 3);
+  EXPECT_EQ(ComponentNames(), (Names{"in", "out"}));
+}
+
 TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
   for (int format : {1, 3}) {
     ResetCaseState();
@@ -267,7 +329,7 @@ TEST_F(KeywordTest, ACaseFileThatOpensButCannotBeReadIsRefused) {
 
 TEST_F(KeywordTest, FormatThreeHeaderGivesGasAndSpeeds) {
   Settings.RotationalSpeed = {0.0, 0.0, 42.0};
-  ReadOk(kConverterHead, 3);
+  ReadSections(kConverterHead, 3);
   const Material& gas = Settings.CurrentMaterial;
   EXPECT_EQ(gas.Name, "");
   EXPECT_EQ(gas.Gam, 1.4);
@@ -319,7 +381,7 @@ TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
 }
 
 TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
-  ReadOk(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 13 0.6 0.7\n", 3);
+  ReadSections(kConverterHead + "ELEM\n7 3 a b 0.1\n7 x 0.2 0.3\n5 11 a b 0.5\n05 13 0.6 0.7\n", 3);
   EXPECT_EQ(ComponentNames(), (Names{"05", "5", "7"}));
   const Component& seven = ComponentNamed("7");
   EXPECT_EQ(seven.Type, 103);
@@ -342,11 +404,11 @@ TEST_F(KeywordTest, FormatThreeContinuationLinesExtendElementsOfTheSameNumber) {
 }
 
 TEST_F(KeywordTest, FormatThreeDuplicateNamesAreSkippedSoTheConnectivityHolds) {
-  const std::string out = ReadOk(kConverterHead +
-                                     "INLE\nin a 200000 300 0.05\nin c 250000 300 0.05\n"
-                                     "OUTL\n1 c 100000 300 0.04\n"
-                                     "ELEM\n1 11 a c 0.001 0.001 1\n",
-                                 3);
+  const std::string out = ReadSections(kConverterHead +
+                                           "INLE\nin a 200000 300 0.05\nin c 250000 300 0.05\n"
+                                           "OUTL\n1 c 100000 300 0.04\n"
+                                           "ELEM\n1 11 a c 0.001 0.001 1\n",
+                                       3);
   EXPECT_EQ(out, "Component in already exists!\nComponent 1 already exists!\n");
   EXPECT_EQ(ComponentNames(), (Names{"in", "1"}));
   EXPECT_EQ(ComponentNamed("in").ArmNodes[0], "a");

@@ -8,13 +8,30 @@ namespace {
 
 class MaterialTest : public FreshCaseTest {
  protected:
-  // Writes `text` as a material file and reads it.
-  void ReadText(const std::string& text) {
+  // Writes `text` as a material file and reads it; returns its path.
+  std::string ReadText(const std::string& text) {
     const std::string path = MakeTempDir() + "/case.mtl";
     WriteFile(path, text);
     ReadMaterialFile(path.c_str());
+    return path;
   }
 };
+
+// The message of FindMaterial for a name the material map lacks; nothing is printed.
+std::string NotFoundMessage(const std::string& name) {
+  std::string message;
+  const std::string out = CaptureOutput([&] {
+    try {
+      FindMaterial(name);
+      ADD_FAILURE() << name << " was found";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+      message = e.what();
+    }
+  });
+  EXPECT_EQ(out, "");
+  return message;
+}
 
 std::string Entry(const std::string& name, const std::string& den = "1.2") {
   return R"({ "Name": ")" + name + R"(", "Codc": "0.026", "Cp": "1005", "Den": ")" + den +
@@ -41,7 +58,6 @@ TEST_F(MaterialTest, MissingFileDefinesTheDefaultGas) {
   EXPECT_EQ(gas.Tref, 273.15);
   EXPECT_EQ(gas.Vis, 1.82e-5);
   EXPECT_EQ(FindMaterial("Gas").Cp, 1004.5);
-  EXPECT_EQ(CaptureOutput([] { EXPECT_TRUE(FindMaterial("Air").Name.empty()); }), "Material Air not found");
 }
 
 TEST_F(MaterialTest, EntriesAreKeptInFileOrderAndTheFirstOfANameIsFound) {
@@ -80,12 +96,34 @@ TEST_F(MaterialTest, NumbersAreReadTheCWayAndNeverEvaluated) {
     EXPECT_EQ(MaterialMap[static_cast<int>(k) + 1].Den, cases[k].value) << "text '" << cases[k].text << "'";
 }
 
-TEST_F(MaterialTest, EmptyListLeavesTheMapEmptyAndEveryLookupFails) {
-  std::string out = CaptureOutput([&] { ReadText("{ \"Material\": [] }"); });
-  EXPECT_EQ(out, "");
+TEST_F(MaterialTest, EmptyListLeavesTheMapEmpty) {
+  EXPECT_EQ(CaptureOutput([&] { ReadText("{ \"Material\": [] }"); }), "");
   EXPECT_TRUE(MaterialMap.empty());
-  out = CaptureOutput([] { EXPECT_TRUE(FindMaterial("Gas").Name.empty()); });
-  EXPECT_EQ(out, "Material Gas not found");
+}
+
+// A gas of no name and zero properties gives NaN in every model, so a name that the material
+// map lacks is refused, naming the material, the file and the names it holds.
+TEST_F(MaterialTest, AMaterialTheFileLacksIsRefusedWithTheNamesItHolds) {
+  const std::string none = MakeTempDir() + "/none.mtl";
+  ReadMaterialFile(none.c_str());
+  EXPECT_EQ(NotFoundMessage("Air"), "Mesh: material \"Air\" not found: the material file " + none +
+                                        " cannot be opened, and the default gas is \"Gas\"");
+  ResetCaseState();
+  std::string path = ReadText("{ \"Material\": [] }");
+  EXPECT_EQ(NotFoundMessage("Gas"), "Mesh: material \"Gas\" not found: the material file " + path + " holds no material");
+  ResetCaseState();
+  path = ReadText(File({Entry("Air"), Entry("Steam"), Entry("Air")}));
+  EXPECT_EQ(NotFoundMessage("air"), "Mesh: material \"air\" not found: the material file " + path +
+                                        " holds \"Air\", \"Steam\", \"Air\"");
+  ResetCaseState();
+  std::vector<std::string> many;
+  for (int k = 1; k <= 25; ++k) many.push_back(Entry("G" + std::to_string(k)));
+  path = ReadText(File(many));
+  const std::string message = NotFoundMessage("G26");
+  EXPECT_NE(message.find("\"G20\" and 5 more"), std::string::npos) << message;
+  EXPECT_EQ(message.find("G21"), std::string::npos) << message;
+  ResetCaseState();
+  EXPECT_EQ(NotFoundMessage("Gas"), "Mesh: material \"Gas\" not found: no material file was read");
 }
 
 TEST_F(MaterialTest, ExtraMembersAreIgnored) {
@@ -101,13 +139,22 @@ TEST_F(MaterialTest, FileOfTheWrongShapeFailsTheNamedCheck) {
     std::string message;
   };
   const std::string entry = Entry("Air");
+  // A syntax error names the file, the line and column and rapidjson's reason; "@" stands for
+  // the file's path.
   const std::vector<BadFile> cases = {
-      {"", "Mesh: check failed: jsond.IsObject()"},
-      {"   \n", "Mesh: check failed: jsond.IsObject()"},
+      {"", "Mesh: check failed: jsond.IsObject(): @ is not JSON at line 1, column 1: The document is empty."},
+      {"   \n", "Mesh: check failed: jsond.IsObject(): @ is not JSON at line 2, column 1: The document is empty."},
       {"[" + entry + "]", "Mesh: check failed: jsond.IsObject()"},
-      {File({entry}) + "{}", "Mesh: check failed: jsond.IsObject()"},         // nothing after the root
-      {"# gases\n" + File({entry}), "Mesh: check failed: jsond.IsObject()"},  // no comments here
-      {"{ \"Material\": [" + entry + ",] }", "Mesh: check failed: jsond.IsObject()"},
+      {File({entry}) + "{}",  // nothing after the root
+       "Mesh: check failed: jsond.IsObject(): @ is not JSON at line 4, column 1: The document root must not be "
+       "followed by other values."},
+      {"# gases\n" + File({entry}),  // no comments here
+       "Mesh: check failed: jsond.IsObject(): @ is not JSON at line 1, column 1: Invalid value."},
+      {"{ \"Material\": [\n" + entry + ",\n  ] }",
+       "Mesh: check failed: jsond.IsObject(): @ is not JSON at line 3, column 3: Invalid value."},
+      {std::string(100000, '[') + std::string(100000, ']'), "Mesh: check failed: jsond.IsObject()"},
+      {"{ \"Material\": " + std::string(100000, '['),
+       "Mesh: check failed: jsond.IsObject(): @ is not JSON at line 1, column 100015: Invalid value."},
       {"{ \"Material\": {} }", "Mesh: check failed: parameter.IsArray()"},
       {"{ \"Material\": \"Air\" }", "Mesh: check failed: parameter.IsArray()"},
       {"{ \"Gases\": [] }", "Mesh: check failed: jsond.HasMember(\"Material\")"},
@@ -119,16 +166,33 @@ TEST_F(MaterialTest, FileOfTheWrongShapeFailsTheNamedCheck) {
       {File({R"({ "Name": 3, "Codc": "1" })"}), "Mesh: check failed: parameter[0][\"Name\"].IsString()"},
       {File({"\"Air\""}), "Mesh: check failed: parameter[0].HasMember(\"Name\")"},
   };
+  const std::string dir = MakeTempDir();
+  const std::string path = dir + "/case.mtl";
   for (const BadFile& c : cases) {
     ResetCaseState();
+    WriteFile(path, c.text);
+    std::string expected = c.message;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, path);
     try {
-      ReadText(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
+      ReadMaterialFile(path.c_str());
+      ADD_FAILURE() << "accepted: " << c.text.substr(0, 200);
     } catch (const FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+      EXPECT_EQ(std::string(e.what()), expected) << c.text.substr(0, 200);
       EXPECT_EQ(e.Status(), kStatusBadInput);
     }
   }
+  // A folder opens but cannot be read.
+  ResetCaseState();
+  EXPECT_THROW(
+      {
+        try {
+          ReadMaterialFile(dir.c_str());
+        } catch (const FatalError& e) {
+          EXPECT_EQ(std::string(e.what()), "Mesh: the material file " + dir + " cannot be read");
+          throw;
+        }
+      },
+      FatalError);
 }
 
 }  // namespace

@@ -252,20 +252,28 @@ TEST_F(MeshJsonTest, OutputFormatIsTheTruncatedValueKeptBetweenOneAndTwo) {
   }
 }
 
-TEST_F(MeshJsonTest, SimulationTypeIsMatchedInUpperCase) {
+TEST_F(MeshJsonTest, SimulationTypeIsMatchedInUpperCaseAndAnyOtherTextIsRefused) {
   struct TypeCase {
-    const char* text;
-    int type;
+    const char* json;
+    int type;  // 0: refused
   };
   const std::vector<TypeCase> cases = {
       {"\"CompressibleSteady\"", 1},   {"\"compressiblesteady\"", 1}, {"\"INCOMPRESSIBLESTEADY\"", 2},
       {"\"incompressibleSteady\"", 2}, {"\"COMPRESSIBLESTEADY \"", 0}, {"\" COMPRESSIBLESTEADY\"", 0},
-      {"\"Transient\"", 0},           {"\"\"", 0},
+      {"\"Transient\"", 0},           {"\"\"", 0},                    {"\"Compressible\"", 0},
   };
   for (const TypeCase& c : cases) {
     Fresh();
-    ReadEdited({{"/SimulationData/SimulationType", c.text}});
-    EXPECT_EQ(Case.SimulationType, c.type) << c.text;
+    const ReadOutcome r = Read(CaseText({{"/SimulationData/SimulationType", c.json}}));
+    if (c.type != 0) {
+      EXPECT_FALSE(r.failed) << r.message;
+      EXPECT_EQ(Case.SimulationType, c.type) << c.json;
+      continue;
+    }
+    const std::string text = std::string(c.json).substr(1, std::string(c.json).size() - 2);
+    EXPECT_EQ(r.message, "Mesh: SimulationType \"" + text +
+                             "\" is neither \"CompressibleSteady\" nor \"IncompressibleSteady\"");
+    EXPECT_EQ(r.status, kStatusBadInput);
   }
 }
 
@@ -318,11 +326,11 @@ TEST_F(MeshJsonTest, ParameterValuesArePlainNumbersAndEachKeepsItsOwn) {
                                               { "Name": "L", "Value": " 5" } ])"},
               {"/SimulationData/ConvergenceData/ConvergenceData", R"(["A+B", "P", "Q"])"},
               {"/SimulationData/TurbineData/RotationalSpeed", R"(["E", "L", "A*B"])"},
-              {"/SimulationData/ConvergenceData/RelaxFactor", R"(["L/10"])"},
+              {"/SimulationData/ConvergenceData/RelaxFactor", R"(["L/10", "A", "B/4"])"},
               {"/SimulationData/ConvergenceData/MaxIter", "\"L*10.9\""}});
   EXPECT_EQ(ConvergenceData, (std::array<double, 3>{3.0, 3.0, 0.0}));
   EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{1.0, 5.0, 2.0}));
-  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.5, 0.0, 0.0}));
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.5, 1.0, 0.5}));
   EXPECT_EQ(Settings.MaxIter, 54);
   EXPECT_EQ(ComponentMap[2].Feature[0], 5.0);
 
@@ -369,24 +377,42 @@ TEST_F(MeshJsonTest, OptionalEntryTextsAndEmptyNodeList) {
 }
 
 TEST_F(MeshJsonTest, WholeFileFailuresFailTheObjectCheck) {
-  const std::vector<std::string> texts = {
-      "",
-      "[]",
-      "\"text\"",
-      "{ \"Name\": \"a\", }",
-      CaseText() + "}",
-      CaseText({{"/Name", "\"a#b\""}}),  // a '#' in a string cuts the line
+  struct WholeFileCase {
+    std::string text;
+    std::string reason;  // after the check: the syntax error with its line and column
   };
-  for (const std::string& text : texts) {
+  const std::string base = CaseText();
+  const std::vector<WholeFileCase> cases = {
+      {"", ": @ is not JSON at line 1, column 1: The document is empty."},
+      {"[]", ""},
+      {"\"text\"", ""},
+      {"{ \"Name\": \"a\",\n   }", ": @ is not JSON at line 2, column 4: Missing a name for object member."},
+      {base + "}", ": @ is not JSON at line 1, column " + std::to_string(base.size() + 1) +
+                       ": The document root must not be followed by other values."},
+      // A '#' in a string cuts the line, which then ends inside the string.
+      {"# heading\n" + CaseText({{"/Name", "\"a#b\""}}), ": @ is not JSON at line 2, column 11: "},
+      // Nesting as deep as the file is long reaches no recursion limit.
+      {std::string(200000, '[') + std::string(200000, ']'), ""},
+      {std::string(200000, '{'), ": @ is not JSON at line 1, column 2: Missing a name for object member."},
+      {"{\"Name\":" + std::string(200000, '['), ": @ is not JSON at line 2, column 1: Invalid value."},
+  };
+  const std::string path = dir + "/case.inp";
+  for (const WholeFileCase& c : cases) {
     Fresh();
-    const ReadOutcome r = Read(text);
-    EXPECT_TRUE(r.failed) << text;
-    EXPECT_EQ(r.message, "Mesh: check failed: jsond.IsObject()") << text;
+    const ReadOutcome r = Read(c.text);
+    std::string expected = "Mesh: check failed: jsond.IsObject()" + c.reason;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, path);
+    EXPECT_TRUE(r.failed) << c.text.substr(0, 100);
+    EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.text.substr(0, 100);
     EXPECT_EQ(r.status, kStatusBadInput);
     EXPECT_EQ(r.out, "");
   }
-  const ReadOutcome missing = ReadPath(dir + "/missing.inp");
-  EXPECT_EQ(missing.message, "Mesh: check failed: jsond.IsObject()");
+  // A file that is missing, or opens but cannot be read, is named as such.
+  EXPECT_EQ(ReadPath(dir + "/missing.inp").message, "Mesh: the case file " + dir + "/missing.inp cannot be opened");
+  std::filesystem::create_directory(dir + "/folder.inp");
+  const ReadOutcome folder = ReadPath(dir + "/folder.inp");
+  EXPECT_EQ(folder.message, "Mesh: the case file " + dir + "/folder.inp cannot be read");
+  EXPECT_EQ(folder.status, kStatusBadInput);
   // A '#' after the value is a comment.
   Fresh();
   const ReadOutcome commented = Read("# heading\n" + CaseText() + " # tail\n");
@@ -424,22 +450,23 @@ TEST_F(MeshJsonTest, EveryFailedCheckNamesItsExpression) {
       {{{"/SimulationData/TurbineData/RotationalSpeed", "{}"}}, "parameter.IsArray()"},
       {{{"/SimulationData/ConvergenceData/RelaxFactor", "1"}}, "parameter.IsArray()"},
       {{{"/Nodes/Node", "{}"}}, "parameter.IsArray()"},
-      {{{"/Nodes/Node/0/Z", nullptr}}, "parameter[0].HasMember(\"Z\")"},
-      {{{"/Nodes/Node/0/P", "2"}}, "parameter[0][\"P\"].IsString()"},
-      {{{"/Nodes/Node/0", "\"A\""}}, "parameter[0].HasMember(\"Name\")"},
+      {{{"/Nodes/Node/0/Z", nullptr}}, "parameter[0].HasMember(\"Z\") in node A"},
+      {{{"/Nodes/Node/0/P", "2"}}, "parameter[0][\"P\"].IsString() in node A"},
+      {{{"/Nodes/Node/0", "\"A\""}}, "parameter[0].HasMember(\"Name\") in node entry 1"},
       {{{"/Components", nullptr}}, "jsond.HasMember(\"Components\")"},
       {{{"/Components/Component", "\"x\""}}, "parameter.IsArray()"},
-      {{{"/Components/Component/0/Type", "1"}}, "parameter[0][\"Type\"].IsString()"},
-      {{{"/Components/Component/1/ArmNodes", "\"A\""}}, "parameter1.IsArray()"},
-      {{{"/Components/Component/0/ArmNodes", "[]"}}, "parameter1.Size() > 0"},
-      {{{"/Components/Component/1/ArmNodes", "[\"A\"]"}}, "parameter1.Size() > 1"},
-      {{{"/Components/Component/1/ArmNodes/1", "2"}}, "parameter1[1].IsString()"},
-      {{{"/Components/Component/1/MF", "1"}}, "parameter[1][\"MF\"].IsString()"},
-      {{{"/Components/Component/1/Feature", "{}"}}, "parameter2.IsArray()"},
-      {{{"/Components/Component/1/Feature", "[]"}}, "parameter2.Size() > 0"},
-      {{{"/Components/Component/1/Feature/0", "[]"}}, "parameter2[0].HasMember(\"Value\")"},
-      {{{"/Components/Component/1/Feature/0/Value", "\"1\""}}, "parameter3.IsArray()"},
-      {{{"/Components/Component/1/Feature/0/Value/1", "0.6"}}, "parameter3[1].IsString()"},
+      {{{"/Components/Component/1/Name", "[]"}}, "parameter[1][\"Name\"].IsString() in component entry 2"},
+      {{{"/Components/Component/0/Type", "1"}}, "parameter[0][\"Type\"].IsString() in component In"},
+      {{{"/Components/Component/1/ArmNodes", "\"A\""}}, "parameter1.IsArray() in component Hole"},
+      {{{"/Components/Component/0/ArmNodes", "[]"}}, "parameter1.Size() > 0 in component In"},
+      {{{"/Components/Component/1/ArmNodes", "[\"A\"]"}}, "parameter1.Size() > 1 in component Hole"},
+      {{{"/Components/Component/1/ArmNodes/1", "2"}}, "parameter1[1].IsString() in component Hole"},
+      {{{"/Components/Component/1/MF", "1"}}, "parameter[1][\"MF\"].IsString() in component Hole"},
+      {{{"/Components/Component/1/Feature", "{}"}}, "parameter2.IsArray() in component Hole"},
+      {{{"/Components/Component/1/Feature", "[]"}}, "parameter2.Size() > 0 in component Hole"},
+      {{{"/Components/Component/1/Feature/0", "[]"}}, "parameter2[0].HasMember(\"Value\") in component Hole"},
+      {{{"/Components/Component/1/Feature/0/Value", "\"1\""}}, "parameter3.IsArray() in component Hole"},
+      {{{"/Components/Component/1/Feature/0/Value/1", "0.6"}}, "parameter3[1].IsString() in component Hole"},
   };
   for (const BadCase& c : cases) {
     Fresh();
@@ -513,20 +540,122 @@ TEST_F(MeshJsonTest, SurplusValuesAndShortEntriesAreRefusedByName) {
   }
 }
 
-TEST_F(MeshJsonTest, ExpressionErrorsEndWithTheParserMessage) {
+// An expression error names the field whose text failed, its text, then the parser's message.
+// A relaxation factor of 0 freezes the unknowns, so the convergence test passes on the initial
+// field; temperatures at or below 0 K and, in a compressible case, absolute pressures at or below
+// 0 Pa give NaN or negative pressures. All are refused once the case is read, naming the value.
+TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
+  struct StartCase {
+    std::vector<Edit> edits;
+    std::string message;  // empty: accepted
+  };
+  const std::string relax = "Mesh: the relaxation factor of the ";
+  const std::string factorRule = ": a relaxation factor must be a finite number above 0";
+  const std::string temperatureRule = " K: a temperature must be a finite number above 0 K";
+  const std::string pressureRule = " Pa: an absolute pressure must be a finite number above 0 Pa";
+  const char* const relaxPath = "/SimulationData/ConvergenceData/RelaxFactor";
+  const std::vector<StartCase> cases = {
+      {{{relaxPath, R"(["0", "1", "1"])"}}, relax + "mass flow is 0 (RelaxFactor[0])" + factorRule},
+      {{{relaxPath, R"(["1", "-0.5", "1"])"}}, relax + "pressure is -0.5 (RelaxFactor[1])" + factorRule},
+      {{{relaxPath, R"j(["1", "1", "(1/0)"])j"}}, relax + "temperature is inf (RelaxFactor[2])" + factorRule},
+      {{{relaxPath, R"(["1", "1", "abc"])"}}, "Mesh: RelaxFactor[2] \"abc\" cannot be evaluated: " +
+                                                ParserMessage("abc", "L")},
+      {{{relaxPath, R"(["1", "1"])"}}, relax + "temperature is 0 (RelaxFactor gives 2 values)" + factorRule},
+      {{{relaxPath, R"(["1"])"}}, relax + "pressure is 0 (RelaxFactor gives 1 value)" + factorRule},
+      {{{relaxPath, "[]"}}, relax + "mass flow is 0 (RelaxFactor gives 0 values)" + factorRule},
+      {{{relaxPath, R"(["1.5", "2", "0.01"])"}}, ""},
+      {{{"/Components/Component", "[]"}}, "Mesh: the case file @ holds no component"},
+      {{{"/Components/Component", "[]"}, {relaxPath, "[]"}}, "Mesh: the case file @ holds no component"},
+      {{{"/Components/Component/0/Feature/0/Value/0", "\"0\""}},
+       "Mesh: component In (type 1): the pressure, value 1, is 0" + pressureRule},
+      {{{"/Components/Component/0/Feature/0/Value/0", "\"-1e5\""}},
+       "Mesh: component In (type 1): the pressure, value 1, is -100000" + pressureRule},
+      {{{"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
+       "Mesh: component In (type 1): the temperature, value 2, is 0" + temperatureRule},
+      {{{"/Components/Component/0/Feature/0/Value/1", "\"(1/0)\""}},
+       "Mesh: component In (type 1): the temperature, value 2, is inf" + temperatureRule},
+      {{{"/Components/Component/0/Type", "\"2\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-1\""}},
+       "Mesh: component In (type 2): the pressure, value 1, is -1" + pressureRule},
+      {{{"/Components/Component/0/Type", "\"4\""}, {"/Components/Component/0/Feature/0/Value/1", "\"-1\""}},
+       "Mesh: component In (type 4): the temperature, value 2, is -1" + temperatureRule},
+      // A mass-flow boundary gives a mass flow, which may be negative, as value 1.
+      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-0.1\""}}, ""},
+      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
+       "Mesh: component In (type 3): the temperature, value 2, is 0" + temperatureRule},
+      // A switched-off boundary still sets its node's start pressure.
+      {{{"/Components/Component/0/Use", "\"0\""}, {"/Components/Component/0/Feature/0/Value/0", "\"0\""}},
+       "Mesh: component In (type 1): the pressure, value 1, is 0" + pressureRule},
+      {{{"/SimulationData/InitialField", R"({ "T": "0" })"}},
+       "Mesh: the initial temperature (InitialField T) is 0" + temperatureRule},
+      {{{"/SimulationData/InitialField", R"({ "T": "-5", "MF": "-1", "P": "-1" })"}},
+       "Mesh: the initial temperature (InitialField T) is -5" + temperatureRule},
+      {{{"/SimulationData/InitialField", R"({ "MF": "-1", "P": "-1" })"}}, ""},
+      {{{"/Nodes/Node/0/P", "\"-5\""}}, "Mesh: node A: the specified pressure P is -5" + pressureRule},
+      {{{"/Nodes/Node/0/P", "\"2e5\""}}, ""},
+      // An incompressible case may give gauge pressures; its temperatures are still absolute.
+      {{{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+        {"/Components/Component/0/Feature/0/Value/0", "\"-1e5\""},
+        {"/Nodes/Node/0/P", "\"-5\""}},
+       ""},
+      {{{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+        {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
+       "Mesh: component In (type 1): the temperature, value 2, is 0" + temperatureRule},
+  };
+  for (const StartCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    std::string expected = c.message;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
+    EXPECT_EQ(r.failed, !expected.empty()) << r.message;
+    EXPECT_EQ(r.message, expected);
+    EXPECT_EQ(r.status, r.failed ? kStatusBadInput : 0);
+  }
+}
+
+TEST_F(MeshJsonTest, ExpressionErrorsNameTheFieldThenGiveTheParserMessage) {
   struct ParserCase {
     std::vector<Edit> edits;
     std::string message;
   };
+  const auto field = [](const std::string& where, const std::string& text, const std::string& variable = "") {
+    return "Mesh: " + where + " \"" + text + "\" cannot be evaluated: " + ParserMessage(text, variable);
+  };
+  const auto parameter = [](const std::string& name) {
+    return "Mesh: parameter \"" + name + "\" cannot be defined: " + ParserMessage("0", name);
+  };
   const std::vector<ParserCase> cases = {
       // The user parameters are not yet defined when the switches are read.
-      {{{"/SimplifiedInput", "\"L\""}}, ParserMessage("L")},
-      {{{"/OutputFormat", "\"L*2\""}}, ParserMessage("L*2")},
-      {{{"/Nodes/Node/0/X", "\"L+\""}}, ParserMessage("L+", "L")},
-      {{{"/Nodes/Node/0/Y", "\"\""}}, ParserMessage("")},
-      {{{"/Components/Component/1/Feature/0/Value/1", "\"Q\""}}, ParserMessage("Q")},
-      {{{"/Parameters/Parameter/0/Name", "\"1abc\""}}, ParserMessage("0", "1abc")},
-      {{{"/Parameters/Parameter/0/Name", "\"_pi\""}}, ParserMessage("0", "_pi")},
+      {{{"/SimplifiedInput", "\"L\""}}, field("SimplifiedInput", "L")},
+      {{{"/OutputFormat", "\"L*2\""}}, field("OutputFormat", "L*2")},
+      {{{"/SimulationData/TurbineData/SolveSwirl", "\"on\""}}, field("SolveSwirl", "on")},
+      {{{"/SimulationData/InitialField", R"({ "T": "T0" })"}}, field("InitialField T", "T0")},
+      {{{"/SimulationData/Restart", "\"yes\""}}, field("Restart", "yes")},
+      {{{"/SimulationData/ConvergenceData/ConvergenceData/2", "\"L/\""}}, field("ConvergenceData[2]", "L/", "L")},
+      {{{"/SimulationData/ConvergenceData/MaxIter", "\"N\""}}, field("MaxIter", "N", "L")},
+      {{{"/SimulationData/TurbineData/RotationalSpeed/1", "\"rpm\""}}, field("RotationalSpeed[1]", "rpm", "L")},
+      {{{"/SimulationData/ConvergenceData/RelaxFactor/0", "\"(L\""}}, field("RelaxFactor[0]", "(L", "L")},
+      {{{"/Nodes/Node/0/X", "\"L+\""}}, field("node A: X", "L+", "L")},
+      {{{"/Nodes/Node/0/Y", "\"\""}}, field("node A: Y", "")},
+      {{{"/Nodes/Node/0/Z", "\"sin(\""}}, field("node A: Z", "sin(")},
+      {{{"/Nodes/Node/0/P", "\"p0\""}}, field("node A: P", "p0", "L")},
+      {{{"/Components/Component/1/Feature/0/Value/1", "\"Q\""}}, field("component Hole: value 2", "Q")},
+      {{{"/Components/Component/0/Feature/0/Value/0", "\"*2\""}}, field("component In: value 1", "*2")},
+      {{{"/Components/Component/1/MF", "\"m\""}}, field("component Hole: MF", "m", "L")},
+      {{{"/Components/Component/0/Use", "\"off\""}}, field("component In: Use", "off", "L")},
+      {{{"/Parameters/Parameter/0/Name", "\"1abc\""}}, parameter("1abc")},
+      {{{"/Parameters/Parameter/0/Name", "\"_pi\""}}, parameter("_pi")},
+      // With simplified input the position is that of the value as the case gives it: the third
+      // value of a type-104 entry lands at position 3 of the expanded list, the ninth at 11.
+      {{{"/SimplifiedInput", "\"1\""},
+        {"/Components/Component/1/Type", "\"104\""},
+        {"/Components/Component/1/Feature/0/Value",
+         R"(["1", "1", "bad", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"])"}},
+       field("component Hole: value 3", "bad", "L")},
+      {{{"/SimplifiedInput", "\"1\""},
+        {"/Components/Component/1/Type", "\"104\""},
+        {"/Components/Component/1/Feature/0/Value",
+         R"(["1", "1", "1", "1", "1", "1", "1", "1", "L+", "1", "1", "1", "1", "1", "1"])"}},
+       field("component Hole: value 9", "L+", "L")},
   };
   for (const ParserCase& c : cases) {
     Fresh();
@@ -538,16 +667,16 @@ TEST_F(MeshJsonTest, ExpressionErrorsEndWithTheParserMessage) {
   }
 }
 
-TEST_F(MeshJsonTest, FormatsOtherThanTheThreeReadNothing) {
+TEST_F(MeshJsonTest, FormatsOtherThanTheThreeAreRefused) {
   WriteFile(dir + "/case.inp", CaseText());
   for (int format : {0, 4, -1}) {
     Fresh();
     const ReadOutcome r = ReadPath(dir + "/case.inp", format);
-    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.message, "Mesh: input format " + std::to_string(format) +
+                             " is none of 1 (keyword text), 2 (JSON) and 3 (keyword text of the converter)");
+    EXPECT_EQ(r.status, kStatusBadInput);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(NodeMap.empty());
     EXPECT_TRUE(ComponentMap.empty());
-    EXPECT_EQ(Case.NumNodes, 0);
   }
 }
 
@@ -589,8 +718,10 @@ TEST_F(MeshJsonProgramTest, FailedCheckOrExpressionExitsBeforeAnyOutputFile) {
     std::string message;
   };
   const std::vector<Broken> cases = {
-      {R"("ArmNodes": ["Plenum", "Exit"])", R"("ArmNodes": "Plenum")", "", "Mesh: check failed: parameter1.IsArray()"},
-      {R"("MaxIter": "Nmax")", R"("MaxIter": "Nmax+")", "", ParserMessage("Nmax+", "Nmax")},
+      {R"("ArmNodes": ["Plenum", "Exit"])", R"("ArmNodes": "Plenum")", "",
+       "Mesh: check failed: parameter1.IsArray() in component ExitOrifice"},
+      {R"("MaxIter": "Nmax")", R"("MaxIter": "Nmax+")", "",
+       "Mesh: MaxIter \"Nmax+\" cannot be evaluated: " + ParserMessage("Nmax+", "Nmax")},
       {"", "", R"({ "Material": { "Name": "Air" } })", "Mesh: check failed: parameter.IsArray()"},
       {R"("Name": "ExitOrifice", "Type": "13")", R"("Name": "ExitOrifice", "Type": "22")", "",
        "Mesh: component ExitOrifice: type code 22 has no element model"},

@@ -294,7 +294,7 @@ TEST_F(NetworkTest, SwirlStorageFollowsTheSwitchAtCreation) {
   EXPECT_TRUE(Build("After", "13", {"A", "B"}, {"0.001", "0.6"}).HasSW);
 }
 
-TEST_F(NetworkTest, ValueThatCannotBeEvaluatedEndsWithTheParserMessage) {
+TEST_F(NetworkTest, ValueThatCannotBeEvaluatedNamesComponentAndPositionThenGivesTheParserMessage) {
   mu::Parser reference;
   reference.DefineVar("L", &parser.Values.front());
   std::string expected;
@@ -309,7 +309,7 @@ TEST_F(NetworkTest, ValueThatCannotBeEvaluatedEndsWithTheParserMessage) {
     Build("Bad", "13", {"A", "B"}, {"L+Q", "0.6"});
     ADD_FAILURE() << "an undefined name was evaluated";
   } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()), expected);
+    EXPECT_EQ(std::string(e.what()), "Mesh: component Bad: value 1 \"L+Q\" cannot be evaluated: " + expected);
     EXPECT_EQ(e.Status(), kStatusBadInput);
   }
 }

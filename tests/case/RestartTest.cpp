@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -273,13 +274,18 @@ TEST_F(RestartTest, AFileOfTheWrongShapeEndsTheRunWithTheFailedCheck) {
     std::string check;
   };
   const std::vector<BadFile> cases = {
-      {"", "jsond.IsObject()"},
+      // A syntax error gives the file ("@"), the line and column and rapidjson's reason.
+      {"", "jsond.IsObject(): @ is not JSON at line 1, column 1: The document is empty."},
       {"[]", "jsond.IsObject()"},
-      {"{\"Components\":[],\"Nodes\":[]", "jsond.IsObject()"},
-      {"{\"Components\":[],\"Nodes\":[]} trailing", "jsond.IsObject()"},
-      {std::string(100000, '['), "jsond.IsObject()"},
+      {"{\"Components\":[],\"Nodes\":[]",
+       "jsond.IsObject(): @ is not JSON at line 2, column 1: Missing a comma or '}' after an object member."},
+      {"{\"Components\":[],\"Nodes\":[]} trailing",
+       "jsond.IsObject(): @ is not JSON at line 1, column 30: The document root must not be followed by other values."},
+      {std::string(100000, '['), "jsond.IsObject(): @ is not JSON at line 2, column 1: Invalid value."},
+      {deep, "jsond.IsObject()"},
       // The comment cut also applies inside a quoted value, which breaks the text there.
-      {"{\"Components\":[],\n\"Nodes\":[{\"Name\":\"N#1\",\"TP\":\"1\",\"TT\":\"1\"}]}", "jsond.IsObject()"},
+      {"{\"Components\":[],\n\"Nodes\":[{\"Name\":\"N#1\",\"TP\":\"1\",\"TT\":\"1\"}]}",
+       "jsond.IsObject(): @ is not JSON at line 2, column 20: Invalid escape character in string."},
       {"{\"Nodes\":[]}", "jsond.HasMember(\"Components\")"},
       {"{\"Components\":{},\"Nodes\":[]}", "parameter.IsArray()"},
       {"{\"Components\":[],\"Nodes\":\"N1\"}", "parameter.IsArray()"},
@@ -306,14 +312,82 @@ TEST_F(RestartTest, AFileOfTheWrongShapeEndsTheRunWithTheFailedCheck) {
       CaptureOutput([&] { ReadRestartFile(Rst().c_str()); });
       ADD_FAILURE() << "no failed check for: " << bad.text.substr(0, 200);
     } catch (const FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), "Restart: check failed: " + bad.check) << bad.text.substr(0, 200);
-      EXPECT_NE(e.Status(), 0);
+      std::string expected = "Restart: check failed: " + bad.check;
+      if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, Rst());
+      EXPECT_EQ(std::string(e.what()), expected) << bad.text.substr(0, 200);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
     }
   }
 }
 
-TEST_F(RestartTest, AMissingFileIsAFailedCheck) {
-  EXPECT_THROW(ReadRestartFile((dir + "/none.rst").c_str()), FatalError);
+TEST_F(RestartTest, AFileThatCannotBeOpenedOrReadIsNamed) {
+  struct FileCase {
+    std::string path;
+    std::string message;
+  };
+  std::filesystem::create_directory(dir + "/folder.rst");
+  const std::vector<FileCase> cases = {
+      {dir + "/none.rst", "Restart: the restart file " + dir + "/none.rst cannot be opened"},
+      {dir + "/folder.rst", "Restart: the restart file " + dir + "/folder.rst cannot be read"},
+  };
+  for (const FileCase& c : cases) {
+    try {
+      ReadRestartFile(c.path.c_str());
+      ADD_FAILURE() << c.path;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+  }
+}
+
+// strtod takes "nan", "inf" and numbers past the double range; a state cannot start from them,
+// nor from a temperature at or below 0 K. The entry is named, before its record changes.
+TEST_F(RestartTest, NumbersThatAreNotFiniteAndTemperaturesAtOrBelowZeroAreRefusedByEntry) {
+  struct BadNumber {
+    std::string key, text;  // in the arm entry of In, or with "node" in the node entry of N1
+    bool node;
+    std::string message;
+  };
+  const std::vector<BadNumber> cases = {
+      {"MF", "nan", false, "Restart: component In, arm 1: MF \"nan\" is not a finite number"},
+      {"TP", "inf", false, "Restart: component In, arm 1: TP \"inf\" is not a finite number"},
+      {"SP", "-Infinity", false, "Restart: component In, arm 1: SP \"-Infinity\" is not a finite number"},
+      {"DEN", "1e999", false, "Restart: component In, arm 1: DEN \"1e999\" is not a finite number"},
+      {"A", " NAN(0x1)", false, "Restart: component In, arm 1: A \" NAN(0x1)\" is not a finite number"},
+      {"SW", "nan", false, "Restart: component In, arm 1: SW \"nan\" is not a finite number"},
+      {"TT", "0", false,
+       "Restart: component In, arm 1: TT is 0 K: a temperature must be a finite number above 0 K"},
+      {"TT", "-12.5", false,
+       "Restart: component In, arm 1: TT is -12.5 K: a temperature must be a finite number above 0 K"},
+      {"TP", "inf", true, "Restart: node N1: TP \"inf\" is not a finite number"},
+      {"SW", "-inf", true, "Restart: node N1: SW \"-inf\" is not a finite number"},
+      {"TT", "0.0", true, "Restart: node N1: TT is 0 K: a temperature must be a finite number above 0 K"},
+  };
+  const std::string arm =
+      R"({"ArmID":"1","A":"1","MF":"1","TP":"1","TT":"1","SP":"1","ST":"1","MA":"1","V":"1","DEN":"1","SW":"1"})";
+  const std::string node = R"({"Name":"N1","TP":"1","TT":"1","SW":"1"})";
+  for (const BadNumber& b : cases) {
+    ResetCaseState();
+    Case.SolveSwirl = true;
+    AddTestComponent("In", 1, {"N1"});
+    SetArm(ComponentMap[1], 0, kArm1);
+    NodeMap[1].TP = 5.0;
+    std::string badArm = arm, badNode = node;
+    std::string& entry = b.node ? badNode : badArm;
+    const std::string member = "\"" + b.key + "\":\"1\"";
+    entry.replace(entry.find(member), member.size(), "\"" + b.key + "\":\"" + b.text + "\"");
+    WriteFile(Rst(), R"({"Components":[{"Name":"In","Arms":[)" + badArm + R"(]}],"Nodes":[)" + badNode + "]}");
+    try {
+      ReadRestartFile(Rst().c_str());
+      ADD_FAILURE() << b.message;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), b.message);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+    if (!b.node) ExpectArm(ComponentMap[1], 0, kArm1, true);
+    EXPECT_EQ(NodeMap[1].TP, 5.0);
+  }
 }
 
 }  // namespace

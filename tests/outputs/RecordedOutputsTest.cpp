@@ -84,7 +84,7 @@ const FixtureCase kFixtures[] = {
     {"secondary_air_system", true, "2", "own"},
     {"incompressible_loop", true, "2", "own"},
     {"channels", false, "2", "own"},
-    {"choked_orifice", false, "2", "air.mtl"},
+    {"choked_orifice", false, "2", "own"},
     {"discharge_holes", false, "2", "own"},
     {"ducts", false, "2", "own"},
     {"impingement", false, "2", "own"},

@@ -64,4 +64,34 @@ TEST_F(ConfigFileTest, ReadConfigFileSetsNameAndFormat) {
   std::filesystem::current_path(cwd);
 }
 
+// A configuration file saved on another system still names its case: a byte-order mark before
+// the first line, carriage returns and tabs at the ends of lines go as blanks do.
+TEST_F(ConfigFileTest, ForeignLineEndsByteOrderMarkAndTabsAreCleanedAway) {
+  struct ConfigCase {
+    std::string text;
+    std::string name;
+    int format;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<ConfigCase> cases = {
+      {"case7\r\n2\r\n", "CASE7", 2},
+      {bom + "case7\n3\n", "CASE7", 3},
+      {bom + "\t #case7# \t\r\n\t1\t\r\n", "CASE7", 1},
+      {"\tcase 7\t\n2", "CASE 7", 2},
+      {"# case #\r\n", " CASE ", 0},  // blanks inside the '#' stay, as CleanLine keeps them
+      {bom + "\r\n\r\n", "", 0},
+      {"x" + bom + "\n2\n", "X" + bom, 2},  // a mark elsewhere is text
+      {"case\n" + bom + "2\n", "CASE", 0},  // and on the second line too
+      {"case\n99999999999999\n", "CASE", 2147483647},
+  };
+  const std::string path = MakeTempDir() + "/ORV2017.cfg";
+  for (const ConfigCase& c : cases) {
+    ResetCaseState();
+    WriteFile(path, c.text);
+    ASSERT_TRUE(ReadConfigFile(path));
+    EXPECT_EQ(Case.CaseName, c.name) << c.text;
+    EXPECT_EQ(Case.InputFormat, c.format) << c.text;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,6 +71,52 @@ TEST_F(FiniteCheckTest, LinesFromTheParallelPassNeverInterleave) {
     expected.insert(name + "-df[3]:nan");
   }
   EXPECT_EQ(seen, expected);
+}
+
+// The reported state: every arm quantity and node value that the outputs hold is tested, the
+// first that is not finite is named, and the model outputs FH are left out.
+TEST_F(FiniteCheckTest, TheFirstStateValueThatIsNotFiniteIsNamed) {
+  struct StateCase {
+    std::function<void(Component&, Node&)> spoil;
+    std::string line;  // empty: the state passes
+  };
+  const std::vector<StateCase> cases = {
+      {[](Component&, Node&) {}, ""},
+      {[](Component& c, Node&) { c.FH = {kInf, kNaN, -kInf, 1.0}; }, ""},
+      {[](Component& c, Node&) { c.VIS[0] = kNaN; }, ""},  // not reported in the outputs
+      {[](Component& c, Node&) { c.MF[0] = kNaN; }, "Component Hole arm 1: MF is not finite (nan)\n"},
+      {[](Component& c, Node&) { c.TP[1] = kInf; }, "Component Hole arm 2: TP is not finite (inf)\n"},
+      {[](Component& c, Node&) { c.TT[0] = -kInf; }, "Component Hole arm 1: TT is not finite (-inf)\n"},
+      {[](Component& c, Node&) { c.SP[1] = kNaN; }, "Component Hole arm 2: SP is not finite (nan)\n"},
+      {[](Component& c, Node&) { c.ST[0] = kInf; }, "Component Hole arm 1: ST is not finite (inf)\n"},
+      {[](Component& c, Node&) { c.MA[1] = kInf; }, "Component Hole arm 2: MA is not finite (inf)\n"},
+      {[](Component& c, Node&) { c.V[0] = kNaN; }, "Component Hole arm 1: V is not finite (nan)\n"},
+      {[](Component& c, Node&) { c.DEN[1] = kInf; }, "Component Hole arm 2: DEN is not finite (inf)\n"},
+      {[](Component& c, Node&) { c.A[0] = kInf; }, "Component Hole arm 1: A is not finite (inf)\n"},
+      {[](Component& c, Node&) { c.SW[1] = kNaN; }, "Component Hole arm 2: SW is not finite (nan)\n"},
+      {[](Component& c, Node&) { c.A[2] = kNaN; }, ""},  // no third arm
+      {[](Component&, Node& n) { n.TP = kNaN; }, "Node N2: TP is not finite (nan)\n"},
+      {[](Component&, Node& n) { n.TT = kInf; }, "Node N2: TT is not finite (inf)\n"},
+      {[](Component&, Node& n) { n.SW = -kInf; }, "Node N2: SW is not finite (-inf)\n"},
+      // Components come before nodes.
+      {[](Component& c, Node& n) { n.TP = kNaN, c.V[1] = kNaN; }, "Component Hole arm 2: V is not finite (nan)\n"},
+  };
+  for (bool swirl : {true, false}) {
+    for (const StateCase& sc : cases) {
+      ResetCaseState();
+      Case.SolveSwirl = swirl;
+      AddTestComponent("In", 1, {"N1"});
+      const int hole = AddTestComponent("Hole", 13, {"N1", "N2"});
+      sc.spoil(ComponentMap[hole], NodeMap[2]);
+      bool finite = true;
+      const std::string out = CaptureOutput([&] { finite = CheckStateFinite(); });
+      // Swirl values exist only when swirl is solved.
+      const bool swirlLine = sc.line.find("SW ") != std::string::npos;
+      const std::string expected = swirlLine && !swirl ? "" : sc.line;
+      EXPECT_EQ(out, expected) << sc.line << " swirl " << swirl;
+      EXPECT_EQ(finite, expected.empty()) << sc.line << " swirl " << swirl;
+    }
+  }
 }
 
 }  // namespace

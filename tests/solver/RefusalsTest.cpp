@@ -1,0 +1,131 @@
+// Bad input run through the built program: every refusal ends with its status and a message that
+// names the cause before any output file exists; a run whose state stops being finite writes its
+// outputs for diagnosis and never reports convergence.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "case/Case.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/" + name); }
+
+// `text` with its first `from` replaced by `to`; `from` must be there.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct BadRun {
+  const char* item;
+  std::map<std::string, std::string> files;  // written into the case folder
+  int status;
+  std::vector<std::string> words;  // each must stand in the console output (standard output and error)
+  bool outputs = false;            // the .out, .rst and .txy of the case exist
+  std::vector<std::string> args = {"case", "0", "2", "0"};
+  std::string caseName = "case";
+  std::vector<std::string> absent = {};  // words that must not stand in it
+};
+
+TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
+  const std::string json = Fixture("choked_orifice.inp");  // an inlet, an orifice "Hole", an outlet
+  const std::string air = Fixture("air.mtl");
+  const std::string f1 = Fixture("kw_orifice_f1.inp");
+  const std::string restartOn = Replaced(json, R"("SimulationType": "CompressibleSteady",)",
+                                         R"("SimulationType": "CompressibleSteady", "Restart": "1",)");
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const std::string restart =
+      "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\"A\":\"1e-4\",\"MF\":\"nan\",\"TP\":\"5e5\","
+      "\"TT\":\"300\",\"SP\":\"5e5\",\"ST\":\"300\",\"MA\":\"0\",\"V\":\"0\",\"DEN\":\"5\"}]}],\"Nodes\":[]}";
+  const std::vector<BadRun> runs = {
+      {"1: nesting deeper than any stack", {{"case.inp", "{\"Name\":" + std::string(200000, '[')}, {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: check failed: jsond.IsObject(): case.inp is not JSON at line 2, column 1"}},
+      {"1: deep nesting in a member the reader ignores",
+       {{"case.inp", Replaced(json, R"("User": "tests",)", R"("User": "tests", "Extra": )" + deep + ",")},
+        {"case.mtl", air}},
+       0, {"Convergent!"}, true},
+      {"1: a deep material file", {{"case.inp", json}, {"case.mtl", "{\"Material\":" + deep + "}"}}, kStatusBadInput,
+       {"Mesh: check failed: parameter[0].HasMember(\"Name\")"}},
+      {"1: a deep restart file", {{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst", deep}}, kStatusBadInput,
+       {"Restart: check failed: jsond.IsObject()"}},
+      {"3: a restart value that is not a number",
+       {{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst", restart}},
+       kStatusBadInput, {"Restart: component Hole, arm 1: MF \"nan\" is not a finite number"}},
+      {"3: a gas whose state is not finite (γ = 1)",
+       {{"case.inp", json}, {"case.mtl", Replaced(air, R"("Gam": "1.4")", R"("Gam": "1.0")")}},
+       kStatusNonFiniteState, {"iter:1\n", ": MF is not finite (", "Non-finite state!\n"}, true, {"case", "0", "2", "0"},
+       "case", {"iter:2\n"}},
+      {"4: a relaxation factor of 0",
+       {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1", "0", "1"])")},
+        {"case.mtl", air}},
+       kStatusBadInput, {"the relaxation factor of the pressure is 0 (RelaxFactor[1])"}},
+      {"4: a keyword case without a RELA line", {{"case.inp", Replaced(f1, "RELA\n0.8 0.5 1 1e-6 1e-6 1e-6\n", "")}},
+       kStatusBadInput, {"the relaxation factor of the mass flow is 0 (the case has no RELA line)"}, false,
+       {"case", "0", "1", "0"}},
+      {"5: an inlet at 0 K",
+       {{"case.inp", Replaced(json, R"(["500000", "300", "0.01"])", R"(["500000", "0", "0.01"])")},
+        {"case.mtl", air}},
+       kStatusBadInput, {"component Inlet (type 1): the temperature, value 2, is 0 K"}},
+      {"5: an outlet at a negative absolute pressure",
+       {{"case.inp", Replaced(json, R"(["100000", "300", "0.01"])", R"(["-100000", "300", "0.01"])")},
+        {"case.mtl", air}},
+       kStatusBadInput, {"component Outlet (type 2): the pressure, value 1, is -100000 Pa"}},
+      {"6: an unknown simulation type",
+       {{"case.inp", Replaced(json, "CompressibleSteady", "Compressible")}, {"case.mtl", air}}, kStatusBadInput,
+       {"SimulationType \"Compressible\" is neither \"CompressibleSteady\" nor \"IncompressibleSteady\""}},
+      {"8: an empty network",
+       {{"case.inp", json.substr(0, json.find(R"("Components": { "Component": [)")) +
+                         R"("Components": { "Component": [] } })"},
+        {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds no component"}},
+      {"8: inlets and outlets of a converter case read as input format 1",
+       {{"case.inp", Fixture("kw_loss_f3.inp").substr(0, Fixture("kw_loss_f3.inp").find("ELEM"))}}, kStatusBadInput,
+       {"Mesh: the case file case.inp holds no component"}, false, {"case", "0", "1", "0"}},
+      {"9: a material the file lacks", {{"case.inp", Replaced(json, R"("Material": "Air")", R"("Material": "Steam")")},
+                                        {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: material \"Steam\" not found: the material file case.mtl holds \"Air\""}},
+      {"9: a material without a material file", {{"case.inp", json}}, kStatusBadInput,
+       {"Mesh: material \"Air\" not found: the material file case.mtl cannot be opened, and the default gas is "
+        "\"Gas\""}},
+      {"10: a JSON case file that does not exist", {{"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be opened"}},
+      {"10: a configuration file saved on another system",
+       {{"ORV2017.cfg", "\xEF\xBB\xBF  case9 \t\r\n2\r\n"}, {"CASE9.inp", json}, {"CASE9.mtl", air}}, 0,
+       {"Case:CASE9\n", "Convergent!"}, true, {}, "CASE9"},
+      {"11: an expression that cannot be evaluated",
+       {{"case.inp", Replaced(json, R"(["A", "Cd"])", R"(["A", "Cd*"])")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: component Hole: value 2 \"Cd*\" cannot be evaluated: "}},
+      {"11: a JSON syntax error", {{"case.inp", Replaced(json, R"("User": "tests",)", R"("User": "tests")")},
+                                   {"case.mtl", air}},
+       kStatusBadInput, {"case.inp is not JSON at line 6, column 3: Missing a comma or '}' after an object member."}},
+      {"11: a failed member check inside a component",
+       {{"case.inp", Replaced(json, R"("Type": "13", "ArmNodes": ["In", "Out"])", R"("Type": "13", "ArmNodes": ["In"])")},
+        {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: check failed: parameter1.Size() > 1 in component Hole"}},
+  };
+  for (const BadRun& b : runs) {
+    SCOPED_TRACE(b.item);
+    const std::string dir = MakeTempDir();
+    for (const auto& file : b.files) WriteFile(dir + "/" + file.first, file.second);
+    const ProgramRun run = RunProgram(dir, b.args);
+    EXPECT_EQ(run.status, b.status) << b.item << "\n" << run.out << run.err;
+    const std::string console = run.out + run.err;
+    for (const std::string& word : b.words) EXPECT_NE(console.find(word), std::string::npos) << word << "\n" << console;
+    for (const std::string& word : b.absent) EXPECT_EQ(console.find(word), std::string::npos) << word << "\n" << console;
+    if (b.status != 0) {
+      EXPECT_EQ(run.out.find("Convergent!"), std::string::npos);
+    }
+    for (const char* ext : {".out", ".rst", ".txy"}) {
+      const std::string file = b.caseName + ext;
+      const auto given = b.files.find(file);
+      if (given != b.files.end() && !b.outputs) EXPECT_EQ(ReadFile(dir + "/" + file), given->second) << ext;
+      else EXPECT_EQ(PathExists(dir + "/" + file), b.outputs) << ext;
+    }
+  }
+}
+
+}  // namespace
