@@ -80,6 +80,7 @@ int Run(int argc, char** argv) {
   EnableFlushToZero();
   EnableFlushToZeroOnWorkers();
   KeepFreedMemoryForReuse();
+  IgnoreFileSizeSignal();
 
   int convertOption = 0;
   int addPressureLoss = 0;
@@ -147,9 +148,11 @@ int Run(int argc, char** argv) {
   const bool converged = Iterate(simulationType);
   std::printf("%s", converged ? "Convergent!\n" : "Max iteration reached!\n");
 
-  OutputResults();
-  WriteRestartFile();
-  if (Settings.WriteHistory) WriteConvergenceHistory();
+  // Each output file is written whatever became of the one before it, and the timing report
+  // follows; a file that could not be written ends the run with its own status.
+  bool written = OutputResults();
+  written = WriteRestartFile() && written;
+  if (Settings.WriteHistory) written = WriteConvergenceHistory() && written;
   PrintTimingReport();
 
   if (Case.InputFormat == 3 && converter) {
@@ -168,6 +171,7 @@ int Run(int argc, char** argv) {
 
   DeAllocateMemory();
   std::fflush(stdout);
+  if (!written) return kStatusOutputFailed;
   return Settings.Iter > Settings.MaxIter ? 1 : 0;
 }
 
