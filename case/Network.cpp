@@ -121,15 +121,16 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
     if (read > 2) c.A[0] = c.Feature[2];
     c.NumArms = 1;
   } else {
-    std::vector<std::string> values;
-    if (Case.SimplifiedInput && InRange(c.Type, 101, 199))
-      values = ExpandParameterList(record, c.Type);
-    else
-      values.assign(record.begin() + static_cast<std::ptrdiff_t>(firstValue), record.end());
-    if (values.size() > static_cast<std::size_t>(kMaxFeatures))
-      RefuseComponent(c.Name, std::to_string(values.size()) + " parameter values given, at most " +
+    // The value texts of the record itself, or the expanded list of a simplified entry.
+    std::vector<std::string> expanded;
+    const bool simplified = Case.SimplifiedInput && InRange(c.Type, 101, 199);
+    if (simplified) expanded = ExpandParameterList(record, c.Type);
+    const std::string* values = simplified ? expanded.data() : record.data() + firstValue;
+    const std::size_t count = simplified ? expanded.size() : given;
+    if (count > static_cast<std::size_t>(kMaxFeatures))
+      RefuseComponent(c.Name, std::to_string(count) + " parameter values given, at most " +
                                   std::to_string(kMaxFeatures) + " are allowed");
-    for (std::size_t k = 0; k < values.size(); ++k) c.Feature[k] = EvaluateNumberOrExpression(values[k], parser);
+    for (std::size_t k = 0; k < count; ++k) c.Feature[k] = EvaluateNumberOrExpression(values[k], parser);
     c.NumArms = 2;
     SetArmAreas(c);
   }
