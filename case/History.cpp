@@ -76,11 +76,13 @@ void WritePoint(TextBuffer& out, int iteration) {
   if (lineOpen) out.Char('\n');
 }
 
-// Data points formatted side by side: as many at a time as keep the texts near 32 MB together.
+// Bytes of one data point, about: iteration line, then up to 14 bytes a value.
+double PointBytes() { return 14.0 * (3.0 * ComponentMap.size() + NodeMap.size()) + 16.0; }
+
+// Data points formatted side by side: up to 16 at a time, fewer when their texts would pass 32 MB.
 int PointsPerBatch() {
-  const double pointBytes = 14.0 * (3.0 * ComponentMap.size() + NodeMap.size()) + 16.0;
-  const double batch = std::floor(32.0 * 1048576.0 / pointBytes);
-  return static_cast<int>(std::clamp(batch, 1.0, 256.0));
+  const double batch = std::floor(32.0 * 1048576.0 / PointBytes());
+  return static_cast<int>(std::clamp(batch, 1.0, 16.0));
 }
 
 }  // namespace
@@ -101,6 +103,7 @@ bool WriteConvergenceHistory() {
   file.Write(head);
 
   std::vector<TextBuffer> texts(static_cast<std::size_t>(std::min(PointsPerBatch(), std::max(points, 1))));
+  for (TextBuffer& text : texts) text.reserve(static_cast<std::size_t>(PointBytes()));
   for (int first = 1; first <= points; first += static_cast<int>(texts.size())) {
     const int count = std::min(static_cast<int>(texts.size()), points - first + 1);
     ParallelFor(count, [&](int k) { WritePoint(texts[static_cast<std::size_t>(k) - 1], first + k - 1); });

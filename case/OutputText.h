@@ -12,6 +12,8 @@
 
 // Room for any double in "%f" (309 digits, sign, point and six decimals) or "%g".
 constexpr std::size_t kNumberRoom = 330;
+// The writers pass their text to the file in pieces of about this size.
+constexpr std::size_t kWriteChunk = std::size_t(4) << 20;
 
 // Each writes its number at `out` and returns the end; the bytes are those of printf's format.
 char* FormatG(char* out, double value);  // "%g": six significant digits
@@ -93,14 +95,13 @@ class OutputFile {
     Write(std::string_view(text.str()));
     text.clear();
   }
-  // Writes and empties the buffer once it holds more than a few megabytes.
+  // Writes and empties the buffer once it holds kWriteChunk bytes.
   void WriteIfLarge(TextBuffer& text) {
-    if (text.size() >= kChunk) Write(text);
+    if (text.size() >= kWriteChunk) Write(text);
   }
   bool Commit();
 
  private:
-  static constexpr std::size_t kChunk = std::size_t(4) << 20;
   void Fail(const std::string& cause);
   std::string fileName_;
   std::string tempName_;

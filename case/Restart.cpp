@@ -166,6 +166,7 @@ bool WriteRestartFile() {
   OutputFile file(Case.CaseName + ".rst");
   TextBuffer out;
   if (file.IsOpen()) {
+    out.reserve(kWriteChunk + kWriteChunk / 8);
     WriteRestart(file, out);
     file.Write(out);
   }

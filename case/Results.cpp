@@ -166,6 +166,7 @@ bool OutputResults() {
   bool written = false;
   if (file.IsOpen()) {
     TextBuffer out;
+    out.reserve(kWriteChunk + kWriteChunk / 8);
     if (Case.OutputFormat == 1) WriteTable(file, out);
     else if (Case.OutputFormat == 2) WriteJsonLike(file, out);
     file.Write(out);

@@ -1,5 +1,6 @@
 // Line utilities shared by the text readers. Only the blank (0x20) and '#' are special.
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "case/Case.h"
@@ -26,12 +27,23 @@ std::string StripComment(const std::string& line) {
 }
 
 std::string ReadFileStripComments(const char* fileName) {
-  std::ifstream in(fileName);
+  std::ifstream in(fileName, std::ios::binary);
   if (!in) return std::string();
-  std::string result, line;
-  while (std::getline(in, line)) {
-    result += StripComment(line);
-    result += "\n";
+  // The whole file at once, then every line cut as StripComment cuts it and ended by a line
+  // break, a last line without one included.
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  std::string result;
+  result.reserve(text.size() + 1);
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t length = end - pos;
+    const void* hash = std::memchr(text.data() + pos, '#', length < 10001 ? length : 10001);
+    result.append(text, pos, hash ? static_cast<const char*>(hash) - (text.data() + pos) : length);
+    result += '\n';
+    pos = end + 1;
   }
   return result;
 }
