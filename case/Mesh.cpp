@@ -177,7 +177,6 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
 
   const Value& nodes = CheckedArray(Member(Member(jsond, "Nodes", "jsond"), "Node", Quoted("jsond", "Nodes")),
                                     "parameter");
-  NodeMap.reserve(NodeMap.size() + static_cast<int>(nodes.Size()));
   for (SizeType i = 0; i < nodes.Size(); ++i) {
     const Value& entry = nodes[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
@@ -196,7 +195,6 @@ void ReadJsonCase(const char* fileName, CaseParser& parser) {
 
   const Value& components = CheckedArray(
       Member(Member(jsond, "Components", "jsond"), "Component", Quoted("jsond", "Components")), "parameter");
-  ComponentMap.reserve(ComponentMap.size() + static_cast<int>(components.Size()));
   for (SizeType i = 0; i < components.Size(); ++i) {
     const Value& entry = components[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
