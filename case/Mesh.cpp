@@ -269,7 +269,7 @@ double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser) {
   }
   static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   char* end = nullptr;
-  double value = strtod_l(run.c_str(), &end, classic);
+  double value = classic ? strtod_l(run.c_str(), &end, classic) : std::strtod(run.c_str(), &end);
   if (!run.empty() && *end == '\0' && std::isfinite(value)) return value;
   // An expression may assign to a parameter ("L=5"); the parameters are put back afterwards, so
   // every later field sees the values the case defined.
