@@ -587,7 +587,8 @@ void PrintComparison(const std::vector<CaseResult>& results, const Options& opti
     for (const CaseResult& c : results) {
       if (!c.compared) continue;
       const double b = get(c.whole.before), a = get(c.whole.after);
-      std::printf(" %.3f / %.3f (%.2f) |", b, a, b > 0 ? a / b : 0.0);
+      if (b > 0) std::printf(" %.3f / %.3f (%.2f) |", b, a, a / b);
+      else std::printf(" %.3f / %.3f |", b, a);
     }
     std::printf("\n");
   };
