@@ -6,7 +6,10 @@
 // Every measurement runs in a fresh process (this program started again with --child), so the
 // peak memory of one case never hides the next. The parent generates the cases, starts the
 // children and prints the tables and the target ratios.
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -120,6 +124,7 @@ struct SolveComparison {
   double factorNonZeros = 0.0;  // L + U
   int blocks = 0;
   double difference = 0.0;  // max |x_layer − x_bare| / max |x_bare|
+  std::vector<double> settings;  // bare KLU per entry of kKluSettings (s, median)
 };
 
 // Our layer, called exactly as the solve step calls it.
@@ -153,12 +158,35 @@ double TimeLayer(LoopTimes& t, std::vector<double>& x) {
 
 // Bare KLU with the settings of our layer (COLAMD, block-triangular preorder, go on past a
 // singular column), on the 1-based rows read as 0-based columns of the transpose.
+// KLU's settings that the layer could take; the first is the layer's own.
+struct KluSetting {
+  const char* key;
+  const char* title;
+  int btf = 1, scale = 2, ordering = 1;
+  double tol = 0.001;
+  double initmem = 10.0;  // first room for the factors, times the matrix's non-zeros (COLAMD)
+};
+const KluSetting kKluSettings[] = {
+    {"layer", "the layer's: COLAMD, BTF, scale 2 (max), tol 0.001"},
+    {"scale1", "scale 1 (sum)", 1, 1},
+    {"scale0", "scale 0 (none)", 1, 0},
+    {"tol01", "tol 0.1", 1, 2, 1, 0.1},
+    {"tol1", "tol 1 (partial pivoting)", 1, 2, 1, 1.0},
+    {"amd", "AMD ordering", 1, 2, 0},
+    {"initmem4", "first factor room 4 nnz(A)", 1, 2, 1, 0.001, 4.0},
+    {"initmem2", "first factor room 2 nnz(A)", 1, 2, 1, 0.001, 2.0},
+};
+
 double TimeBare(const std::vector<int>& p, const std::vector<int>& i, LoopTimes& t, std::vector<double>& x,
-                double parts[3], SolveComparison* stats) {
+                double parts[3], SolveComparison* stats, const KluSetting& setting = kKluSettings[0]) {
   const Clock::time_point start = Clock::now();
   klu_common common;
   klu_defaults(&common);
-  common.ordering = 1;
+  common.ordering = setting.ordering;
+  common.btf = setting.btf;
+  common.scale = setting.scale;
+  common.tol = setting.tol;
+  common.initmem = setting.initmem;
   common.halt_if_singular = 0;
   klu_symbolic* symbolic = klu_analyze(t.n, const_cast<int*>(p.data()), const_cast<int*>(i.data()), &common);
   const Clock::time_point analysed = Clock::now();
@@ -207,6 +235,16 @@ SolveComparison CompareSolvers(LoopTimes& t, int repeats) {
     analyse.push_back(parts[0]);
     factor.push_back(parts[1]);
     solve.push_back(parts[2]);
+  }
+  for (const KluSetting& setting : kKluSettings) {
+    std::vector<double> times, xs(static_cast<std::size_t>(t.n));
+    for (int k = 0; k < repeats; ++k) {
+      xs = t.b;
+      EvictCaches(other);
+      double parts[3];
+      times.push_back(TimeBare(p, i, t, xs, parts, nullptr, setting));
+    }
+    r.settings.push_back(Median(times));
   }
   r.layer = Median(layer);
   r.bare = Median(bare);
@@ -267,8 +305,9 @@ int RunChild(const std::string& folder, const std::string& name, int threads, in
   }
   out << " layer=" << solve.layer << " bare=" << solve.bare << " bare_analyse=" << solve.bareAnalyse
       << " bare_factor=" << solve.bareFactor << " bare_solve=" << solve.bareSolve
-      << " factor_nnz=" << solve.factorNonZeros << " blocks=" << solve.blocks << " x_difference=" << solve.difference
-      << "\n";
+      << " factor_nnz=" << solve.factorNonZeros << " blocks=" << solve.blocks << " x_difference=" << solve.difference;
+  for (std::size_t k = 0; k < solve.settings.size(); ++k) out << " klu_" << kKluSettings[k].key << "=" << solve.settings[k];
+  out << "\n";
   const std::string text = out.str();
   if (write(report, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 3;
   close(report);
@@ -346,7 +385,157 @@ struct Options {
   std::string work;
   bool keep = false;
   bool memory = true;
+  std::string baseline;  // a built QUELM to compare whole runs with
+  int runs = 0;          // whole runs of each program per case (0: by size)
 };
+
+// ------------------------------------------------------------------------------------------------
+// Whole runs of two programs (a baseline and this build) on the same case, alternated.
+// ------------------------------------------------------------------------------------------------
+
+// The steps of a run that the comparison reports: the program's own step timers, read from its
+// timing report, then the history file, which the program does not time, from the file times.
+struct Step {
+  const char* title;
+  const char* timer;  // step name in the timing report; nullptr for the history file
+};
+const Step kSteps[] = {
+    {"read", "ReadInput"},
+    {"initial field", "InitializeField"},
+    {"boundary values", "SetBoundaryConditions"},
+    {"equation pass", "BuildEquation"},
+    {"assembly", "BulidMatrix"},
+    {"solve", "SolveMatrixPardiso"},
+    {"update", "UpdatePara"},
+    {"static state", "CalculateStaticPara"},
+    {"results file", "OutputResults"},
+    {"restart file", "WriteRestartFile"},
+    {"history file", nullptr},
+};
+constexpr int kNumSteps = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
+
+struct WholeRun {
+  int status = -1;
+  double whole = 0.0;  // s, wall clock from start to exit
+  double peakMb = 0.0;  // maximum resident size of the process
+  double step[kNumSteps] = {};
+};
+
+// Seconds of one step in a timing report line "Subroutine <name> time consumed:<s>s, ...".
+double ReportedSeconds(const std::string& report, const char* name) {
+  const std::string key = std::string("Subroutine ") + name + " time consumed:";
+  const std::size_t at = report.find(key);
+  return at == std::string::npos ? 0.0 : std::atof(report.c_str() + at + key.size());
+}
+
+double ModifiedAt(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0.0;
+  return static_cast<double>(st.st_mtim.tv_sec) + 1e-9 * static_cast<double>(st.st_mtim.tv_nsec);
+}
+
+// Runs `program` on <folder>/<name> in a fresh process, its console to a file in the folder.
+WholeRun RunProgramOnce(const std::string& program, const std::string& folder, const std::string& name) {
+  const std::string console = folder + "/console.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {program, name, "0", "2", "0"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder);
+  pid_t pid = 0;
+  const Clock::time_point start = Clock::now();
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  std::filesystem::current_path(cwd);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  int wstatus = 0;
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
+  WholeRun r;
+  r.whole = Seconds(Clock::now() - start);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ifstream in(console);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (int k = 0; k < kNumSteps; ++k)
+    r.step[k] = kSteps[k].timer ? ReportedSeconds(report, kSteps[k].timer)
+                                : ModifiedAt(folder + "/" + name + ".txy") - ModifiedAt(folder + "/" + name + ".rst");
+  return r;
+}
+
+// The first output file of `name` that differs between the two folders, or an empty text.
+std::string FirstDifferentOutput(const std::string& a, const std::string& b, const std::string& name) {
+  for (const char* ext : {".out", ".rst", ".txy"}) {
+    std::ifstream fa(a + "/" + name + ext, std::ios::binary), fb(b + "/" + name + ext, std::ios::binary);
+    if (!fa || !fb) return name + ext + " (missing)";
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    for (;;) {
+      fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+      fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+      if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(fa.gcount())) != 0)
+        return name + ext;
+      if (fa.gcount() == 0) break;
+    }
+  }
+  return std::string();
+}
+
+struct Comparison {
+  int runs = 0;
+  WholeRun before, after;  // medians, step by step
+  bool identical = false;
+  std::string differing;
+};
+
+WholeRun MedianRun(const std::vector<WholeRun>& runs) {
+  WholeRun m;
+  auto median = [&](auto get) {
+    std::vector<double> v;
+    for (const WholeRun& r : runs) v.push_back(get(r));
+    return Median(v);
+  };
+  m.status = runs.empty() ? -1 : runs.front().status;
+  m.whole = median([](const WholeRun& r) { return r.whole; });
+  m.peakMb = median([](const WholeRun& r) { return r.peakMb; });
+  for (int k = 0; k < kNumSteps; ++k) m.step[k] = median([k](const WholeRun& r) { return r.step[k]; });
+  return m;
+}
+
+// Alternates whole runs of the baseline and of this build on copies of one case, starting with
+// the baseline in even rounds and with this build in odd ones, and compares their output files.
+Comparison CompareWholeRuns(const std::string& baseline, const std::string& folder, const std::string& name, int runs) {
+  const std::string self = SelfPath();
+  const std::string quelm = (std::filesystem::path(self).parent_path().parent_path() / "QUELM").string();
+  Comparison c;
+  c.runs = runs;
+  const std::string beforeDir = folder + "/before", afterDir = folder + "/after";
+  for (const std::string& dir : {beforeDir, afterDir}) {
+    std::filesystem::create_directories(dir);
+    for (const char* ext : {".inp", ".mtl"})
+      std::filesystem::copy_file(folder + "/" + name + ext, dir + "/" + name + ext,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  std::vector<WholeRun> before, after;
+  for (int r = 0; r < runs; ++r) {
+    for (int k = 0; k < 2; ++k) {
+      const bool runBaseline = (k == 0) == (r % 2 == 0);
+      WholeRun w = RunProgramOnce(runBaseline ? baseline : quelm, runBaseline ? beforeDir : afterDir, name);
+      (runBaseline ? before : after).push_back(w);
+    }
+    if (r == 0) {
+      c.differing = FirstDifferentOutput(beforeDir, afterDir, name);
+      c.identical = c.differing.empty();
+    }
+  }
+  c.before = MedianRun(before);
+  c.after = MedianRun(after);
+  return c;
+}
 
 struct CaseResult {
   NetworkShape shape;
@@ -355,6 +544,8 @@ struct CaseResult {
   Record run;        // MaxIter 10000, the chosen threads
   Record exact;      // MaxIter = the iterations of `run`
   Record oneThread;  // largest tree only
+  bool compared = false;
+  Comparison whole;  // against the baseline program
 };
 
 double PerIteration(const Record& r, const char* key) {
@@ -374,6 +565,56 @@ std::string LoadAverage() {
   std::string a, b, c;
   in >> a >> b >> c;
   return in ? a + " " + b + " " + c : "unknown";
+}
+
+// Whole runs against the baseline program: per step the median seconds of the run before and
+// after, their ratio, the peak memory, whether the outputs are identical, and the targets.
+void PrintComparison(const std::vector<CaseResult>& results, const Options& options) {
+  bool any = false;
+  for (const CaseResult& c : results) any = any || c.compared;
+  if (!any) return;
+  std::printf("\n### Whole runs against %s (median seconds of the run; before / after, ratio)\n\n",
+              options.baseline.c_str());
+  std::printf("| step |");
+  for (const CaseResult& c : results)
+    if (c.compared) std::printf(" %s %d |", ShapeName(c.shape), c.info.components);
+  std::printf("\n|---|");
+  for (const CaseResult& c : results)
+    if (c.compared) std::printf("---:|");
+  std::printf("\n");
+  auto row = [&](const char* title, auto get) {
+    std::printf("| %s |", title);
+    for (const CaseResult& c : results) {
+      if (!c.compared) continue;
+      const double b = get(c.whole.before), a = get(c.whole.after);
+      if (b > 0) std::printf(" %.3f / %.3f (%.2f) |", b, a, a / b);
+      else std::printf(" %.3f / %.3f |", b, a);
+    }
+    std::printf("\n");
+  };
+  for (int k = 0; k < kNumSteps; ++k) row(kSteps[k].title, [k](const WholeRun& r) { return r.step[k]; });
+  row("whole run", [](const WholeRun& r) { return r.whole; });
+  row("peak memory (MB)", [](const WholeRun& r) { return r.peakMb; });
+  std::printf("| runs of each, outputs |");
+  for (const CaseResult& c : results)
+    if (c.compared)
+      std::printf(" %d, %s |", c.whole.runs, c.whole.identical ? "identical" : ("DIFFER: " + c.whole.differing).c_str());
+  std::printf("\n\nSolve includes the pressure solve of the initial field; static state the pass before the loop. "
+              "The history file is timed from the file times of the restart and history files.\n");
+
+  std::printf("\n### Whole-run targets\n\n| target | measured | limit | |\n|---|---:|---:|---|\n");
+  for (const CaseResult& c : results) {
+    if (!c.compared || c.shape != NetworkShape::Tree) continue;
+    const double ratio = c.whole.after.whole / c.whole.before.whole;
+    const double limit = c.size >= 10000 ? 0.7 : 1.0;
+    std::printf("| whole run after / before, %d components, tree | %.3f | <= %.2f | %s |\n", c.info.components, ratio,
+                limit, ratio <= limit ? "met" : "MISSED");
+  }
+  bool identical = true;
+  for (const CaseResult& c : results)
+    if (c.compared) identical = identical && c.whole.identical;
+  std::printf("| every output file of every case identical to the baseline's | %s | identical | %s |\n",
+              identical ? "identical" : "different", identical ? "met" : "MISSED");
 }
 
 void PrintTables(const std::vector<CaseResult>& results, const Options& options, const std::string& loadBefore,
@@ -428,6 +669,22 @@ void PrintTables(const std::vector<CaseResult>& results, const Options& options,
     else std::printf(" - |\n");
   }
 
+  std::printf("\n### KLU settings on the last matrix: bare analysis + factorisation + solve (ms), and over the "
+              "layer's setting\n\n| setting |");
+  for (const CaseResult& c : results) std::printf(" %s %d |", ShapeName(c.shape), c.info.components);
+  std::printf("\n|---|");
+  for (std::size_t k = 0; k < results.size(); ++k) std::printf("---:|");
+  std::printf("\n");
+  for (const KluSetting& setting : kKluSettings) {
+    std::printf("| %s |", setting.title);
+    for (const CaseResult& c : results) {
+      const std::string key = std::string("klu_") + setting.key;
+      const double v = c.run.count(key) ? c.run.at(key) : 0.0, layer = c.run.count("klu_layer") ? c.run.at("klu_layer") : 0.0;
+      std::printf(" %.1f (%.2f) |", 1e3 * v, layer > 0 ? v / layer : 0.0);
+    }
+    std::printf("\n");
+  }
+
   // Targets, from the tree-like cases.
   const CaseResult* smallest = nullptr;
   const CaseResult* largest = nullptr;
@@ -463,6 +720,7 @@ void PrintTables(const std::vector<CaseResult>& results, const Options& options,
       row("peak memory, MaxIter 10000 / MaxIter = iterations, " + at, r.at("peak_kb") / largest->exact.at("peak_kb"),
           1.2, true);
   }
+  PrintComparison(results, options);
   double difference = 0.0;
   for (const CaseResult& c : results) difference = std::max(difference, c.run.at("x_difference"));
   std::printf("\nLargest difference between the solutions of our layer and of bare KLU, relative to the "
@@ -502,11 +760,15 @@ void PrintBenchUsage() {
   std::printf(
       "usage: quelm_bench [--threads N] [--sizes 1000,10000,100000] [--shapes tree,meshed]\n"
       "                   [--repeats R] [--seed S] [--work FOLDER] [--keep] [--no-memory]\n"
+      "                   [--baseline PROGRAM] [--runs N]\n"
       "  --threads N   worker threads of the passes (default: every logical core)\n"
       "  --repeats R   repetitions of the solver comparison (median; default 5)\n"
       "  --work F      folder for the generated cases (default: a new temporary folder)\n"
       "  --keep        keep the generated cases and the program's output files\n"
-      "  --no-memory   skip the second run per case with MaxIter = the iterations needed\n");
+      "  --no-memory   skip the second run per case with MaxIter = the iterations needed\n"
+      "  --baseline P  also alternate whole runs of the built program P and of this build's QUELM on\n"
+      "                every case, step by step, and compare their output files byte for byte\n"
+      "  --runs N      whole runs of each program per case (default 9, 5, 3 by size)\n");
 }
 
 int RunParent(const Options& options) {
@@ -559,6 +821,15 @@ int RunParent(const Options& options) {
         c.oneThread = RunInChild(folder, name, 1, 0);
         std::fprintf(stderr, "; 1 thread: %.1f s", c.oneThread.at("whole"));
       }
+      if (!options.baseline.empty()) {
+        g.maxIter = 10000;
+        WriteGeneratedCase(g, folder, name);
+        const int runs = options.runs > 0 ? options.runs : (size <= 2000 ? 9 : size <= 20000 ? 5 : 3);
+        c.whole = CompareWholeRuns(options.baseline, folder, name, runs);
+        c.compared = true;
+        std::fprintf(stderr, "; whole runs before / after: %.2f / %.2f s, outputs %s", c.whole.before.whole,
+                     c.whole.after.whole, c.whole.identical ? "identical" : ("differ: " + c.whole.differing).c_str());
+      }
       std::fprintf(stderr, "\n");
       if (!options.keep) std::filesystem::remove_all(folder);
       results.push_back(c);
@@ -605,6 +876,13 @@ int main(int argc, char** argv) {
         options.keep = true;
       } else if (arg == "--no-memory") {
         options.memory = false;
+      } else if (arg == "--baseline") {
+        options.baseline = value();
+        if (access(options.baseline.c_str(), X_OK) != 0)
+          throw std::invalid_argument("--baseline names no program that can be run: " + options.baseline);
+        options.baseline = std::filesystem::absolute(options.baseline).string();
+      } else if (arg == "--runs") {
+        options.runs = ParseInt(arg, value(), 1, 1000);
       } else {
         throw std::invalid_argument("unexpected argument " + arg + " (--help lists the options)");
       }

@@ -32,6 +32,8 @@ constexpr int kStatusBadInput = 2;
 // Exit status of a run stopped because its state holds a value that is not a finite number; the
 // output files are written for diagnosis.
 constexpr int kStatusNonFiniteState = 4;
+// Exit status of a run whose results, restart or history file could not be written.
+constexpr int kStatusOutputFailed = 5;
 
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".
@@ -320,36 +322,19 @@ void BuildComponentFromKeywordRecord(const std::vector<std::string>& record, Cas
 void BuildElementFromKeywordRecord(const std::vector<std::string>& record, CaseParser& parser);
 
 // ---------------------------------------------------------------------------------------------
-// Results.cpp: the results file <case>.out, and the output file that the three writers share.
+// Results.cpp: the results file <case>.out. The three writers return false, after a message that
+// names the file, when it could not be created, written or renamed into place; an earlier file of
+// that name is then left as it was. Their text and files: case/OutputText.h.
 // ---------------------------------------------------------------------------------------------
-void OutputResults();
-
-// An output file of the run. The text goes to a new temporary file in the same folder, which
-// replaces `fileName` only when Commit finds every write done, so a failed write never leaves a
-// half-written file in place of a good one. When `fileName` cannot be created or written,
-// Stream() is null and nothing is written; an uncommitted temporary is removed.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& fileName);
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  std::FILE* Stream() const { return file_; }
-  void Commit();
-
- private:
-  std::string fileName_;
-  std::string tempName_;
-  std::FILE* file_ = nullptr;
-};
+bool OutputResults();
 
 // ---------------------------------------------------------------------------------------------
 // Restart.cpp: the restart file <case>.rst.
 // ---------------------------------------------------------------------------------------------
-void WriteRestartFile();
+bool WriteRestartFile();
 void ReadRestartFile(const char* fileName);
 
 // ---------------------------------------------------------------------------------------------
 // History.cpp: the Tecplot convergence history <case>.txy.
 // ---------------------------------------------------------------------------------------------
-void WriteConvergenceHistory();
+bool WriteConvergenceHistory();

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale>
-#include <sstream>
+#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -291,10 +290,37 @@ void ReadInput(const char* fileName, int inputFormat) {
 }
 
 double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  if (in >> value) return value;
+  // The number the text begins with, as a formatted stream extraction of a double in the classic
+  // locale reads it: after white space the longest run of the form [sign] digits [. digits]
+  // [e [sign] digits] (with or without digits around the point), which must then form a whole
+  // finite number; "1e", "-" and "." do not, nor "1e999". Leading zeros count as one digit.
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  std::string run;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) run += text[i++];
+  bool mantissa = false, point = false, exponent = false;
+  for (; i < text.size() && text[i] == '0'; ++i)
+    if (!mantissa) run += '0', mantissa = true;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '.' && !point && !exponent) {
+      run += '.';
+      point = true;
+    } else if ((ch == 'e' || ch == 'E') && !exponent && mantissa) {
+      run += 'e';
+      exponent = true;
+      if (i + 1 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-')) run += text[++i];
+    } else if (ch >= '0' && ch <= '9') {
+      run += ch;
+      mantissa = true;
+    } else {
+      break;
+    }
+  }
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  char* end = nullptr;
+  double value = classic ? strtod_l(run.c_str(), &end, classic) : std::strtod(run.c_str(), &end);
+  if (!run.empty() && *end == '\0' && std::isfinite(value)) return value;
   // An expression may assign to a parameter ("L=5"); the parameters are put back afterwards, so
   // every later field sees the values the case defined.
   const std::vector<double> saved(parser.Values.begin(), parser.Values.end());

@@ -116,21 +116,21 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
     c.NumArms = 1;
     SetArmAreas(c, read);
   } else {
-    std::vector<std::string> values;
+    // The value texts of the record itself, or the expanded list of a simplified entry.
+    std::vector<std::string> expandedValues;
     const bool expanded = Case.SimplifiedInput && ExpandsSimplifiedInput(c.Type);
-    if (expanded)
-      values = ExpandParameterList(record, c.Type);
-    else
-      values.assign(record.begin() + static_cast<std::ptrdiff_t>(firstValue), record.end());
-    if (values.size() > static_cast<std::size_t>(kMaxFeatures))
-      RefuseComponent(c.Name, std::to_string(values.size()) + " parameter values given, at most " +
+    if (expanded) expandedValues = ExpandParameterList(record, c.Type);
+    const std::string* values = expanded ? expandedValues.data() : record.data() + firstValue;
+    const std::size_t count = expanded ? expandedValues.size() : given;
+    if (count > static_cast<std::size_t>(kMaxFeatures))
+      RefuseComponent(c.Name, std::to_string(count) + " parameter values given, at most " +
                                   std::to_string(kMaxFeatures) + " are allowed");
-    for (std::size_t k = 0; k < values.size(); ++k)
+    for (std::size_t k = 0; k < count; ++k)
       c.Feature[k] = EvaluateField(values[k], parser, [&] {
         return ValueName(c.Name, expanded ? GivenPosition(record, firstValue, c.Type, k) : k);
       });
     c.NumArms = 2;
-    SetArmAreas(c, values.size());
+    SetArmAreas(c, count);
   }
 
   c.IsBoundary = !twoArms;

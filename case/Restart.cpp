@@ -1,12 +1,13 @@
 // Restart file <case>.rst: the arm and node state of a run as JSON (every value a string, doubles
 // in "%f"), read back into the records of a later run of the case, matched by name.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "case/Case.h"
 #include "case/Json.h"
+#include "case/OutputText.h"
 
 namespace {
 
@@ -34,45 +35,48 @@ std::string JsonText(const std::string& name) {
   return text;
 }
 
-void Member(std::FILE* out, const char* key, double value, bool comma) {
-  std::fprintf(out, "\"%s\":\"%f\"%s\n", key, value, comma ? "," : "");
+void Member(TextBuffer& out, const char* key, double value, bool comma) {
+  out.Char('"');
+  out.Text(key);
+  out.Text("\":\"");
+  out.F(value);
+  out.Text(comma ? "\",\n" : "\"\n");
 }
 
-int StoredArms(const Component& c) { return c.NumArms < 0 ? 0 : (c.NumArms > kMaxArms ? kMaxArms : c.NumArms); }
-
-void WriteRestart(std::FILE* out) {
+void WriteRestart(OutputFile& file, TextBuffer& out) {
   const bool swirl = Case.SolveSwirl;
-  std::fputs("{\n\"Components\":[\n", out);
+  out.Text("{\n\"Components\":[\n");
   int componentsLeft = ComponentMap.size();
   for (const Component& c : ComponentMap) {
-    std::fprintf(out, "{\n\"Name\":\"%s\",\n\"Arms\":[\n", JsonText(c.Name).c_str());
+    out.Text("{\n\"Name\":\"");
+    out.Text(JsonText(c.Name));
+    out.Text("\",\n\"Arms\":[\n");
     const int arms = StoredArms(c);
     for (int j = 0; j < arms; ++j) {
-      std::fprintf(out, "{\n\"ArmID\":\"%d\",\n", j + 1);
-      Member(out, "A", c.A[j], true);
-      Member(out, "MF", c.MF[j], true);
-      Member(out, "TP", c.TP[j], true);
-      Member(out, "TT", c.TT[j], true);
-      Member(out, "SP", c.SP[j], true);
-      Member(out, "ST", c.ST[j], true);
-      Member(out, "MA", c.MA[j], true);
-      Member(out, "V", c.V[j], true);
-      if (swirl) Member(out, "SW", c.SW[j], true);
-      Member(out, "DEN", c.DEN[j], false);
-      std::fputs(j + 1 < arms ? "},\n" : "}\n", out);
+      out.Text("{\n\"ArmID\":\"");
+      out.Int(j + 1);
+      out.Text("\",\n");
+      ForEachArmField(swirl, [&](const ArmField& f) {
+        Member(out, f.restartKey, (c.*f.field)[j], f.field != &Component::DEN);
+      });
+      out.Text(j + 1 < arms ? "},\n" : "}\n");
     }
-    std::fputs(--componentsLeft > 0 ? "]\n},\n" : "]\n}\n", out);
+    out.Text(--componentsLeft > 0 ? "]\n},\n" : "]\n}\n");
+    file.WriteIfLarge(out);
   }
-  std::fputs("],\n\"Nodes\":[\n", out);
+  out.Text("],\n\"Nodes\":[\n");
   int nodesLeft = NodeMap.size();
   for (const Node& n : NodeMap) {
-    std::fprintf(out, "{\n\"Name\":\"%s\",\n", JsonText(n.Name).c_str());
+    out.Text("{\n\"Name\":\"");
+    out.Text(JsonText(n.Name));
+    out.Text("\",\n");
     Member(out, "TP", n.TP, true);
     if (swirl) Member(out, "SW", n.SW, true);
     Member(out, "TT", n.TT, false);
-    std::fputs(--nodesLeft > 0 ? "},\n" : "}\n", out);
+    out.Text(--nodesLeft > 0 ? "},\n" : "}\n");
+    file.WriteIfLarge(out);
   }
-  std::fputs("]\n}\n", out);
+  out.Text("]\n}\n");
 }
 
 // The text of a member that every entry must carry, read with the checks of the JSON access.
@@ -103,26 +107,21 @@ void Skipped(const std::string& what) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-// The values of one arm entry, all read (and checked) before any record changes.
+// The values of one arm entry in the order of kArmFields, all read (and checked) before any
+// record changes; a swirl value only when swirl is solved and the entry has one.
 struct ArmValues {
-  double A, MF, TP, TT, SP, ST, MA, V, DEN;
-  bool hasSW;
-  double SW;
+  std::array<double, kArmFields.size()> value{};
+  std::array<bool, kArmFields.size()> given{};
 };
 
 ArmValues ReadArm(const rapidjson::Value& arm, const std::string& path, bool swirl, const std::string& record) {
-  ArmValues v{};
-  v.A = Number(arm, "A", path, record);
-  v.MF = Number(arm, "MF", path, record);
-  v.TP = Number(arm, "TP", path, record);
-  v.TT = Temperature(arm, path, record);
-  v.SP = Number(arm, "SP", path, record);
-  v.ST = Number(arm, "ST", path, record);
-  v.MA = Number(arm, "MA", path, record);
-  v.V = Number(arm, "V", path, record);
-  v.DEN = Number(arm, "DEN", path, record);
-  v.hasSW = swirl && JsonHasMember(arm, "SW");
-  if (v.hasSW) v.SW = Number(arm, "SW", path, record);
+  ArmValues v;
+  ForEachArmFieldSwirlLast(swirl, [&](const ArmField& f) {
+    const std::size_t k = static_cast<std::size_t>(&f - kArmFields.data());
+    v.given[k] = !f.swirlOnly || JsonHasMember(arm, f.restartKey);
+    if (!v.given[k]) return;
+    v.value[k] = f.field == &Component::TT ? Temperature(arm, path, record) : Number(arm, f.restartKey, path, record);
+  });
   return v;
 }
 
@@ -149,17 +148,8 @@ void ReadComponents(const rapidjson::Value& parameter, bool swirl) {
         Skipped("component " + name + " has no arm " + armText);
         continue;
       }
-      const int a = static_cast<int>(k - 1);
-      c->A[a] = v.A;
-      c->MF[a] = v.MF;
-      c->TP[a] = v.TP;
-      c->TT[a] = v.TT;
-      c->SP[a] = v.SP;
-      c->ST[a] = v.ST;
-      c->MA[a] = v.MA;
-      c->V[a] = v.V;
-      c->DEN[a] = v.DEN;
-      if (v.hasSW) c->SW[a] = v.SW;
+      for (std::size_t f = 0; f < kArmFields.size(); ++f)
+        if (v.given[f]) ((*c).*kArmFields[f].field)[static_cast<std::size_t>(k - 1)] = v.value[f];
     }
   }
 }
@@ -188,12 +178,17 @@ void ReadNodes(const rapidjson::Value& parameter, bool swirl) {
 
 }  // namespace
 
-void WriteRestartFile() {
+bool WriteRestartFile() {
   StartTimer("WriteRestartFile");
   OutputFile file(Case.CaseName + ".rst");
-  if (std::FILE* out = file.Stream()) WriteRestart(out);
+  TextBuffer out;
+  if (file.IsOpen()) {
+    out.reserve(kWriteChunk + kWriteChunk / 8);
+    WriteRestart(file, out);
+    file.Write(out);
+  }
   StopTimer("WriteRestartFile");
-  file.Commit();
+  return file.Commit();
 }
 
 void ReadRestartFile(const char* fileName) {

@@ -14,15 +14,28 @@
 
 namespace {
 
+// The solver state of one handle, from the analysis to the release: nothing else of a call is
+// kept.
 struct KluState {
   klu_common common;
   klu_symbolic* symbolic = nullptr;
   klu_numeric* numeric = nullptr;
   int n = 0;
-  std::vector<int> colStart;  // 0-based ia
-  std::vector<int> rowIndex;  // 0-based ja
-  std::vector<double> work;   // right-hand side, then solution, of the solve phase
 };
+
+// The 0-based arrays that KLU reads, and the right-hand side and solution of the solve: buffers,
+// not solver state. They are kept for the run and filled anew in every call, so a call in an
+// iteration allocates none of them; `owner` is the handle whose arrays they hold.
+struct Buffers {
+  std::vector<int> colStart;  // ia − 1
+  std::vector<int> rowIndex;  // ja − 1
+  std::vector<double> work;
+  const KluState* owner = nullptr;
+};
+Buffers& LayerBuffers() {
+  static Buffers buffers;
+  return buffers;
+}
 
 // Error codes as the platform solver reports them.
 constexpr int kErrInconsistentInput = -1;
@@ -36,13 +49,37 @@ void Release(void* pt[64]) {
   if (s) {
     if (s->numeric) klu_free_numeric(&s->numeric, &s->common);
     if (s->symbolic) klu_free_symbolic(&s->symbolic, &s->common);
+    if (LayerBuffers().owner == s) LayerBuffers().owner = nullptr;
     delete s;
   }
   std::memset(pt, 0, 64 * sizeof(void*));
 }
 
+// Fills the 0-based arrays from the 1-based rows in one pass each, checking them on the way.
+int ConvertPattern(const KluState* s, int n, const int* ia, const int* ja) {
+  if (!ia || !ja || ia[0] != 1 || ia[n] < 1) return kErrInconsistentInput;
+  Buffers& buffers = LayerBuffers();
+  buffers.owner = nullptr;
+  const int nnz = ia[n] - 1;
+  buffers.colStart.resize(static_cast<std::size_t>(n) + 1);
+  buffers.rowIndex.resize(static_cast<std::size_t>(nnz));
+  int* colStart = buffers.colStart.data();
+  int* rowIndex = buffers.rowIndex.data();
+  colStart[0] = 0;
+  for (int i = 1; i <= n; ++i) {
+    colStart[i] = ia[i] - 1;
+    if (colStart[i] < colStart[i - 1]) return kErrInconsistentInput;
+  }
+  for (int k = 0; k < nnz; ++k) {
+    if (ja[k] < 1 || ja[k] > n) return kErrInconsistentInput;
+    rowIndex[k] = ja[k] - 1;
+  }
+  buffers.owner = s;
+  return 0;
+}
+
 int Analyse(void* pt[64], int n, const int* ia, const int* ja) {
-  if (n <= 0 || !ia || !ja || ia[0] != 1 || ia[n] < 1) return kErrInconsistentInput;
+  if (n <= 0) return kErrInconsistentInput;
   Release(pt);
   KluState* s = new (std::nothrow) KluState();
   if (!s) return kErrNoMemory;
@@ -51,27 +88,23 @@ int Analyse(void* pt[64], int n, const int* ia, const int* ja) {
   s->common.ordering = 1;  // COLAMD: the fastest on network Jacobians (no diagonal in the balances)
   s->common.halt_if_singular = 0;
   s->n = n;
-  const int nnz = ia[n] - 1;
-  s->colStart.resize(static_cast<std::size_t>(n) + 1);
-  s->rowIndex.resize(static_cast<std::size_t>(nnz));
-  for (int i = 0; i <= n; ++i) {
-    s->colStart[i] = ia[i] - 1;
-    if (i > 0 && s->colStart[i] < s->colStart[i - 1]) return kErrInconsistentInput;
-  }
-  for (int k = 0; k < nnz; ++k) {
-    if (ja[k] < 1 || ja[k] > n) return kErrInconsistentInput;
-    s->rowIndex[k] = ja[k] - 1;
-  }
-  s->symbolic = klu_analyze(n, s->colStart.data(), s->rowIndex.data(), &s->common);
+  if (const int error = ConvertPattern(s, n, ia, ja)) return error;
+  Buffers& buffers = LayerBuffers();
+  s->symbolic = klu_analyze(n, buffers.colStart.data(), buffers.rowIndex.data(), &s->common);
   if (!s->symbolic) return s->common.status == KLU_OUT_OF_MEMORY ? kErrNoMemory : kErrReordering;
   return 0;
 }
 
-int Factorise(void* pt[64], int n, const double* a) {
+int Factorise(void* pt[64], int n, const double* a, const int* ia, const int* ja) {
   KluState* s = static_cast<KluState*>(pt[0]);
   if (!s || !s->symbolic || n != s->n || !a) return kErrInconsistentInput;
+  // Another handle's analysis since this one's took the buffers: convert the pattern again.
+  if (LayerBuffers().owner != s)
+    if (const int error = ConvertPattern(s, n, ia, ja)) return error;
+  Buffers& buffers = LayerBuffers();
   if (s->numeric) klu_free_numeric(&s->numeric, &s->common);
-  s->numeric = klu_factor(s->colStart.data(), s->rowIndex.data(), const_cast<double*>(a), s->symbolic, &s->common);
+  s->numeric = klu_factor(buffers.colStart.data(), buffers.rowIndex.data(), const_cast<double*>(a), s->symbolic,
+                          &s->common);
   if (!s->numeric) return s->common.status == KLU_OUT_OF_MEMORY ? kErrNoMemory : kErrFactorisation;
   if (s->common.status == KLU_SINGULAR) {
     // Perturb the zero (or non-finite) pivots, relative to the largest pivot of the factor.
@@ -89,10 +122,11 @@ int Factorise(void* pt[64], int n, const double* a) {
 int Solve(void* pt[64], int n, const double* b, double* x) {
   KluState* s = static_cast<KluState*>(pt[0]);
   if (!s || !s->numeric || n != s->n || !b || !x) return kErrInconsistentInput;
-  // Solved in a work copy, so x keeps what it held when the solve fails.
-  s->work.assign(b, b + n);
-  if (!klu_tsolve(s->symbolic, s->numeric, n, 1, s->work.data(), &s->common)) return kErrInternal;
-  std::memcpy(x, s->work.data(), static_cast<std::size_t>(n) * sizeof(double));
+  // Solved in the work buffer, so x keeps what it held when the solve fails.
+  std::vector<double>& work = LayerBuffers().work;
+  work.assign(b, b + n);
+  if (!klu_tsolve(s->symbolic, s->numeric, n, 1, work.data(), &s->common)) return kErrInternal;
+  std::memcpy(x, work.data(), static_cast<std::size_t>(n) * sizeof(double));
   return 0;
 }
 
@@ -123,7 +157,7 @@ void pardiso(void* pt[64], const int* maxfct, const int* mnum, const int* mtype,
   try {
     switch (*phase) {
       case 11: *error = Analyse(pt, *n, ia, ja); break;
-      case 22: *error = Factorise(pt, *n, a); break;
+      case 22: *error = Factorise(pt, *n, a, ia, ja); break;
       case 33: *error = Solve(pt, *n, b, x); break;
       default: *error = kErrInconsistentInput; break;
     }

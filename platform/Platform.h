@@ -90,3 +90,9 @@ void EnableFlushToZero();
 // the system at once (glibc; elsewhere nothing), so the per-iteration solver allocations reuse
 // pages already mapped. Called once at the start of a run.
 void KeepFreedMemoryForReuse();
+
+// ---------------------------------------------------------------------------------------------
+// FileSize.cpp
+// ---------------------------------------------------------------------------------------------
+// A write past the file-size limit fails (EFBIG) instead of ending the process.
+void IgnoreFileSizeSignal();

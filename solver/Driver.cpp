@@ -97,6 +97,7 @@ int Run(int argc, char** argv) {
   EnableFlushToZero();
   EnableFlushToZeroOnWorkers();
   KeepFreedMemoryForReuse();
+  IgnoreFileSizeSignal();
 
   int convertOption = 0;
   int addPressureLoss = 0;
@@ -166,9 +167,11 @@ int Run(int argc, char** argv) {
                     : outcome == Outcome::IterationLimit ? "Max iteration reached!\n"
                                                          : "Non-finite state!\n");
 
-  OutputResults();
-  WriteRestartFile();
-  if (Settings.WriteHistory) WriteConvergenceHistory();
+  // Each output file is written whatever became of the one before it, and the timing report
+  // follows; a file that could not be written ends the run with its own status.
+  bool written = OutputResults();
+  written = WriteRestartFile() && written;
+  if (Settings.WriteHistory) written = WriteConvergenceHistory() && written;
   PrintTimingReport();
 
   if (Case.InputFormat == 3 && converter) {
@@ -187,7 +190,9 @@ int Run(int argc, char** argv) {
 
   DeAllocateMemory();
   std::fflush(stdout);
+  // A state that is not finite is the first thing to mend; the outputs it left are for diagnosis.
   if (outcome == Outcome::NonFiniteState) return kStatusNonFiniteState;
+  if (!written) return kStatusOutputFailed;
   return outcome == Outcome::IterationLimit ? 1 : 0;
 }
 

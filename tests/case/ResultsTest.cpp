@@ -9,6 +9,7 @@
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "case/OutputText.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ TEST_F(ResultsTest, AnyOtherFormatLeavesAnEmptyFileAndStillTimes) {
 
 // The three writers share how a file replaces an older one and what happens when it cannot be made.
 struct Writer {
-  void (*write)();
+  bool (*write)();
   const char* extension;
 };
 const Writer kWriters[] = {{OutputResults, ".out"}, {WriteRestartFile, ".rst"}, {WriteConvergenceHistory, ".txy"}};
@@ -319,7 +320,7 @@ TEST_F(ResultsTest, EveryOutputFileReplacesAnOlderOneWhole) {
   for (const Writer& w : kWriters) {
     const std::string path = dir + "/demo" + w.extension;
     WriteFile(path, std::string(100000, 'x'));
-    w.write();
+    EXPECT_TRUE(w.write()) << w.extension;
     const std::string text = ReadFile(path);
     EXPECT_LT(text.size(), 2000u) << w.extension;
     EXPECT_EQ(text.find('x'), std::string::npos) << w.extension;
@@ -330,23 +331,50 @@ TEST_F(ResultsTest, EveryOutputFileReplacesAnOlderOneWhole) {
   EXPECT_EQ(files, (std::vector<std::string>{"demo.out", "demo.rst", "demo.txy"}));
 }
 
-TEST_F(ResultsTest, AFileThatCannotBeCreatedIsSkippedSilently) {
+// A file that cannot be created, written or put in place: the writer says so on standard error,
+// naming the file and the cause, returns false and leaves no file behind, neither a temporary
+// nor an empty or partial one in place of an earlier file.
+TEST_F(ResultsTest, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   AddTestComponent("In", 1, {"N1"});
-  std::filesystem::create_directory(dir + "/taken.out");  // a folder where the results file would go
-  std::filesystem::create_directory(dir + "/taken.rst");
-  std::filesystem::create_directory(dir + "/taken.txy");
-  for (const std::string& name : {dir + "/missing-folder/demo", dir + "/taken"}) {
-    Case.CaseName = name;
+  for (const char* ext : {".out", ".rst", ".txy"}) std::filesystem::create_directory(dir + "/taken" + ext);
+  const std::string longName(252, 'n');  // 256 bytes with the extension: past the file-name limit
+  struct Failure {
+    std::string caseName;
+    const char* cause;
+  };
+  const Failure failures[] = {
+      {dir + "/missing-folder/demo", "No such file or directory"},
+      {dir + "/taken", "Is a directory"},
+      {dir + "/" + longName, "File name too long"},
+  };
+  for (const Failure& f : failures) {
+    Case.CaseName = f.caseName;
     for (const Writer& w : kWriters) {
-      const std::string console = CaptureOutput([&] { EXPECT_NO_THROW(w.write()); }, true);
-      EXPECT_EQ(console, "") << name << w.extension;
+      bool written = true;
+      const std::string console = CaptureOutput([&] { written = w.write(); }, true);
+      const std::string file = f.caseName + w.extension;
+      EXPECT_FALSE(written) << file;
+      EXPECT_EQ(console, "Output: the file " + file + " cannot be written (" + f.cause +
+                             "); an earlier file of that name is left as it was\n");
     }
   }
   EXPECT_FALSE(PathExists(dir + "/missing-folder"));
   std::vector<std::string> files = FilesIn(dir);
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"taken.out", "taken.rst", "taken.txy"}));
-  EXPECT_TRUE(std::filesystem::is_directory(dir + "/taken.out"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/taken.out"));
+}
+
+// The temporary name takes no more room than the final one: a case name whose file names are
+// exactly at the limit of 255 bytes is written.
+TEST_F(ResultsTest, AFileNameAtTheLengthLimitIsWritten) {
+  AddTestComponent("In", 1, {"N1"});
+  Case.CaseName = dir + "/" + std::string(251, 'n');
+  for (const Writer& w : kWriters) {
+    EXPECT_TRUE(w.write()) << w.extension;
+    EXPECT_EQ(ReadFile(Case.CaseName + w.extension).substr(0, 1), w.extension == std::string(".txy") ? "T" : "{");
+  }
+  EXPECT_EQ(FilesIn(dir).size(), 3u);
 }
 
 TEST_F(ResultsTest, AnUnfinishedOutputFileLeavesTheOlderFileInPlace) {
@@ -354,8 +382,8 @@ TEST_F(ResultsTest, AnUnfinishedOutputFileLeavesTheOlderFileInPlace) {
   WriteFile(path, "good results\n");
   {
     OutputFile file(path);
-    ASSERT_NE(file.Stream(), nullptr);
-    std::fputs("half of the new", file.Stream());
+    ASSERT_TRUE(file.IsOpen());
+    file.Write("half of the new");
   }  // never committed, as when a write fails on the way
   EXPECT_EQ(ReadFile(path), "good results\n");
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"demo.out"});

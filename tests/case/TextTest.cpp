@@ -1,3 +1,4 @@
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,26 @@ TEST(ReadFileStripComments, EndsEveryLineWithALineBreak) {
   EXPECT_EQ(ReadFileStripComments((dir + "/missing.txt").c_str()), "");
   WriteFile(dir + "/blank-lines.txt", "x\n\n#only comment\ny\n");
   EXPECT_EQ(ReadFileStripComments((dir + "/blank-lines.txt").c_str()), "x\n\n\ny\n");
+}
+
+// The file is read at once; the text is the one that line-by-line reading with StripComment gives,
+// on lines of every length around the 10001 positions that a comment mark may stand at, on
+// files far larger than one read, with carriage returns and with or without a final line break.
+TEST(ReadFileStripComments, GivesTheTextOfLineByLineReading) {
+  const std::string dir = MakeTempDir();
+  std::string text;
+  for (std::size_t at : {0u, 1u, 9999u, 10000u, 10001u, 10002u, 70000u}) {
+    text += std::string(at, 'a') + "#tail\n";
+    text += std::string(at, 'b') + "\r\n\n";
+  }
+  for (int k = 0; k < 20000; ++k) text += "\"line\": \"" + std::to_string(k) + "\", # comment " + std::to_string(k) + "\n";
+  for (const std::string& file : {text, text + "last line without a break", std::string("\n"), std::string("#")}) {
+    WriteFile(dir + "/case.inp", file);
+    std::ifstream in(dir + "/case.inp");
+    std::string expected, line;
+    while (std::getline(in, line)) expected += StripComment(line) + "\n";
+    EXPECT_EQ(ReadFileStripComments((dir + "/case.inp").c_str()), expected) << file.size();
+  }
 }
 
 TEST(SplitLine, BlankSeparatedFieldsBeforeTheComment) {

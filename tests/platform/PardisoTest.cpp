@@ -64,6 +64,41 @@ TEST(Pardiso, EmptyRowAndColumnGiveAZeroIncrementAndTheRestIsExact) {
   EXPECT_NEAR(x[2], 2.0, 1e-12);
 }
 
+// Two handles whose calls interleave, each with a pattern of its own: the buffers the layer keeps
+// for the run serve both, and each solves its own system.
+TEST(Pardiso, InterleavedHandlesEachSolveTheirOwnSystem) {
+  // A = [[1, 2], [0, 3]], b = [5, 6]: x = [1, 2]. C = [[2, 0, 0], [1, 1, 0], [0, 0, 4]], d = [2, 3, 8]: y = [1, 2, 2].
+  std::vector<double> a{1, 2, 3}, b{5, 6}, x(2, 0.0);
+  std::vector<int> ia{1, 3, 4}, ja{1, 2, 2};
+  std::vector<double> c{2, 1, 1, 4}, d{2, 3, 8}, y(3, 0.0);
+  std::vector<int> ic{1, 2, 4, 5}, jc{1, 1, 2, 3};
+  void* first[64] = {nullptr};
+  void* second[64] = {nullptr};
+  int iparm[64] = {0};
+  const int maxfct = 1, mnum = 1, mtype = 11, nrhs = 1, msglvl = 0, two = 2, three = 3;
+  int perm = 0, error = 0;
+  double scratch = 0.0;
+  auto call = [&](void** pt, int phase, const int& n, std::vector<double>& m, std::vector<int>& rows,
+                  std::vector<int>& cols, double* rhs, double* out) {
+    pardiso(pt, &maxfct, &mnum, &mtype, &phase, &n, m.data(), rows.data(), cols.data(), &perm, &nrhs, iparm, &msglvl,
+            rhs, out, &error);
+    EXPECT_EQ(error, 0) << "phase " << phase;
+  };
+  call(first, 11, two, a, ia, ja, &scratch, &scratch);
+  call(second, 11, three, c, ic, jc, &scratch, &scratch);
+  call(first, 22, two, a, ia, ja, &scratch, &scratch);
+  call(second, 22, three, c, ic, jc, &scratch, &scratch);
+  call(first, 33, two, a, ia, ja, b.data(), x.data());
+  call(second, 33, three, c, ic, jc, d.data(), y.data());
+  call(first, -1, two, a, ia, ja, &scratch, &scratch);
+  call(second, -1, three, c, ic, jc, &scratch, &scratch);
+  EXPECT_NEAR(x[0], 1.0, 1e-14);
+  EXPECT_NEAR(x[1], 2.0, 1e-14);
+  EXPECT_NEAR(y[0], 1.0, 1e-14);
+  EXPECT_NEAR(y[1], 2.0, 1e-14);
+  EXPECT_NEAR(y[2], 2.0, 1e-14);
+}
+
 TEST(Pardiso, RejectsOtherMatrixTypesAndPhases) {
   void* pt[64] = {nullptr};
   int iparm[64] = {0};
