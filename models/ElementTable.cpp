@@ -428,8 +428,8 @@ constexpr FeatureDoc kSwirlFedCavityFeatures[] = {
 
 #undef WALL_BEHIND_JET
 
-const char* const kOneEnd = "one end; the flow may run either way";
-const char* const kOtherEnd = "the other end";
+constexpr const char* kOneEnd = "one end; the flow may run either way";
+constexpr const char* kOtherEnd = "the other end";
 
 constexpr ElementKindRow kKinds[] = {
     Kind(11, 11, "IncompressibleLoss", "p_up − p_down = K·m²/(2·ρ2·A²), with the density ρ2 of arm 2")

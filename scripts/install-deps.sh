@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(rapidjson-dev libmuparser-dev libsuitesparse-dev libtbb-dev libgtest-dev
-          cmake ninja-build g++ pkg-config)
+          cmake ninja-build g++ pkg-config
+          clang libclang-rt-14-dev)  # clang with libFuzzer: the fuzz targets of the readers
 
 missing=()
 for p in "${packages[@]}"; do
