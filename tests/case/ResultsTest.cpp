@@ -319,11 +319,12 @@ TEST_F(ResultsTest, EveryOutputFileReplacesAnOlderOneWhole) {
   AddTestComponent("In", 1, {"N1"});
   for (const Writer& w : kWriters) {
     const std::string path = dir + "/demo" + w.extension;
-    WriteFile(path, std::string(100000, 'x'));
+    // A byte no output holds: the folder name (and so the history title) may hold any letter.
+    WriteFile(path, std::string(100000, '\x01'));
     EXPECT_TRUE(w.write()) << w.extension;
     const std::string text = ReadFile(path);
     EXPECT_LT(text.size(), 2000u) << w.extension;
-    EXPECT_EQ(text.find('x'), std::string::npos) << w.extension;
+    EXPECT_EQ(text.find('\x01'), std::string::npos) << w.extension;
     EXPECT_EQ(text.substr(0, 1), w.extension == std::string(".txy") ? "T" : "{") << w.extension;
   }
   std::vector<std::string> files = FilesIn(dir);
