@@ -208,7 +208,7 @@ constexpr FeatureDoc kDuctFeatures[] = {
     SpeedIndex(10, kRotatingDucts),
     {11, "a1", "1/m",
      "wall 1: factor of the outer resistance 1/(a1·k1), so that a1·k1 acts as the outer heat-transfer "
-     "coefficient (the Parts give this factor no name)",
+     "coefficient (the factor has no name of its own)",
      kRequired, kWallOneDucts},
     {12, "Tw1", "K", "wall 1: outer temperature", kRequired, kWallOneDucts},
     {13, "t1", "m", "wall 1: thickness", kOptional, kWallOneDucts},
@@ -232,7 +232,7 @@ constexpr FeatureDoc kPinFinFeatures[] = {
     {5, "X", "m", "pin spacing X (enters as X/d); larger than d", kRequired, {}},
     {6, "N", "-", "number of pin rows", kRequired, {}},
     {7, "n", "-", "number of pins", kOptional, {}},
-    {8, "Aw", "-", "common factor of both heated areas (the Parts give the factors no units; each product is an area in m²)",
+    {8, "Aw", "-", "common factor of both heated areas (the factors carry no units of their own; each product is an area in m²)",
      kRequired, kHeatedPinFins},
     {9, "Aw1", "-", "second factor of the heated area of wall 1: F8·F9", kRequired, kHeatedPinFins},
     {10, "Aw2", "-", "second factor of the heated area of wall 2: F8·F10", kRequired, kHeatedPinFins},
@@ -254,7 +254,7 @@ constexpr CodeSet kHeatedHoles = CodeRange(172, 175);
 constexpr FeatureDoc kImpingementHoleFeatures[] = {
     {0, "A", "m²", "flow area of the hole (also of both arms)", kRequired, {}},
     {1, "d", "m", "jet diameter", kRequired, {}},
-    {2, "L2", "m", "length that enters as L2/d, in the discharge coefficient and the heat transfer (the Parts name it only so)",
+    {2, "L2", "m", "length that enters as L2/d, in the discharge coefficient and the heat transfer",
      kRequired, {}},
     {3, "L3", "m", "length that enters as d/L3 in the heat transfer", kRequired, kHeatedHoles},
     {4, "L4", "m", "length that enters as d/L4 in the heat transfer", kRequired, kHeatedHoles},
@@ -267,9 +267,9 @@ constexpr CodeSet kHeatedArrays = CodeRange(177, 179);
 constexpr FeatureDoc kJetArrayFeatures[] = {
     {0, "A", "m²", "flow area of all jets together (also of both arms)", kRequired, {}},
     {1, "d", "m", "jet diameter", kRequired, kHeatedArrays},
-    {2, "sz", "-", "geometry ratio with Nu ∝ sz^0.068 (the Parts do not say which ratio it is)", kRequired, kHeatedArrays},
-    {3, "sx", "-", "geometry ratio with Nu ∝ sx^−0.554 (the Parts do not say which ratio it is)", kRequired, kHeatedArrays},
-    {4, "sy", "-", "geometry ratio with Nu ∝ sy^−0.422 (the Parts do not say which ratio it is)", kRequired, kHeatedArrays},
+    {2, "sz", "-", "geometry ratio with Nu ∝ sz^0.068 (a ratio of the array's geometry)", kRequired, kHeatedArrays},
+    {3, "sx", "-", "geometry ratio with Nu ∝ sx^−0.554 (a ratio of the array's geometry)", kRequired, kHeatedArrays},
+    {4, "sy", "-", "geometry ratio with Nu ∝ sy^−0.422 (a ratio of the array's geometry)", kRequired, kHeatedArrays},
     {5, "Aw'", "m", "first factor of the cooled wall area Aw = F5·F6", kRequired, kHeatedArrays},
     {6, "Aw''", "m", "second factor of the cooled wall area", kRequired, kHeatedArrays},
     WALL_BEHIND_JET(kHeatedArrays),
@@ -315,8 +315,7 @@ constexpr FeatureDoc kLossCoefficientFeatures[] = {
     {1, "A", "m²", "larger area, after the expansion: the flow area of the loss and of arm 2", kRequired,
      Codes({114})},
     {2, "K", "-",
-     "loss coefficient referred to the velocity in A (112: the Parts leave its loss coefficient open; it is "
-     "read here as for 111)",
+     "loss coefficient referred to the velocity in A (112 reads it as 111 does)",
      kRequired, Codes({111, 112})},
 };
 
@@ -421,7 +420,7 @@ constexpr FeatureDoc kSwirlFedCavityFeatures[] = {
     {3, "r3", "m", "first radius of the moment integral", kRequired, Codes({142})},
     SpeedIndex(4),
     {5, "r5", "m", "second radius of the moment integral", kRequired, Codes({142})},
-    {7, "s", "-", "moment parameter; enters as s and s/b (the Parts give it no further meaning)", kRequired,
+    {7, "s", "-", "moment parameter; enters as s and s/b", kRequired,
      Codes({142})},
     {9, "source", "-", "name of the swirl source (integer part as decimal text); none: no jet", kOptional, {}},
 };
@@ -539,7 +538,8 @@ constexpr ElementKindRow kKinds[] = {
         .Reads(kDischargeHoleFeatures),
     Kind(131, 136, "CorrelatedLabyrinth",
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
-         "or a discharge coefficient in ln Re and c/w (even codes)")
+         "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
+         "upstream arm, pd static pressure of the downstream arm")
         .Runs(CalcCorrelatedLabyrinth).Layout({{1, 5}})
         .Arms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures),
@@ -592,7 +592,9 @@ constexpr ElementKindRow kKinds[] = {
         .Reads(kSwirlFedCavityFeatures),
     Kind(13, 13, "Orifice", "compressible orifice law through Cd·A, choked below the critical pressure ratio")
         .Runs(CalcOrifice).Arms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures),
-    Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ")
+    Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
+         "pressure and temperature of the upstream arm, pd static pressure of the downstream arm (at the area A: "
+         "when that arm is sonic, pd no longer follows the back pressure)")
         .Runs(CalcLabyrinth).Arms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Runs(CalcForcedVortex).Arms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures),

@@ -139,6 +139,13 @@ std::string ExpectedBanner(const std::string& caseName) {
          "Case:" + caseName + "\n";
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples) {
   const fs::path from = fs::path(fromExamples ? QUELM_EXAMPLES_DIR : QUELM_TEST_CASES_DIR) / name;
   fs::copy_file(from, fs::path(dir) / fs::path(name).filename(), fs::copy_options::overwrite_existing);

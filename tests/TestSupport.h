@@ -45,5 +45,8 @@ ReadOutcome ReadCaseFile(const std::string& path, int inputFormat);
 // The banner the program prints for a case name.
 std::string ExpectedBanner(const std::string& caseName);
 
+// `text` with its first `from` replaced by `to`; a test failure when `from` is not there.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
 // Copies a fixture of tests/cases (or, with fromExamples, of examples/) into `dir`.
 void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples = false);

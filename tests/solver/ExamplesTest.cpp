@@ -2,7 +2,8 @@
 // node's mass balance; the secondary air system obeys the closed-form laws of its choked holes,
 // links and rotating elements, and gives the same results with one worker thread and with all of
 // them, and with the components (and nodes) of its case file in reverse order; every element of
-// the incompressible loop obeys its loss law.
+// the incompressible loop obeys its loss law; the seal-and-duct case of the README chokes its
+// vent hole and leaks through its seal by Martin's law.
 #include <cfenv>
 #include <cmath>
 #include <filesystem>
@@ -64,7 +65,7 @@ TEST(Examples, EveryExampleConvergesAndClosesEveryNodeBalance) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(QUELM_EXAMPLES_DIR))
     if (entry.path().extension() == ".inp") names.insert(entry.path().stem().string());
-  for (const char* expected : {"orifice_network", "secondary_air_system", "incompressible_loop"})
+  for (const char* expected : {"seal_and_duct", "orifice_network", "secondary_air_system", "incompressible_loop"})
     EXPECT_EQ(names.count(expected), 1u) << expected;
 
   for (const std::string& name : names) {
@@ -135,6 +136,32 @@ TEST(Examples, SecondaryAirSystemObeysTheLawsOfItsElements) {
   // The pre-swirl jets leave the cavity core cooler than the supply; windage heats the rim.
   EXPECT_LT(r.nodes.at("ReceiverInlet").at("TT"), 750.0 - 5.0);
   EXPECT_GT(r.nodes.at("RimSealGap").at("TT"), r.nodes.at("RimCavityInner").at("TT") + 20.0);
+}
+
+TEST(Examples, SealAndDuctObeysItsChokedHoleAndLabyrinthLaws) {
+  const SolvedExample s = SolveExample("seal_and_duct");
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const ResultsFile& r = s.results;
+
+  // The vent hole chokes: m = K*·Cd·A·p0/sqrt(T0) of its upstream arm, with Mach 1 at its exit.
+  const auto& hole = Of(r, "VentHole");
+  const double choked = ChokedConstant() * 0.6 * 1e-4 * hole.at("TP1") / std::sqrt(hole.at("TT1"));
+  EXPECT_NEAR(hole.at("M2"), choked, 2e-5 * choked);
+  EXPECT_EQ(hole.at("MA2"), 1.0);
+
+  // Martin's law of the seal: m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), pd the static
+  // pressure of its downstream arm, carry-over kind 1: φ = 1.176·((s/10)/c)^−0.089 = 1.176 at
+  // s = 10·c; A = π·0.3 m·0.5 mm, n = 4.
+  const auto& seal = Of(r, "RimSeal");
+  const double phiA = 1.176 * kPi * 0.3 * 0.0005;
+  const double Pu = seal.at("TP1"), pd = seal.at("SP2"), Tu = seal.at("TT1");
+  const double martin = std::sqrt(phiA * phiA * (Pu * Pu - pd * pd) / (kR * Tu * (4.0 - std::log(pd / Pu))));
+  EXPECT_NEAR(seal.at("M2"), martin, 1e-5 * martin);
+  EXPECT_LT(seal.at("MA2"), 1.0);  // the only choked arm is the vent hole's
+
+  // The supply feeds both outlets: what enters through the inlet leaves through the two exits.
+  EXPECT_NEAR(Of(r, "Inlet").at("M1"), -(Of(r, "RimExit").at("M1") + Of(r, "VentExit").at("M1")), 1e-6);
+  EXPECT_EQ(r.nodes.at("Supply").at("TP"), 600000.0);
 }
 
 // Rewrites a JSON case with its component list, and with `nodesToo` also its node list, in reverse

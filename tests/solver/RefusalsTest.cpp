@@ -12,14 +12,6 @@ namespace {
 
 std::string Fixture(const std::string& name) { return ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/" + name); }
 
-// `text` with its first `from` replaced by `to`; `from` must be there.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 struct BadRun {
   const char* item;
   std::map<std::string, std::string> files;  // written into the case folder

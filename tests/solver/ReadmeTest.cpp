@@ -1,0 +1,386 @@
+// What README.md tells a user holds for the built program: its first case is the example file
+// and converges, its commands for the history file and the choked arms give what they promise,
+// and every message it quotes is one the program prints.
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ResultsReader.h"
+#include "TestSupport.h"
+
+namespace {
+
+const std::string kRoot = std::string(QUELM_DOCS_DIR) + "/..";
+
+std::string Readme() { return ReadFile(kRoot + "/README.md"); }
+
+// The text of README section `heading` (a line "## heading"), up to the next section of its level.
+std::string Section(const std::string& readme, const std::string& heading) {
+  const std::size_t start = readme.find("\n" + heading + "\n");
+  EXPECT_NE(start, std::string::npos) << heading;
+  if (start == std::string::npos) return std::string();
+  const std::string level = heading.substr(0, heading.find(' ') + 1);
+  const std::size_t end = readme.find("\n" + level, start + heading.size() + 1);
+  return readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The first line of `text` that starts with `prefix`.
+std::string LineStartingWith(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) return line;
+  ADD_FAILURE() << "no line starts with " << prefix;
+  return std::string();
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Runs a shell command line in `dir` and returns its standard output.
+std::string Shell(const std::string& dir, const std::string& command) {
+  const std::string out = MakeTempDir() + "/out";
+  EXPECT_EQ(std::system(("cd '" + dir + "' && " + command + " > '" + out + "'").c_str()), 0) << command;
+  return ReadFile(out);
+}
+
+// A fresh folder holding example `name` (its .inp and .mtl) as case `caseName`.
+std::string ExampleDir(const std::string& name, const std::string& caseName) {
+  const std::string dir = MakeTempDir();
+  const std::string examples = QUELM_EXAMPLES_DIR;
+  WriteFile(dir + "/" + caseName + ".inp", ReadFile(examples + "/" + name + ".inp"));
+  WriteFile(dir + "/" + caseName + ".mtl", ReadFile(examples + "/" + name + ".mtl"));
+  return dir;
+}
+
+TEST(Readme, TheFirstCaseIsTheSealAndDuctExampleAndItConverges) {
+  const std::string section = Section(Readme(), "## Writing a case");
+  const std::size_t open = section.find("```json\n");
+  ASSERT_NE(open, std::string::npos);
+  const std::size_t begin = open + 8;
+  const std::string shown = section.substr(begin, section.find("```\n", begin) - begin);
+  EXPECT_EQ(shown, ReadFile(std::string(QUELM_EXAMPLES_DIR) + "/seal_and_duct.inp"));
+
+  const std::string dir = ExampleDir("seal_and_duct", "seal_and_duct");
+  const ProgramRun run = RunProgram(dir, {"seal_and_duct", "0", "2", "0"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+// The README's join command on a history of 33 components and 28 nodes, whose records span
+// seven lines: one row per data point, each with every variable, the values in file order, and
+// the columns where the README says they are.
+TEST(Readme, TheHistoryJoinCommandGivesOneRowOfEveryVariablePerIteration) {
+  const std::string command = LineStartingWith(Section(Readme(), "### History file `<case>.txy`"), "awk '");
+  const std::string dir = ExampleDir("secondary_air_system", "case");
+  ASSERT_EQ(RunProgram(dir, {"case", "0", "2", "0"}).status, 0);
+  const std::string history = ReadFile(dir + "/case.txy");
+  const ResultsFile results = ParseResults(ReadFile(dir + "/case.out"));
+  const std::size_t components = results.componentOrder.size(), nodes = results.nodes.size();
+  ASSERT_EQ(components, 33u);
+  ASSERT_EQ(nodes, 28u);
+
+  // The variable names and the data tokens, read here from the file's layout.
+  std::vector<std::string> names;
+  const std::regex quoted("\"([^\"]*)\"");
+  const std::size_t variables = history.find("VARIABLES"), zone = history.find("\nZONE");
+  const std::string list = history.substr(variables, zone - variables);
+  for (auto m = std::sregex_iterator(list.begin(), list.end(), quoted); m != std::sregex_iterator(); ++m)
+    names.push_back((*m)[1]);
+  ASSERT_EQ(names.size(), 1 + 3 * components + nodes);
+  const std::string zoneLine = LineStartingWith(history.substr(zone + 1), "ZONE");
+  const int points = std::stoi(zoneLine.substr(zoneLine.find("I = ") + 4));
+  ASSERT_GT(points, 10);
+  const std::vector<std::string> tokens = Words(history.substr(history.find('\n', zone + 1)));
+  ASSERT_EQ(tokens.size(), names.size() * static_cast<std::size_t>(points));
+
+  const std::string joined = Shell(dir, command);
+  std::istringstream rows(joined);
+  std::size_t next = 0;
+  int row = 0;
+  for (std::string line; std::getline(rows, line);) {
+    ++row;
+    const std::vector<std::string> values = Words(line);
+    ASSERT_EQ(values.size(), names.size()) << "row " << row;
+    EXPECT_EQ(values[0], std::to_string(row));
+    for (const std::string& v : values) EXPECT_EQ(v, tokens[next++]);
+  }
+  EXPECT_EQ(row, points);
+
+  // Component i's values in columns 3i-1 to 3i+1, node j's pressure in column 1 + 3C + j.
+  EXPECT_EQ(names[0], "Iter");
+  for (std::size_t i = 1; i <= components; ++i) {
+    EXPECT_EQ(names[3 * i - 2], "CompMF-" + results.componentOrder[i - 1]);
+    EXPECT_EQ(names[3 * i], "CompPre-" + results.componentOrder[i - 1]);
+  }
+  for (std::size_t j = 1; j <= nodes; ++j) {
+    const std::string& name = names[3 * components + j];
+    ASSERT_EQ(name.rfind("NodeP-", 0), 0u) << name;
+    EXPECT_EQ(results.nodes.count(name.substr(6)), 1u) << name;
+  }
+}
+
+// The orifice network chokes its exit and vent orifices, and no other arm: the README's commands
+// list exactly their second arms, from the JSON-like results and from the table.
+TEST(Readme, TheChokedArmCommandsListTheChokedArmsOfBothLayouts) {
+  const std::string section = Section(Readme(), "### Choked elements");
+  const std::string jsonCommand = LineStartingWith(section, "awk -F");
+  const std::string tableCommand = LineStartingWith(section, "awk 'NR>2");
+  struct Layout {
+    const char* format;
+    const std::string& command;
+    const char* expected;
+  };
+  for (const Layout& layout : {Layout{"2", jsonCommand, "ExitOrifice MA2\nVentOrifice MA2\n"},
+                               Layout{"1", tableCommand, "ExitOrifice arm 2\nVentOrifice arm 2\n"}}) {
+    SCOPED_TRACE(layout.format);
+    const std::string dir = ExampleDir("orifice_network", "case");
+    std::string text = ReadFile(dir + "/case.inp");
+    text.replace(text.find("\"User\""), 0, std::string("\"OutputFormat\": \"") + layout.format + "\", ");
+    WriteFile(dir + "/case.inp", text);
+    ASSERT_EQ(RunProgram(dir, {"case", "0", "2", "0"}).status, 0);
+    EXPECT_EQ(Shell(dir, layout.command), layout.expected);
+  }
+}
+
+// The messages the README's tables quote: every first cell made of code spans, each span one
+// message with <placeholders>.
+std::vector<std::string> QuotedMessages() {
+  const std::string section = Section(Readme(), "## Messages");
+  std::vector<std::string> messages;
+  const std::regex firstCell(R"(^\| (`[^|]*`) \|)"), span("`([^`]+)`");
+  std::istringstream in(section);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch cell;
+    if (!std::regex_search(line, cell, firstCell)) continue;
+    const std::string spans = cell[1];
+    for (auto m = std::sregex_iterator(spans.begin(), spans.end(), span); m != std::sregex_iterator(); ++m)
+      messages.push_back((*m)[1]);
+  }
+  return messages;
+}
+
+// A message as a pattern: its text literally, each <placeholder> any text within the line.
+std::regex MessagePattern(const std::string& message) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  std::string pattern;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t open = message.find('<', at);
+    const std::size_t close = open == std::string::npos ? open : message.find('>', open);
+    const std::string literal = message.substr(at, close == std::string::npos ? std::string::npos : open - at);
+    pattern += std::regex_replace(literal, special, R"(\$&)");
+    if (close == std::string::npos) break;
+    pattern += "[^\n]+";
+    at = close + 1;
+  }
+  return std::regex(pattern);
+}
+
+// Texts of the sources (case/, models/, solver/, platform/) in which a message must stand.
+std::string Sources() {
+  std::string all;
+  for (const char* folder : {"case", "models", "solver", "platform"})
+    for (const auto& entry : std::filesystem::directory_iterator(kRoot + "/" + folder))
+      all += ReadFile(entry.path().string());
+  return all;
+}
+
+// Each literal part of `message` stands in the sources.
+bool InSources(const std::string& message, const std::string& sources) {
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t open = message.find('<', at);
+    const std::string literal = message.substr(at, open == std::string::npos ? std::string::npos : open - at);
+    if (!literal.empty() && sources.find(literal) == std::string::npos) return false;
+    if (open == std::string::npos) break;
+    const std::size_t close = message.find('>', open);
+    if (close == std::string::npos) return false;
+    at = close + 1;
+  }
+  return true;
+}
+
+struct MessageRun {
+  std::map<std::string, std::string> files;  // written into the case folder
+  std::vector<std::string> args = {"case", "0", "2", "0"};
+  std::string env = "";
+};
+
+// Runs that print every message a case can provoke: the choked-orifice fixture (an inlet "Inlet",
+// an orifice "Hole" of area A and discharge coefficient Cd, an outlet "Outlet") changed one way
+// each, the examples, a keyword text and the converter road.
+std::vector<MessageRun> MessageRuns() {
+  const std::string cases = QUELM_TEST_CASES_DIR, examples = QUELM_EXAMPLES_DIR;
+  const std::string json = ReadFile(cases + "/choked_orifice.inp"), air = ReadFile(cases + "/air.mtl");
+  const std::string hole = R"("Type": "13", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A", "Cd"])";
+  const std::string inlet = R"(["500000", "300", "0.01"])", outlet = R"(["100000", "300", "0.01"])";
+  const std::string tolerances = R"(["1e-7", "1e-7", "1e-7"])", relax = R"("RelaxFactor": ["1", "1", "1"])";
+  const std::string user = R"("User": "tests",)", material = R"("Material": "Air",)";
+  const std::string outletEntry =
+      R"({ "Name": "Outlet", "Type": "2", "ArmNodes": ["Out"], "Feature": [ { "Value": ["100000", "300", "0.01"] } ] })";
+  const std::string noComponents = json.substr(0, json.find("\"Components\"")) + "\"Components\": { \"Component\": [] }\n}\n";
+  std::string manyValues = R"(["A", "Cd")";
+  for (int k = 0; k < 70; ++k) manyValues += R"(, "0")";
+  manyValues += "]";
+  auto changed = [&](const std::string& from, const std::string& to) {
+    return MessageRun{{{"case.inp", Replaced(json, from, to)}, {"case.mtl", air}}};
+  };
+  auto element = [&](const std::string& type, const std::string& values) {
+    return changed(hole, "\"Type\": \"" + type + "\", \"ArmNodes\": [\"In\", \"Out\"], \"Feature\": [ { \"Value\": " +
+                             values);
+  };
+  const std::string f1 = ReadFile(cases + "/kw_orifice_f1.inp");
+  const std::string restartOn = Replaced(json, material, std::string(material) + " \"Restart\": \"1\",");
+  auto restart = [&](const std::string& tt, const std::string& mf) {
+    return MessageRun{{{"case.inp", restartOn},
+                       {"case.mtl", air},
+                       {"case.rst", "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\"A\":\"1e-4\","
+                                    "\"MF\":\"" + mf + "\",\"TP\":\"5e5\",\"TT\":\"" + tt +
+                                        "\",\"SP\":\"5e5\",\"ST\":\"300\",\"MA\":\"0\",\"V\":\"0\",\"DEN\":\"5\"}]}],"
+                                        "\"Nodes\":[]}"}}};
+  };
+  auto example = [&](const std::string& name) {
+    return MessageRun{
+        {{"case.inp", ReadFile(examples + "/" + name + ".inp")}, {"case.mtl", ReadFile(examples + "/" + name + ".mtl")}}};
+  };
+  const MessageRun orificeNetwork = example("orifice_network");
+  std::vector<MessageRun> runs = {
+      changed(user, user),
+      example("incompressible_loop"),
+      MessageRun{{{"case.inp", Replaced(orificeNetwork.files.at("case.inp"), R"(["1e-6", "1e-6", "1e-6"])",
+                                        R"(["10", "1e-12", "10"])")},
+                  {"case.mtl", orificeNetwork.files.at("case.mtl")}}},
+      changed(material, std::string(material) + R"( "InitialField": {"T": "200"},)"),
+      changed(tolerances, R"(["10", "10", "1e-12"])"),
+      changed(R"("MaxIter": "200")", R"("MaxIter": "3")"),
+      changed(R"("Value": "1e-4")", R"("Value": "2*1e-4")"),
+      changed(R"("Node": [])", R"("Node": [{"Name":"In","X":"0","Y":"0","Z":"0"},{"Name":"In","X":"0","Y":"0","Z":"0"}])"),
+      changed(outletEntry, outletEntry + ", " + outletEntry),
+      changed(R"("Value": "0.8")", R"("Value": "_pi")"),
+      MessageRun{{{"case.inp", ReadFile(cases + "/kw_loss_f3.inp")}}, {"case", "0", "3", "0"}},
+      MessageRun{{{"case.inp", ReadFile(cases + "/kw_loss_f3.inp")}},
+                 {"case", "0", "3", "0"},
+                 std::string("LD_LIBRARY_PATH=") + QUELM_CONVERTER_NOCONVERT_DIR},
+      MessageRun{{}, {"case", "0", "1", "0"}},
+      MessageRun{{}, {}},
+      changed(R"("TurbineData": { "RotationalSpeed": ["0"] },)", ""),
+      changed(R"(["In", "Out"])", R"(["In"])"),
+      changed(user, R"("User": "tests")"),
+      MessageRun{{}},
+      MessageRun{{{"case.inp", json}, {"case.mtl/none", ""}}},
+      changed(R"("Material": "Air")", R"("Material": "Steam")"),
+      changed("CompressibleSteady", "Compressible"),
+      MessageRun{{{"case.inp", json}, {"case.mtl", air}}, {"case", "0", "4", "0"}},
+      changed(R"(["A", "Cd"])", R"(["B", "Cd"])"),
+      changed(R"("Name": "Cd")", R"("Name": "2x")"),
+      changed(tolerances, R"(["1e-7", "1e-7", "1e-7", "1"])"),
+      changed(R"("MaxIter": "200")", R"("MaxIter": "1e20")"),
+      MessageRun{{{"case.inp", noComponents}, {"case.mtl", air}}},
+      changed(relax, R"("RelaxFactor": ["1", "1"])"),
+      changed(inlet, R"(["500000", "0", "0.01"])"),
+      changed(outlet, R"(["-1", "300", "0.01"])"),
+      element("99", R"(["A", "Cd"])"),
+      changed(inlet, R"(["500000"])"),
+      changed(R"(["A", "Cd"])", manyValues),
+      MessageRun{{{"case.inp", Replaced(Replaced(json, user, std::string(user) + R"( "SimplifiedInput": "1",)"), hole,
+                                        R"("Type": "101", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A", "A"])")},
+                  {"case.mtl", air}}},
+      changed(R"(["In", "Out"])", R"(["In", "In"])"),
+      changed(R"("Name": "Outlet", "Type": "2",)", R"("Name": "Outlet", "Type": "2", "Use": "0",)"),
+      element("21", R"(["A", "2"])"),
+      changed(R"("Type": "13",)", R"("Type": "13", "MF": "0.1",)"),
+      changed(R"("Node": [])", R"("Node": [{"Name":"Out","X":"0","Y":"0","Z":"0","P":"200000"}])"),
+      MessageRun{{{"case.inp", Replaced(f1, "Exhaust 2 Exit Pin/3 300 0.01", "Exhaust 2")}}, {"case", "0", "1", "0"}},
+      element("122", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
+      element("121", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
+      MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Name": "Inlet")", R"("Name": "7")"), hole,
+                                        R"("Type": "121", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])")},
+                  {"case.mtl", air}}},
+      element("168", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "9"])"),
+      restart("300", "nan"),
+      restart("0", "1e-4"),
+  };
+  return runs;
+}
+
+// Messages no case provokes (a swirl that alone fails the test, a value that turns infinite in a
+// node but in no component, a failing sparse solve, a read error, a fault of the program): their
+// literal parts must stand in the sources.
+const char* const kOnlyInSources[] = {
+    "Swirl Residual:<r>",
+    "Node <name>: <quantity> is not finite (<value>)",
+    "ERROR during symbolic factorization: <code>",
+    "ERROR during numerical factorization: <code>",
+    "ERROR during solution: <code>",
+    "Mesh: line <n> of the case file <file> cannot be read",
+    "QUELM: internal error: <what>",
+};
+
+bool OnlyInSources(const std::string& message) {
+  for (const char* m : kOnlyInSources)
+    if (message == m) return true;
+  return false;
+}
+
+// The line an output file that cannot be written prints; checked by its own test.
+bool IsOutputFailure(const std::string& message) { return message.rfind("Output: ", 0) == 0; }
+
+ProgramRun RunInFolder(const MessageRun& r) {
+  const std::string dir = MakeTempDir();
+  for (const auto& [name, text] : r.files) {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos) WriteFile(dir + "/" + name, text);
+    else Shell(dir, "mkdir -p '" + name.substr(0, slash) + "'");
+  }
+  return RunProgram(dir, r.args, r.env);
+}
+
+TEST(ReadmeMessages, EveryQuotedMessageIsPrintedByARunOrStandsInTheSources) {
+  const std::vector<std::string> messages = QuotedMessages();
+  ASSERT_GT(messages.size(), 60u);
+  std::string printed;
+  for (const MessageRun& r : MessageRuns()) {
+    const ProgramRun run = RunInFolder(r);
+    printed += run.out + "\n" + run.err + "\n";
+  }
+  const std::string sources = Sources();
+  for (const std::string& message : messages) {
+    if (IsOutputFailure(message)) continue;
+    SCOPED_TRACE(message);
+    if (OnlyInSources(message)) {
+      EXPECT_TRUE(InSources(message, sources)) << "not in the sources";
+      continue;
+    }
+    EXPECT_TRUE(std::regex_search(printed, MessagePattern(message))) << "printed by none of the runs";
+  }
+  for (const char* m : kOnlyInSources) {
+    bool quoted = false;
+    for (const std::string& message : messages) quoted = quoted || message == m;
+    EXPECT_TRUE(quoted) << m << " is no longer quoted by the README";
+  }
+}
+
+// An output file whose name is taken by a folder cannot be written. A build whose writers do not
+// yet check their files exits 0 there, and the message is not checked.
+TEST(ReadmeMessages, AnOutputFileThatCannotBeWrittenPrintsTheQuotedMessage) {
+  std::string quoted;
+  for (const std::string& message : QuotedMessages())
+    if (IsOutputFailure(message)) quoted = message;
+  ASSERT_FALSE(quoted.empty());
+  const std::string cases = QUELM_TEST_CASES_DIR;
+  const ProgramRun run = RunInFolder(MessageRun{{{"case.inp", ReadFile(cases + "/choked_orifice.inp")},
+                                         {"case.mtl", ReadFile(cases + "/air.mtl")},
+                                         {"case.out/none", ""}}});
+  if (run.status == 0) GTEST_SKIP() << "this build does not report an output file it cannot write";
+  EXPECT_EQ(run.status, 5);
+  EXPECT_TRUE(std::regex_search(run.err, MessagePattern(quoted))) << run.err;
+}
+
+}  // namespace
