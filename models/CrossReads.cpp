@@ -112,15 +112,18 @@ void EquationPass::Take() {
   slot_.clear();
   entries_.clear();
   arms_.clear();
-  bool needed = false;
-  for (const Component& c : ComponentMap) {
-    const ElementKindRow* kind = KindOfType(c.Type);
-    if (kind && kind->CrossReadingModel) {
-      needed = true;
-      break;
+  if (scannedComponents_ != ComponentMap.size()) {
+    scannedComponents_ = ComponentMap.size();
+    needed_ = false;
+    for (const Component& c : ComponentMap) {
+      const ElementKindRow* kind = KindOfType(c.Type);
+      if (kind && kind->CrossReadingModel) {
+        needed_ = true;
+        break;
+      }
     }
   }
-  if (!needed) return;
+  if (!needed_) return;
 
   slot_.assign(static_cast<std::size_t>(ComponentMap.size()) + 1, -1);
   nameScratch_.reserve(24);

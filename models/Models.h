@@ -88,6 +88,10 @@ class EquationPass {
   std::vector<Entry> entries_;
   std::vector<PassArm> arms_;
   std::string nameScratch_;
+  // Whether the case has a cross-reading model at all, found by one scan of the records; types
+  // do not change after reading, so the scan is made again only when the count of records has.
+  int scannedComponents_ = -1;
+  bool needed_ = false;
 };
 
 // Two Feature values name the same component when their integer parts agree.

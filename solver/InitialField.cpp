@@ -186,8 +186,10 @@ void SetBoundaryConditions() {
   const double crit = CriticalPressureRatio(Settings.CurrentMaterial.Gam);
   for (int id = 1; id <= Case.NumComponents; ++id) {
     Component& c = ComponentMap[id];
+    // IsBoundary, set when the record was built, is the cheap test of the two.
+    if (!c.Use || !c.IsBoundary) continue;
     const BoundaryKind kind = BoundaryKindOf(c.Type);
-    if (!c.Use || kind == BoundaryKind::None) continue;
+    if (kind == BoundaryKind::None) continue;
     Node& node = NodeMap[c.ArmNodeIds[0]];
     switch (kind) {
       case BoundaryKind::TotalPressureInlet:
