@@ -169,7 +169,7 @@ const char* const kIntroduction =
     "  is taken as 0 without a word, and the law then means nothing. A labyrinth (14) without its\n"
     "  clearance F4 carries no flow and the run converges (status 0); a zero area or coefficient can\n"
     "  as well stop the run at a state that is not finite (status 4); an outlet (2) without its area\n"
-    "  F2 chokes at zero flow in every other iteration and never converges (status 1).\n"
+    "  F2 chokes at zero flow and the run never converges (status 1 or 4).\n"
     "- States in the laws. p1, p2 are the total pressures of the nodes of arm 1 and arm 2 (an arm's\n"
     "  total pressure is its node's), p_up, p_down (Pu) those of the upstream and the downstream arm;\n"
     "  T1, T2 (Tu) are arm total temperatures. ps1, ps2, pd (downstream), ps_up are arm static\n"

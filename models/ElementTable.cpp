@@ -713,8 +713,8 @@ constexpr ElementKindRow kKinds[] = {
                   "outlet chokes when its flow reaches K*·A·p/sqrt(T) of its arm area at the node's total pressure p "
                   "(its static pressure not below ps): it then carries that flow, shows M1 = 1 and prints `Component "
                   "<name> Choked` in every such iteration. Without an area (F2 left out or 0) the choked flow is 0: "
-                  "the outlet switches between choked at zero flow and open from one iteration to the next, and the "
-                  "run does not converge. Flow into the network enters at total pressure ps and temperature T.")
+                  "the outlet chokes at zero flow, and the run swings between two states or stops at a state that "
+                  "is not finite; it does not converge. Flow into the network enters at total pressure ps and temperature T.")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::StaticPressureOutlet)
         .Arms("the network node it drains").Reads(kBoundaryFeatures),
     Kind(3, 3, "MassFlowBoundary", "the arm carries the mass flow m into the network")
