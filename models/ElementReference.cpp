@@ -1,6 +1,6 @@
 // The element reference docs/elements.md, written from the table of element kinds: for every type
-// code its arms, the rule of its arm areas, its simplified-input layout and every parameter its
-// model reads.
+// code the states its law takes, its arms, the rule of its arm areas, where a simplified entry puts
+// its values, and every parameter its model reads.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -179,7 +179,8 @@ const char* const kIntroduction =
     "  ps = p·(1 + (γ−1)/2·M²)^(−γ/(γ−1)). An arm whose flow reaches the sonic flow of its area,\n"
     "  |m| ≥ K*·A·p/sqrt(T), shows M = 1 and ps = 0.528·p, whatever the element (holes, seals, ducts).\n"
     "  K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))) is 0.0404184 and the critical ratio (2/(γ+1))^(γ/(γ−1))\n"
-    "  0.528 for air (γ 1.4, R 287). In an incompressible case ρ is the gas's `Den`.\n"
+    "  0.528 for air (γ 1.4, R 287). In an incompressible case ρ is the gas's `Den`. \"Equal pressures\"\n"
+    "  means p1 = p2.\n"
     "- The orifice law (13, 121 to 129, 140, 171 to 179, through an effective area X such as Cd·A):\n"
     "  m = X·Pu·sqrt(2γ/((γ−1)·R·Tu)·(pr^(2/γ) − pr^((γ+1)/γ))) with pr = pd/Pu, where pd is the static\n"
     "  pressure of the downstream arm at the element's area A, not the downstream node's pressure;\n"

@@ -563,6 +563,10 @@ constexpr ElementKindRow kKinds[] = {
     Kind(156, 159, "RotatingCavity",
          "p2 − p1 = ΔP of a rotating cavity with radial through-flow: forced vortex (156), linear swirl profile "
          "(157), equal pressures (158, 159)")
+        .Explains("For 156 and 157, ΔP = 0.5·m²/(ρ2·(2π·a·w)²)·(1 − (a/b)²), the head of the radial through-flow, "
+                  "plus for 156 the forced vortex 0.5·ρ2·(a·ω)²·K²·(1 − (a/b)²) and for 157 p2·(1 − 1/E), "
+                  "ln E = (ω·b)²/(R·Ts2)·∫K(x)²·x dx from x = a/b to 1 with K linear from F3 at a/b to F6 at 1; ρ2 and "
+                  "Ts2 are arm 2's. 158 and 159 have ΔP = 0.")
         .Runs(CalcRotatingCavity).Layout({{1, 2}, {4, 7}})
         .Arms("at the inner radius a", "at the outer radius b; its density and static temperature are used")
         .Reads(kRotatingCavityFeatures),
@@ -652,6 +656,11 @@ constexpr ElementKindRow kKinds[] = {
     Kind(141, 145, "SwirlFedCavity",
          "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(Tout/Ts2)^(γ/(γ−1)), Tout = T1 + (0.5 − Kb)·U²/Cp; core swirl "
          "Kb (141), a moment balance (142) or 0 (143 to 145)")
+        .Explains("ps1, Ts1 and Ts2 are the arms' static pressure and temperatures. pc = ps1 − (|m1|·h − mZ·va)/A is the "
+                  "static pressure behind the inlet, from the axial momentum of the jet of the swirl source (its flow "
+                  "mZ, axial velocity va) against the flow through the rotating hole (121) fed by the same source (its "
+                  "arm-1 velocity h); pc = ps1 when A is 0 or there is no source. The rise of Tout applies only with "
+                  "the flow from arm 1 to arm 2.")
         .Runs(CalcSwirlFedCavity).Layout({{1, 7}})
         .Arms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
