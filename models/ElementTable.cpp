@@ -37,6 +37,11 @@ struct Kind {
     k.Areas = first > 10 ? ArmAreaRule::OneArea : ArmAreaRule::BoundaryArea;
     k.Layout.Expands = InSimplifiedRange(first) && InSimplifiedRange(last);
   }
+  constexpr Kind Explains(const char* detail) const {
+    Kind r = *this;
+    r.k.Detail = detail;
+    return r;
+  }
   constexpr Kind Runs(void (*model)(int)) const {
     Kind r = *this;
     r.k.Model = model;
@@ -195,7 +200,7 @@ constexpr CodeSet kWallOneDucts = Codes({104, 105, 107, 108});
 constexpr CodeSet kWallTwoDucts = Codes({107, 108});
 
 constexpr FeatureDoc kDuctFeatures[] = {
-    {0, "A0", "m²", "flow area of arm 1; the dynamic head of the loss uses it", kRequired, {}},
+    {0, "A0", "m²", "flow area of arm 1; the dynamic head of the loss is m²/(2·ρ2·A0²), with arm 2's density", kRequired, {}},
     {1, "A1", "m²", "flow area of arm 2; the Reynolds number uses the mean area (A0 + A1)/2", kRequired, {}},
     {2, "Dh", "m", "hydraulic diameter", kRequired, {}},
     {3, "L", "m", "length", kRequired, {}},
@@ -427,6 +432,46 @@ constexpr FeatureDoc kSwirlFedCavityFeatures[] = {
 
 #undef WALL_BEHIND_JET
 
+// The duct's loss, friction factor and temperature change, for a hand check.
+#define DUCT_LOSS                                                                                              \
+  "p1 − p2 + G·p2/Ts2 = (4·f·L/Dh + ΔT/T2)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the " \
+  "flow runs from arm 2 to arm 1; ps2, Ts2, ρ2 = ps2/(R·Ts2) and T2 are arm 2's whichever way the flow runs. "
+#define DUCT_SMOOTH_FRICTION                                                                                   \
+  "f is the Fanning friction factor of a smooth tube at Re = |m|·Dh/(Am·μ), Am = (A0 + A1)/2, μ Sutherland's " \
+  "viscosity at arm 2's total temperature: 16/Re for Re ≤ 2300, (ln Re − 7.271)/67.5144 for Re ≤ 3000, "    \
+  "0.0791·Re^−0.25 above. "
+#define DUCT_ROUGH_FRICTION                                                                                    \
+  "f = (fs + (W/H)·fr)/(1 + W/H) blends the smooth factor fs (16/Re for Re ≤ 2300, (ln Re − 7.271)/67.5144 "  \
+  "for Re ≤ 3000, 0.0791·Re^−0.25 above; Re = |m|·Dh/(Am·μ), Am = (A0 + A1)/2, μ Sutherland's viscosity at " \
+  "arm 2's total temperature) with the rib factor fr = 2/(2.5·(ln(Dh/(2e)) − ln(2·(W/H)/(1 + W/H))) + Rr − " \
+  "2.5)², Rr = 3.09·((p/e)/10)^0.35. "
+#define DUCT_ROTATION                                                                                          \
+  "G = ω²·(r2² − r1²)/(2·R) is the centrifugal rise from arm 1 to arm 2, and the total temperature of the "  \
+  "downstream arm is raised by ΔT = ω²·(r2² − r1²)/(2·Cp) whichever way the flow runs"
+#define DUCT_HEAT                                                                                              \
+  ", plus the heat picked up from each heated wall j, P_j·L/(|m|·Cp)·(Tw_j − Taw)/(1/(a_j·k_j) + t_j/k_j + " \
+  "1/h), at most 50 K in all (cooling is not limited); Taw = Ts2 + r·V2²/(2·Cp) with r = Pr^0.333 (sqrt(Pr) " \
+  "for Re ≤ 2300). "
+#define DUCT_SMOOTH_HEAT                                                                                       \
+  "h = 0.023·k/Dh·Re^0.8·Pr^0.333 for Re ≥ 7000, 4.226·k/Dh·Re^0.01·Pr^0.333 for Re ≤ 2300, blended "       \
+  "between, times (1 + 1.4·Dh/L), with k = Codc. "
+#define DUCT_ROUGH_HEAT \
+  "h blends the smooth-wall value with the Stanton number of the ribbed walls, weighted by W/H. "
+#define DUCT_OUTPUTS "FH1 is f"
+
+constexpr const char* kSmoothDuctArm1 = "end of area A0 (F0)";
+constexpr const char* kRotatingDuctArm1 = "end at radius r1 (F8), of area A0 (F0)";
+constexpr const char* kSmoothDuctArm2 =
+    "end of area A1 (F1); its static state and viscosity give the loss, whichever way the flow runs";
+constexpr const char* kRotatingDuctArm2 =
+    "end at radius r2 (F9), of area A1 (F1); its static state and viscosity give the loss, whichever way the flow "
+    "runs";
+
+constexpr const char* kRotorStatorDetail =
+    "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas, "
+    "Vk = K·ω·rm with the velocity switch 0 and (K − 1)·ω·rm otherwise, rm = (r1 + r2)/2. Viscosity and "
+    "conductivity are Sutherland's at t.";
+
 constexpr const char* kOneEnd = "one end; the flow may run either way";
 constexpr const char* kOtherEnd = "the other end";
 
@@ -437,39 +482,50 @@ constexpr ElementKindRow kKinds[] = {
         .Reads(kIncompressibleLossFeatures),
     Kind(101, 101, "Duct", "smooth duct: Fanning friction over L, no rotation, no heat")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}})
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains("p1 − p2 = (4·f·L/Dh)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the flow runs "
+                  "from arm 2 to arm 1; ps2, Ts2 and ρ2 = ps2/(R·Ts2) are arm 2's whichever way the flow runs. "
+                  DUCT_SMOOTH_FRICTION DUCT_OUTPUTS ".")
+        .Arms(kSmoothDuctArm1, kSmoothDuctArm2)
         .Reads(kDuctFeatures),
     Kind(102, 102, "Duct", "rib-roughened rotating duct: friction, centrifugal pressure rise and pumping")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(103, 103, "Duct", "rotating smooth duct: friction, centrifugal pressure rise and pumping")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(104, 104, "Duct", "rotating smooth duct heated through wall 1 (pick-up at most 50 K)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}, {8, 15}})
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(105, 105, "Duct", "rib-roughened rotating duct heated through wall 1 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 16}})
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(106, 106, "Duct", "rotating smooth duct, as 103 (a heat-transfer coefficient is formed, no wall is heated)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "; FH2 is 0.")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(107, 107, "Duct", "rotating smooth duct heated through walls 1 and 2")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}, {8, 15}, {17, 21}})
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(108, 108, "Duct", "rib-roughened rotating duct heated through walls 1 and 2 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 21}})
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(109, 109, "Duct", "rotating smooth duct, as 103")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
-        .Arms("end at radius r1, area A0", "end at radius r2, area A1; its state gives the loss")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
+        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures),
     Kind(186, 187, "PinFinChannel", "p1 − p2 = c·|m| from the pin-bank friction factor over N rows")
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 10}})
@@ -498,12 +554,19 @@ constexpr ElementKindRow kKinds[] = {
         .Arms("supply side of the jets", "jet side")
         .Reads(kJetArrayFeatures),
     Kind(181, 185, "RectangularChannel", "p_up − p_down = f·(L/Dh)·m²/(2·ρ2·A2²), smooth rectangular channel")
+        .Explains("f is the friction factor 24/Re for Re ≤ 2000, 0.079·Re^−0.25 for Re ≤ 30000, 0.046·Re^−0.2 above, "
+                  "at Re = |m|·Dh/(Am·μ) (at least 10), Am = (A1 + A2)/2, μ the gas's constant Vis; ρ2 is arm 2's "
+                  "density whichever way the flow runs.")
         .Runs(CalcRectangularChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}})
         .Arms("end of area A1", "end of area A2; its density ρ2 is used")
         .Reads(kRectangularChannelFeatures),
     Kind(156, 159, "RotatingCavity",
          "p2 − p1 = ΔP of a rotating cavity with radial through-flow: forced vortex (156), linear swirl profile "
          "(157), equal pressures (158, 159)")
+        .Explains("For 156 and 157, ΔP = 0.5·m²/(ρ2·(2π·a·w)²)·(1 − (a/b)²), the head of the radial through-flow, "
+                  "plus for 156 the forced vortex 0.5·ρ2·(a·ω)²·K²·(1 − (a/b)²) and for 157 p2·(1 − 1/E), "
+                  "ln E = (ω·b)²/(R·Ts2)·∫K(x)²·x dx from x = a/b to 1 with K linear from F3 at a/b to F6 at 1; ρ2 and "
+                  "Ts2 are arm 2's. 158 and 159 have ΔP = 0.")
         .Runs(CalcRotatingCavity).Layout({{1, 2}, {4, 7}})
         .Arms("at the inner radius a", "at the outer radius b; its density and static temperature are used")
         .Reads(kRotatingCavityFeatures),
@@ -539,22 +602,29 @@ constexpr ElementKindRow kKinds[] = {
     Kind(131, 136, "CorrelatedLabyrinth",
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
          "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
-         "upstream arm, pd static pressure of the downstream arm")
+         "upstream arm, pd static pressure of the downstream arm at the area A (0.528·p_down once that arm is sonic)")
+        .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature. "
+                  "FH2 is the kinetic-energy factor E (even codes), FH3 the heat-transfer coefficient "
+                  "Nu·Codc/(2c) in kW/(m² K).")
         .Runs(CalcCorrelatedLabyrinth).Layout({{1, 5}})
         .Arms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures),
     Kind(151, 151, "RotorStatorAnnulus",
          "forced vortex p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)); the given rise on the downstream arm")
+        .Explains(kRotorStatorDetail)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 7}})
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(152, 152, "RotorStatorAnnulus", "forced vortex; windage of the rotor (at most 300 K) on the downstream arm")
+        .Explains(kRotorStatorDetail)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 7}})
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(153, 153, "RotorStatorAnnulus",
          "forced vortex; heat from both walls (at most 50 K) plus windage on the downstream arm")
+        .Explains(kRotorStatorDetail)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 9}})
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(154, 154, "RotorStatorAnnulus", "forced vortex; isentropic temperature change T2·(1 − (ps1/ps2)^((γ−1)/γ))")
+        .Explains(kRotorStatorDetail)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 7}})
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(162, 162, "DiskWindage", "equal pressures; a given temperature ratio, rise or power on the downstream arm")
@@ -586,17 +656,33 @@ constexpr ElementKindRow kKinds[] = {
     Kind(141, 145, "SwirlFedCavity",
          "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(Tout/Ts2)^(γ/(γ−1)), Tout = T1 + (0.5 − Kb)·U²/Cp; core swirl "
          "Kb (141), a moment balance (142) or 0 (143 to 145)")
+        .Explains("ps1, Ts1 and Ts2 are the arms' static pressure and temperatures. pc = ps1 − (|m1|·h − mZ·va)/A is the "
+                  "static pressure behind the inlet, from the axial momentum of the jet of the swirl source (its flow "
+                  "mZ, axial velocity va) against the flow through the rotating hole (121) fed by the same source (its "
+                  "arm-1 velocity h); pc = ps1 when A is 0 or there is no source. The rise of Tout applies only with "
+                  "the flow from arm 1 to arm 2.")
         .Runs(CalcSwirlFedCavity).Layout({{1, 7}})
         .Arms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
         .Reads(kSwirlFedCavityFeatures),
     Kind(13, 13, "Orifice", "compressible orifice law through Cd·A, choked below the critical pressure ratio")
+        .Explains("The orifice law of the top of this page through X = Cd·A, with Pu, Tu the total pressure and "
+                  "temperature of the upstream arm and pd the static pressure of the downstream arm: for flow from arm "
+                  "1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. It is choked, m = K*·Cd·A·TP1/sqrt(TT1), "
+                  "when SP2 ≤ 0.528·TP1, and shows MA2 = 1 once TP2/TP1 ≤ Cd (at equal temperatures); otherwise "
+                  "m = Cd·A·TP1·sqrt(7/(R·TT1)·(pr^(10/7) − pr^(12/7))), pr = SP2/TP1 (γ 1.4). The textbook law on "
+                  "the node pressures TP2/TP1 gives less flow.")
         .Runs(CalcOrifice).Arms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
-         "pressure and temperature of the upstream arm, pd static pressure of the downstream arm (at the area A: "
-         "when that arm is sonic, pd no longer follows the back pressure)")
+         "pressure and temperature of the upstream arm, pd static pressure of the downstream arm at the area A")
+        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. The law has no choked "
+                  "limit: when the seal's flow reaches the sonic flow of A at the downstream node's pressure, "
+                  "K*·A·TP2/sqrt(TT2), arm 2 shows MA2 = 1 and pd = 0.528·TP2, which still follows the downstream "
+                  "pressure.")
         .Runs(CalcLabyrinth).Arms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
+        .Explains("p1, p2 are the node total pressures; t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp), rm = (r1 + r2)/2, is "
+                  "the static temperature of the swirling gas.")
         .Runs(CalcForcedVortex).Arms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures),
     Kind(16, 16, "AreaChange",
          "the upstream static pressure is carried across the area change; the downstream total pressure follows "
@@ -622,11 +708,22 @@ constexpr ElementKindRow kKinds[] = {
     Kind(201, 201, "Dump", "the upstream dynamic head is lost: p_down = ps_up (a head above 1.5e6 Pa is dropped)")
         .Runs(CalcDump).Arms(kOneEnd, kOtherEnd).Reads(kDumpFeatures),
     Kind(1, 1, "TotalPressureInlet", "the node total pressure is P; a sonic arm carries at most K*·A·P/sqrt(T)")
+        .Explains("When the rest of the network stands above P, the flow runs out through the inlet (a negative mass "
+                  "flow): the inlet takes the gas out and still holds its node at total pressure P, and the gas leaves at "
+                  "the node's temperature (T applies only to gas that enters). Once the arm is sonic (M1 = 1) its "
+                  "flow is held at K*·A·P/sqrt(T1), in either direction, T1 the arm's total temperature.")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::TotalPressureInlet)
         .Arms("the network node it feeds").Reads(kBoundaryFeatures),
     Kind(2, 2, "StaticPressureOutlet",
          "outflow: the node total pressure is the total of ps at the arm's Mach number, or the choked flow; "
          "inflow: the node total pressure is ps")
+        .Explains("While gas leaves, the node total pressure is ps·(1 + (γ−1)/2·M1²)^(γ/(γ−1)) at the arm's Mach "
+                  "number M1, the arm's static pressure is ps and the gas leaves at the node's temperature. The "
+                  "outlet chokes when its flow reaches K*·A·p/sqrt(T) of its arm area at the node's total pressure p "
+                  "(its static pressure not below ps): it then carries that flow, shows M1 = 1 and prints `Component "
+                  "<name> Choked` in every such iteration. Without an area (F2 left out or 0) the choked flow is 0: "
+                  "the outlet chokes at zero flow, and the run swings between two states or stops at a state that "
+                  "is not finite; it does not converge. Flow into the network enters at total pressure ps and temperature T.")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::StaticPressureOutlet)
         .Arms("the network node it drains").Reads(kBoundaryFeatures),
     Kind(3, 3, "MassFlowBoundary", "the arm carries the mass flow m into the network")
@@ -636,6 +733,15 @@ constexpr ElementKindRow kKinds[] = {
         .Runs(CalcIncompressibleStaticPressureBoundary).Prescribes(BoundaryKind::IncompressibleStaticPressureBoundary)
         .Arms("the network node it feeds or drains").Reads(kBoundaryFeatures),
 };
+
+#undef DUCT_LOSS
+#undef DUCT_SMOOTH_FRICTION
+#undef DUCT_ROUGH_FRICTION
+#undef DUCT_ROTATION
+#undef DUCT_HEAT
+#undef DUCT_SMOOTH_HEAT
+#undef DUCT_ROUGH_HEAT
+#undef DUCT_OUTPUTS
 
 constexpr int kNumKinds = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
 constexpr int kHighestCode = 255;

@@ -178,6 +178,7 @@ struct ElementKindRow {
   int Last = 0;
   const char* Family = "";  // the element kind's name
   const char* Law = "";     // what the element imposes, in one line
+  const char* Detail = "";  // the law's states, properties and limits for a hand check; may be empty
   int NumArms = 2;
   ArmAreaRule Areas = ArmAreaRule::None;
   BoundaryKind Boundary = BoundaryKind::None;

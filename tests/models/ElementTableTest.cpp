@@ -1,10 +1,13 @@
 // The table of element kinds: its rows are disjoint and self-consistent, every row's model is
 // what the dispatch runs for each of its codes (and no code without a row writes an equation),
-// the simplified-input layouts are the rows' own, and docs/elements.md is what the table gives.
+// the simplified-input layouts are the rows' own, docs/elements.md is what the table gives, and
+// what it says of each simplified layout is what the reader's expansion does.
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
@@ -175,6 +178,64 @@ TEST_F(ElementTableTest, ArmAreasFollowTheRowsRule) {
   EXPECT_EQ(boundary.A[0], 0.0);  // no third value given
   SetArmAreas(boundary, 3);
   EXPECT_EQ(boundary.A[0], 0.04);
+}
+
+// The "Simplified input:" line of the section of `kind` in the element reference.
+std::string SimplifiedInputLine(const std::string& reference, const ElementKindRow& kind) {
+  const std::string codes = kind.First == kind.Last                  ? std::to_string(kind.First)
+                            : kind.Last == kind.First + 1 ? std::to_string(kind.First) + ", " + std::to_string(kind.Last)
+                                                          : std::to_string(kind.First) + "–" + std::to_string(kind.Last);
+  const std::size_t section = reference.find("\n## " + codes + " " + kind.Family + "\n");
+  if (section == std::string::npos) return std::string();
+  const std::size_t line = reference.find("\n- Simplified input: ", section);
+  const std::size_t next = reference.find("\n## ", section + 1);
+  if (line == std::string::npos || (next != std::string::npos && line > next)) return std::string();
+  return reference.substr(line + 1, reference.find('\n', line + 1) - line - 1);
+}
+
+// For every code expanded with simplified input, the reference's line names the least number of
+// values, where each value goes and where the last two go; an entry of that many values, and of
+// more, expands exactly so (every other position "0.0"), and one value fewer is refused.
+TEST_F(ElementTableTest, SimplifiedInputLinesSayWhereTheExpansionPutsEachValue) {
+  BuildParameterLayoutTable();
+  const std::string reference = ElementReference();
+  const std::regex least("at least (\\d+) values"), span("values? (\\d+)(?:–(\\d+))? to F(\\d+)(?:–F(\\d+))?");
+  const std::regex closing("the last two values given to F(\\d+) and F(\\d+)");
+  int kinds = 0;
+  for (const ElementKindRow& k : ElementKindTable()) {
+    if (!k.Layout.Expands) continue;
+    ++kinds;
+    SCOPED_TRACE(std::to_string(k.First) + " " + k.Family);
+    const std::string line = SimplifiedInputLine(reference, k);
+    std::smatch m, c;
+    ASSERT_TRUE(std::regex_search(line, m, least)) << line;
+    ASSERT_TRUE(std::regex_search(line, c, closing)) << line;
+    ASSERT_NE(line.find("value 1 goes to F0"), std::string::npos) << line;
+    const int needed = std::stoi(m[1]);
+    const std::size_t close1 = std::stoul(c[1]), close2 = std::stoul(c[2]);
+    std::vector<std::pair<int, std::size_t>> places = {{1, 0}};  // value number, position
+    for (auto s = std::sregex_iterator(line.begin(), line.end(), span); s != std::sregex_iterator(); ++s) {
+      const int first = std::stoi((*s)[1]), last = (*s)[2].matched ? std::stoi((*s)[2]) : first;
+      const std::size_t at = std::stoul((*s)[3]), to = (*s)[4].matched ? std::stoul((*s)[4]) : at;
+      ASSERT_EQ(to - at, static_cast<std::size_t>(last - first)) << line;
+      for (int v = first; v <= last; ++v) places.push_back({v, at + static_cast<std::size_t>(v - first)});
+    }
+    for (int code = k.First; code <= k.Last; ++code) {
+      for (int given : {needed, needed + 1, needed + 3}) {
+        std::vector<std::string> record = {"E", std::to_string(code), "N1", "N2"};
+        for (int v = 1; v <= given; ++v) record.push_back("v" + std::to_string(v));
+        std::vector<std::string> expected(close2 + 1, "0.0");
+        for (const auto& [v, at] : places) expected[at] = "v" + std::to_string(v);
+        expected[close1] = "v" + std::to_string(given - 1);
+        expected[close2] = "v" + std::to_string(given);
+        EXPECT_EQ(ExpandParameterList(record, code), expected) << code << " with " << given << " values";
+      }
+      std::vector<std::string> tooFew = {"E", std::to_string(code), "N1", "N2"};
+      for (int v = 1; v < needed; ++v) tooFew.push_back("v" + std::to_string(v));
+      EXPECT_THROW(ExpandParameterList(tooFew, code), FatalError) << code;
+    }
+  }
+  EXPECT_GT(kinds, 30);
 }
 
 TEST(ElementReference, CommittedFileIsWhatTheTableGives) {

@@ -3,7 +3,8 @@
 // links and rotating elements, and gives the same results with one worker thread and with all of
 // them, and with the components (and nodes) of its case file in reverse order; every element of
 // the incompressible loop obeys its loss law; the seal-and-duct case of the README chokes its
-// vent hole and leaks through its seal by Martin's law.
+// vent hole, feeds its cavity by the orifice law on the static pressure of the holes' exit arm,
+// leaks through its seal by Martin's law and loses pressure in its duct by smooth-tube friction.
 #include <cfenv>
 #include <cmath>
 #include <filesystem>
@@ -158,6 +159,32 @@ TEST(Examples, SealAndDuctObeysItsChokedHoleAndLabyrinthLaws) {
   const double martin = std::sqrt(phiA * phiA * (Pu * Pu - pd * pd) / (kR * Tu * (4.0 - std::log(pd / Pu))));
   EXPECT_NEAR(seal.at("M2"), martin, 1e-5 * martin);
   EXPECT_LT(seal.at("MA2"), 1.0);  // the only choked arm is the vent hole's
+
+  // The feed holes are not choked: the orifice law m = Cd·A·Pu·sqrt(2γ/((γ−1)·R·Tu)·(pr^(2/γ) −
+  // pr^((γ+1)/γ))) holds with pr the static pressure of the downstream arm over Pu, and is far from
+  // holding with the downstream node's total pressure.
+  const auto& feed = Of(r, "FeedHoles");
+  auto orificeLaw = [&](double pd) {
+    const double pr = pd / feed.at("TP1");
+    return 4.8e-4 * feed.at("TP1") *
+           std::sqrt(2.0 * kGamma / ((kGamma - 1.0) * kR * feed.at("TT1")) *
+                     (std::pow(pr, 2.0 / kGamma) - std::pow(pr, (kGamma + 1.0) / kGamma)));
+  };
+  EXPECT_GT(feed.at("SP2") / feed.at("TP1"), 0.5283);
+  EXPECT_NEAR(feed.at("M2"), orificeLaw(feed.at("SP2")), 2e-5 * feed.at("M2"));
+  EXPECT_LT(orificeLaw(feed.at("TP2")), 0.7 * feed.at("M2"));
+
+  // The duct's friction: p1 − p2 = 4·f·L/Dh·(p2/ps2)·m²/(2·ρ2·A²), f = 0.0791·Re^−0.25 (Re above
+  // 3000) at Re = |m|·Dh/(A·μ), μ Sutherland's viscosity at arm 2's total temperature, ρ2 and
+  // ps2 of arm 2; D = 0.02 m, L = 0.5 m.
+  const auto& duct = Of(r, "BoreDuct");
+  const double D = 0.02, L = 0.5, A = kPi * D * D / 4.0, T2 = duct.at("TT2");
+  const double mu = 1.716e-5 * std::pow(T2 / 273.16, 1.5) * 383.16 / (T2 + 110.0);
+  const double m = std::fabs(duct.at("M1")), Re = m * D / (A * mu);
+  ASSERT_GT(Re, 3000.0);
+  const double f = 0.0791 / std::pow(Re, 0.25);
+  const double friction = 4.0 * f * L / D * (duct.at("TP2") / duct.at("SP2")) * m * m / (2.0 * duct.at("DEN2") * A * A);
+  EXPECT_NEAR(duct.at("TP1") - duct.at("TP2"), friction, 1e-3 * friction);
 
   // The supply feeds both outlets: what enters through the inlet leaves through the two exits.
   EXPECT_NEAR(Of(r, "Inlet").at("M1"), -(Of(r, "RimExit").at("M1") + Of(r, "VentExit").at("M1")), 1e-6);

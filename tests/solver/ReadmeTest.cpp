@@ -1,6 +1,8 @@
 // What README.md tells a user holds for the built program: its first case is the example file
-// and converges, its commands for the history file and the choked arms give what they promise,
-// and every message it quotes is one the program prints.
+// and converges, its commands for the history file, the choked arms and what still moves give
+// what they promise, the cases it says run without a word do so, a hole chokes at the node ratios
+// it quotes, and every message it quotes is one the program prints.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -60,6 +62,28 @@ std::string ExampleDir(const std::string& name, const std::string& caseName) {
   return dir;
 }
 
+// A history file read from its layout: the variable names and the data tokens in file order.
+struct History {
+  std::vector<std::string> names;
+  std::vector<std::string> tokens;
+  int points = 0;
+  const std::string& Value(int point, std::size_t variable) const { return tokens[point * names.size() + variable]; }
+};
+
+History ReadHistory(const std::string& text) {
+  History h;
+  const std::regex quoted("\"([^\"]*)\"");
+  const std::size_t variables = text.find("VARIABLES"), zone = text.find("\nZONE");
+  const std::string list = text.substr(variables, zone - variables);
+  for (auto m = std::sregex_iterator(list.begin(), list.end(), quoted); m != std::sregex_iterator(); ++m)
+    h.names.push_back((*m)[1]);
+  const std::string zoneLine = LineStartingWith(text.substr(zone + 1), "ZONE");
+  h.points = std::stoi(zoneLine.substr(zoneLine.find("I = ") + 4));
+  h.tokens = Words(text.substr(text.find('\n', zone + 1)));
+  EXPECT_EQ(h.tokens.size(), h.names.size() * static_cast<std::size_t>(h.points));
+  return h;
+}
+
 TEST(Readme, TheFirstCaseIsTheSealAndDuctExampleAndItConverges) {
   const std::string section = Section(Readme(), "## Writing a case");
   const std::size_t open = section.find("```json\n");
@@ -86,18 +110,12 @@ TEST(Readme, TheHistoryJoinCommandGivesOneRowOfEveryVariablePerIteration) {
   ASSERT_EQ(components, 33u);
   ASSERT_EQ(nodes, 28u);
 
-  // The variable names and the data tokens, read here from the file's layout.
-  std::vector<std::string> names;
-  const std::regex quoted("\"([^\"]*)\"");
-  const std::size_t variables = history.find("VARIABLES"), zone = history.find("\nZONE");
-  const std::string list = history.substr(variables, zone - variables);
-  for (auto m = std::sregex_iterator(list.begin(), list.end(), quoted); m != std::sregex_iterator(); ++m)
-    names.push_back((*m)[1]);
+  const History h = ReadHistory(history);
+  const std::vector<std::string>& names = h.names;
+  const std::vector<std::string>& tokens = h.tokens;
+  const int points = h.points;
   ASSERT_EQ(names.size(), 1 + 3 * components + nodes);
-  const std::string zoneLine = LineStartingWith(history.substr(zone + 1), "ZONE");
-  const int points = std::stoi(zoneLine.substr(zoneLine.find("I = ") + 4));
   ASSERT_GT(points, 10);
-  const std::vector<std::string> tokens = Words(history.substr(history.find('\n', zone + 1)));
   ASSERT_EQ(tokens.size(), names.size() * static_cast<std::size_t>(points));
 
   const std::string joined = Shell(dir, command);
@@ -147,6 +165,136 @@ TEST(Readme, TheChokedArmCommandsListTheChokedArmsOfBothLayouts) {
     ASSERT_EQ(RunProgram(dir, {"case", "0", "2", "0"}).status, 0);
     EXPECT_EQ(Shell(dir, layout.command), layout.expected);
   }
+}
+
+// The README's command for what still moves, on the seal-and-duct case whose outlet RimExit has
+// no area, stopped after 60 iterations: its first lines are those the README quotes, naming the
+// outlet, and each line holds a variable's last three values in the history and its last change
+// relative to the larger of its last two values, the largest first.
+TEST(Readme, TheCommandForWhatMovesNamesTheOutletWithoutAnArea) {
+  const std::string section = Section(Readme(), "## Convergence");
+  std::string command = LineStartingWith(section, "  awk '/^ZONE/");
+  command = command.substr(command.find("awk"));
+  const std::string dir = ExampleDir("seal_and_duct", "case");
+  std::string text = Replaced(ReadFile(dir + "/case.inp"), R"(["450000", "700", "0.01"])", R"(["450000", "700"])");
+  WriteFile(dir + "/case.inp", Replaced(text, R"("MaxIter": "300")", R"("MaxIter": "60")"));
+  const ProgramRun run = RunProgram(dir, {"case", "0", "2", "0"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("Component RimExit Choked\n"), std::string::npos);
+
+  const History h = ReadHistory(ReadFile(dir + "/case.txy"));
+  ASSERT_GE(h.points, 3);
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream out(Shell(dir, command));
+  for (std::string line; std::getline(out, line);) lines.push_back(Words(line));
+  ASSERT_EQ(lines.size(), 10u);
+  double previous = 1e300;
+  for (const std::vector<std::string>& words : lines) {
+    ASSERT_EQ(words.size(), 5u);
+    std::size_t j = 0;
+    while (j < h.names.size() && h.names[j] != words[0]) ++j;
+    ASSERT_LT(j, h.names.size()) << words[0];
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(words[1 + k], h.Value(h.points - 3 + k, j)) << words[0];
+    const double b = std::stod(words[2]), c = std::stod(words[3]), change = std::stod(words[4]);
+    const double larger = std::max(std::fabs(b), std::fabs(c));
+    // Printed with three digits.
+    EXPECT_NEAR(change, std::fabs(c - b) / (larger > 0.0 ? larger : 1.0), 5e-3 * change + 1e-12) << words[0];
+    EXPECT_LE(change, previous);
+    previous = change;
+  }
+  const std::regex quoted("`(Comp\\w+-RimExit [^`]+)`");
+  int found = 0;
+  for (auto m = std::sregex_iterator(section.begin(), section.end(), quoted); m != std::sregex_iterator(); ++m, ++found) {
+    const std::vector<std::string> words = Words((*m)[1]);
+    EXPECT_TRUE(words == lines[0] || words == lines[1]) << (*m)[1];
+  }
+  EXPECT_EQ(found, 2);
+}
+
+// A hole of Cd 0.7 from 8 bar: into 4.8 bar it carries its choked flow K*·Cd·A·p0/sqrt(T0) with
+// Mach 1 at its exit arm, into 5.8 bar (a ratio above Cd, far above 0.528) still the choked flow
+// at MA2 = 0.81, and into 7 bar less than that.
+TEST(Readme, AHoleChokesAtTheNodeRatiosTheReadmeQuotes) {
+  const std::string cases = QUELM_TEST_CASES_DIR;
+  const double Kstar = std::sqrt(1.4 / 287.0 * std::pow(2.0 / 2.4, 2.4 / 0.4));
+  const double choked = Kstar * 0.7 * 1e-4 * 800000.0 / std::sqrt(300.0);
+  struct Row {
+    const char* outlet;
+    bool choked;
+    double ma2;  // 0: not checked
+  };
+  for (const Row& row : {Row{"480000", true, 1.0}, Row{"580000", true, 0.81}, Row{"700000", false, 0.0}}) {
+    SCOPED_TRACE(row.outlet);
+    std::string json = Replaced(ReadFile(cases + "/choked_orifice.inp"), R"("Value": "0.8")", R"("Value": "0.7")");
+    json = Replaced(json, R"(["500000", "300", "0.01"])", R"(["800000", "300", "0.01"])");
+    json = Replaced(json, R"(["100000", "300", "0.01"])", std::string("[\"") + row.outlet + R"(", "300", "0.01"])");
+    json = Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["0.5", "0.5", "0.5"])");
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/case.inp", json);
+    WriteFile(dir + "/case.mtl", ReadFile(cases + "/air.mtl"));
+    const ProgramRun run = RunProgram(dir, {"case", "0", "2", "0"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const ResultsFile results = ParseResults(ReadFile(dir + "/case.out"));
+    const auto& hole = results.components.at("Hole");
+    if (row.choked) {
+      EXPECT_NEAR(hole.at("M2"), choked, 1e-5 * choked);
+    } else {
+      EXPECT_LT(hole.at("M2"), 0.99 * choked);
+    }
+    if (row.ma2 > 0.0) {
+      EXPECT_NEAR(hole.at("MA2"), row.ma2, 0.005);
+    }
+    EXPECT_GT(hole.at("TP2") / hole.at("TP1"), 0.59);
+  }
+}
+
+// What "Writing a case" says runs without a word: a node joined to nothing prints its mass-flow
+// error in every iteration and ends at 0 Pa while the run converges; a member the reader does not
+// know, and Restart inside ConvergenceData, are not read (a restart file that would be refused is
+// left alone), while Restart in SimulationData reads it; an inlet below the network passes gas out
+// at its own total pressure and the node's temperature.
+TEST(Readme, TheCasesItSaysRunWithoutAWordDoSo) {
+  const std::string cases = QUELM_TEST_CASES_DIR;
+  const std::string json = ReadFile(cases + "/choked_orifice.inp"), air = ReadFile(cases + "/air.mtl");
+  const std::string badRestart = "{\"Components\":[],\"Nodes\":[{\"Name\":\"In\",\"TP\":\"5e5\",\"TT\":\"0\"}]}";
+  auto run = [&](const std::string& text, bool restartFile) {
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/case.inp", text);
+    WriteFile(dir + "/case.mtl", air);
+    if (restartFile) WriteFile(dir + "/case.rst", badRestart);
+    ProgramRun r = RunProgram(dir, {"case", "0", "2", "0"});
+    return std::make_pair(r, r.status == 0 ? ParseResults(ReadFile(dir + "/case.out")) : ResultsFile());
+  };
+  const auto base = run(json, false);
+  ASSERT_EQ(base.first.status, 0);
+
+  const auto spare = run(Replaced(json, R"("Node": [])", R"("Node": [{"Name":"Spare","X":"0","Y":"0","Z":"0"}])"), false);
+  ASSERT_EQ(spare.first.status, 0) << spare.first.out;
+  std::size_t iterations = 0, errors = 0;
+  for (std::size_t at = 0; (at = spare.first.out.find("iter:", at)) != std::string::npos; ++at) ++iterations;
+  for (std::size_t at = 0; (at = spare.first.out.find("Node Spare Mass Flow Error\n", at)) != std::string::npos; ++at)
+    ++errors;
+  EXPECT_EQ(errors, iterations);
+  EXPECT_EQ(spare.second.nodes.at("Spare").at("TP"), 0.0);
+
+  const auto foo = run(Replaced(json, R"("User": "tests",)", R"("User": "tests", "Foo": "1",)"), false);
+  EXPECT_EQ(foo.first.status, 0);
+  EXPECT_EQ(foo.second.components, base.second.components);
+
+  const auto misplaced = run(Replaced(json, R"("MaxIter": "200",)", R"("MaxIter": "200", "Restart": "1",)"), true);
+  EXPECT_EQ(misplaced.first.status, 0) << misplaced.first.err;
+  EXPECT_EQ(misplaced.second.components, base.second.components);
+  const auto placed = run(Replaced(json, R"("Material": "Air",)", R"("Material": "Air", "Restart": "1",)"), true);
+  EXPECT_EQ(placed.first.status, 2);
+  EXPECT_EQ(placed.first.err.rfind("Restart: ", 0), 0u) << placed.first.err;
+
+  const auto reverse = run(Replaced(json, R"(["100000", "300", "0.01"])", R"(["900000", "400", "0.01"])"), false);
+  ASSERT_EQ(reverse.first.status, 0) << reverse.first.out;
+  const auto& inlet = reverse.second.components.at("Inlet");
+  EXPECT_LT(inlet.at("M1"), 0.0);
+  EXPECT_EQ(inlet.at("TP1"), 500000.0);
+  EXPECT_EQ(inlet.at("TT1"), 400.0);
+  EXPECT_EQ(reverse.second.nodes.at("In").at("TP"), 500000.0);
 }
 
 // The messages the README's tables quote: every first cell made of code spans, each span one
