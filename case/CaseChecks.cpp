@@ -6,6 +6,7 @@
 #include <string>
 
 #include "case/Case.h"
+#include "models/Models.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ void CheckStartValues() {
   const bool compressible = Case.SimulationType == 1;
   CheckTemperature(Case.InitialT, [] { return std::string("the initial temperature (InitialField T)"); });
   for (const Component& c : ComponentMap) {
-    if (c.Type < 1 || c.Type > 4) continue;
-    if (compressible && c.Type != 3)
+    const BoundaryKind kind = BoundaryKindOf(c.Type);
+    if (kind == BoundaryKind::None) continue;
+    if (compressible && kind != BoundaryKind::MassFlowBoundary)
       CheckPressure(c.Feature[0], [&] { return BoundaryValue(c, "the pressure, value 1,"); });
     CheckTemperature(c.Feature[1], [&] { return BoundaryValue(c, "the temperature, value 2,"); });
   }
