@@ -103,27 +103,30 @@ int EquationPass::Copy(int id) {
   if (s < 0) {
     s = static_cast<int>(entries_.size());
     entries_.emplace_back();
-    entries_.back().record = RecordOf(ComponentMap[id]);
+    entries_.back().id = id;
   }
   return s;
 }
 
 void EquationPass::Take() {
+  if (resolvedComponents_ != ComponentMap.size()) Resolve();
+  for (Entry& e : entries_) e.record = RecordOf(ComponentMap[e.id]);
+}
+
+void EquationPass::Resolve() {
+  resolvedComponents_ = ComponentMap.size();
   slot_.clear();
   entries_.clear();
   arms_.clear();
-  if (scannedComponents_ != ComponentMap.size()) {
-    scannedComponents_ = ComponentMap.size();
-    needed_ = false;
-    for (const Component& c : ComponentMap) {
-      const ElementKindRow* kind = KindOfType(c.Type);
-      if (kind && kind->CrossReadingModel) {
-        needed_ = true;
-        break;
-      }
+  bool needed = false;
+  for (const Component& c : ComponentMap) {
+    const ElementKindRow* kind = KindOfType(c.Type);
+    if (kind && kind->CrossReadingModel) {
+      needed = true;
+      break;
     }
   }
-  if (!needed_) return;
+  if (!needed) return;
 
   slot_.assign(static_cast<std::size_t>(ComponentMap.size()) + 1, -1);
   nameScratch_.reserve(24);

@@ -49,12 +49,14 @@ struct PassArm {
 
 // A copy of what the models of one equation pass read of other components, with the links by
 // name resolved, taken right before the pass; a model's result then depends neither on thread
-// timing nor on the order of the components. Its storage is reused by every later Take, so a run
-// allocates for it only in its first iterations.
+// timing nor on the order of the components. The links and the list of records to copy depend
+// only on what was read, so they are resolved by the first Take of a case; every Take refreshes
+// the copies, and a run allocates for them only once.
 class EquationPass {
  public:
   // Copies the records that the cross-reading models of the case read (none when the case has no
-  // such model) and resolves their links. Call on the main thread before the pass.
+  // such model), resolving their links first when the case is new to this pass. Call on the main
+  // thread before the pass.
   void Take();
   // The copy of component `id`; only the components that a link or a feed node names are copied
   // (an id not copied reads as a record of zeros).
@@ -77,6 +79,7 @@ class EquationPass {
 
  private:
   struct Entry {
+    int id = 0;  // the component copied
     PassRecord record;
     int source = 0, cavity = 0, feedHole = 0, linked = 0;
     std::size_t armsBegin = 0, armsEnd = 0;
@@ -88,10 +91,10 @@ class EquationPass {
   std::vector<Entry> entries_;
   std::vector<PassArm> arms_;
   std::string nameScratch_;
-  // Whether the case has a cross-reading model at all, found by one scan of the records; types
-  // do not change after reading, so the scan is made again only when the count of records has.
-  int scannedComponents_ = -1;
-  bool needed_ = false;
+  // Finds the links and the records to copy; types, names, links and the network do not change
+  // after reading, so this runs again only when the count of records has.
+  void Resolve();
+  int resolvedComponents_ = -1;
 };
 
 // Two Feature values name the same component when their integer parts agree.
