@@ -254,6 +254,8 @@ FileRead ReadFileStripComments(const char* fileName, std::string& text);
 // The same text; empty when the file cannot be opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
+// A number as the messages write it, in the C format "%g".
+std::string NumberText(double value);
 
 // ---------------------------------------------------------------------------------------------
 // Material.cpp: material file and gas selection.

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%g", value);
-  return text;
-}
-
 [[noreturn]] void Refuse(const std::string& what) { throw FatalError("Mesh: " + what, kStatusBadInput); }
 
 // Relaxation factor k (0 mass flow, 1 pressure, 2 temperature) must be above 0, or the update
@@ -30,7 +24,7 @@ void CheckRelaxFactor(int k, const RelaxFactorSource& relax) {
   else if (relax.keywordText) where = "field " + std::to_string(k + 1) + " of the RELA line at line " + given;
   else if (k < relax.given) where = "RelaxFactor[" + std::to_string(k) + "]";
   else where = "RelaxFactor gives " + given + (relax.given == 1 ? " value" : " values");
-  Refuse(std::string("the relaxation factor of the ") + kQuantities[k] + " is " + Number(w) + " (" + where +
+  Refuse(std::string("the relaxation factor of the ") + kQuantities[k] + " is " + NumberText(w) + " (" + where +
          "): a relaxation factor must be a finite number above 0");
 }
 
@@ -44,7 +38,7 @@ void CheckTemperature(double T, What&& what) {
 template <class What>
 void CheckPressure(double p, What&& what) {
   if (!IsFiniteAboveZero(p))
-    Refuse(what() + " is " + Number(p) + " Pa: an absolute pressure must be a finite number above 0 Pa");
+    Refuse(what() + " is " + NumberText(p) + " Pa: an absolute pressure must be a finite number above 0 Pa");
 }
 
 std::string BoundaryValue(const Component& c, const char* value) {
@@ -74,7 +68,7 @@ void CheckStartValues() {
 bool IsFiniteAboveZero(double value) { return std::isfinite(value) && value > 0.0; }
 
 void RefuseTemperature(const char* source, const std::string& what, double T) {
-  throw FatalError(std::string(source) + ": " + what + " is " + Number(T) +
+  throw FatalError(std::string(source) + ": " + what + " is " + NumberText(T) +
                        " K: a temperature must be a finite number above 0 K",
                    kStatusBadInput);
 }

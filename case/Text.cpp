@@ -73,6 +73,12 @@ std::string ReadFileStripComments(const char* fileName) {
   return text;
 }
 
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters) {
   std::string s = line.substr(0, line.find('#')) + " ";
   std::vector<std::string> fields;

@@ -56,10 +56,7 @@ int FindComponentNamedBy(double value, std::string& name) {
 
 std::string LinkedComponentName(double value) {
   std::string name;
-  if (IntegerNameText(value, name)) return name;
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  return IntegerNameText(value, name) ? name : NumberText(value);
 }
 
 int FindSwirlSource(const Component& c) {

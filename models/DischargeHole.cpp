@@ -150,8 +150,7 @@ void CalcDischargeHole(int id) {
 // A type 122 of a kind without a model (4 and above) is refused, naming the component.
 void CheckDischargeHoleKind(const Component& c) {
   if (HoleKind(c.Feature[9]) != 4) return;
-  char kind[32];
-  std::snprintf(kind, sizeof kind, "%g", c.Feature[9]);
-  throw FatalError("Component " + c.Name + ": discharge hole kind " + kind + " has no model (kinds 0 to 3)",
-                   kStatusBadInput);
+  throw FatalError(
+      "Component " + c.Name + ": discharge hole kind " + NumberText(c.Feature[9]) + " has no model (kinds 0 to 3)",
+      kStatusBadInput);
 }

@@ -18,9 +18,7 @@ void CheckEquationFinite(int id) {
   const double values[5] = {c.f[0], c.df[0], c.df[1], c.df[2], c.df[3]};
   for (int k = 0; k < 5; ++k) {
     if (IsFiniteValue(values[k])) continue;
-    char number[32];
-    std::snprintf(number, sizeof(number), "%g", values[k]);
-    WriteConsole(c.Name + kLabels[k] + number + "\n");
+    WriteConsole(c.Name + kLabels[k] + NumberText(values[k]) + "\n");
     std::fflush(stdout);
   }
 }
@@ -45,9 +43,7 @@ bool RecordFinite(const Quantity (&quantities)[N], bool report, Record&& record)
   if (!report) return false;
   for (const Quantity& q : quantities) {
     if (std::isfinite(q.value)) continue;
-    char number[32];
-    std::snprintf(number, sizeof(number), "%g", q.value);
-    std::printf("%s: %s is not finite (%s)\n", record().c_str(), q.name, number);
+    std::printf("%s: %s is not finite (%s)\n", record().c_str(), q.name, NumberText(q.value).c_str());
     std::fflush(stdout);
     break;
   }
