@@ -45,8 +45,10 @@ Outcome Iterate(int simulationType) {
   Settings.Iter = 0;
   for (;;) {
     Settings.Iter = Settings.Iter + 1;
-    // The state reported at the limit is the last iteration's, or the initial field.
-    if (Settings.Iter > Settings.MaxIter) return CheckStateFinite() ? Outcome::IterationLimit : Outcome::NonFiniteState;
+    // Every iteration checked its own state; with no iteration at all the state reported is the
+    // initial field, which is checked here.
+    if (Settings.Iter > Settings.MaxIter)
+      return Settings.MaxIter > 0 || CheckStateFinite() ? Outcome::IterationLimit : Outcome::NonFiniteState;
     std::printf("iter:%d\n", Settings.Iter);
     Mark(IterationPhase::Begin);
 
