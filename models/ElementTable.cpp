@@ -37,59 +37,34 @@ struct Kind {
     k.Areas = first > 10 ? ArmAreaRule::OneArea : ArmAreaRule::BoundaryArea;
     k.Layout.Expands = InSimplifiedRange(first) && InSimplifiedRange(last);
   }
-  constexpr Kind Explains(const char* detail) const {
+  // This row with one more field set.
+  template <typename Field, typename Value>
+  constexpr Kind With(Field ElementKindRow::*field, Value value) const {
     Kind r = *this;
-    r.k.Detail = detail;
+    r.k.*field = value;
     return r;
   }
-  constexpr Kind Runs(void (*model)(int)) const {
-    Kind r = *this;
-    r.k.Model = model;
-    return r;
-  }
+  constexpr Kind Explains(const char* detail) const { return With(&ElementKindRow::Detail, detail); }
+  constexpr Kind Runs(void (*model)(int)) const { return With(&ElementKindRow::Model, model); }
   constexpr Kind Runs(void (*model)(int, const EquationPass&)) const {
-    Kind r = *this;
-    r.k.CrossReadingModel = model;
-    return r;
+    return With(&ElementKindRow::CrossReadingModel, model);
   }
-  constexpr Kind Areas(ArmAreaRule rule) const {
-    Kind r = *this;
-    r.k.Areas = rule;
-    return r;
-  }
-  constexpr Kind Prescribes(BoundaryKind boundary) const {
-    Kind r = *this;
-    r.k.Boundary = boundary;
-    return r;
-  }
-  constexpr Kind SolvesArea() const {
-    Kind r = *this;
-    r.k.SolvesArea = true;
-    return r;
-  }
+  constexpr Kind Areas(ArmAreaRule rule) const { return With(&ElementKindRow::Areas, rule); }
+  constexpr Kind Prescribes(BoundaryKind boundary) const { return With(&ElementKindRow::Boundary, boundary); }
+  constexpr Kind SolvesArea() const { return With(&ElementKindRow::SolvesArea, true); }
   constexpr Kind Layout(std::initializer_list<PositionRange> ranges) const {
     Kind r = *this;
     for (const PositionRange& range : ranges) r.k.Layout.Ranges[r.k.Layout.NumRanges++] = range;
     return r;
   }
-  constexpr Kind Checks(void (*check)(const Component&)) const {
-    Kind r = *this;
-    r.k.Check = check;
-    return r;
-  }
+  constexpr Kind Checks(void (*check)(const Component&)) const { return With(&ElementKindRow::Check, check); }
   constexpr Kind Arms(const char* arm1, const char* arm2 = "") const {
-    Kind r = *this;
-    r.k.Arm1 = arm1;
-    r.k.Arm2 = arm2;
-    return r;
+    return With(&ElementKindRow::Arm1, arm1).With(&ElementKindRow::Arm2, arm2);
   }
   constexpr operator ElementKindRow() const { return k; }
   template <std::size_t N>
   constexpr Kind Reads(const FeatureDoc (&features)[N]) const {
-    Kind r = *this;
-    r.k.Features = features;
-    r.k.NumFeatures = static_cast<int>(N);
-    return r;
+    return With(&ElementKindRow::Features, &features[0]).With(&ElementKindRow::NumFeatures, static_cast<int>(N));
   }
 };
 
