@@ -1,6 +1,7 @@
 // The element reference docs/elements.md, written from the table of element kinds: for every type
-// code the states its law takes, its arms, the rule of its arm areas, where a simplified entry puts
-// its values, and every parameter its model reads.
+// code the states its law takes, its arms, the rule of its arm areas, what it does with the swirl,
+// where a simplified entry puts its values, every parameter its model reads and every output it
+// writes. The lists of type codes in its prose are taken from the table too.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -40,30 +41,73 @@ std::string Positions(int first, int last) {
   return first == last ? Position(first) : Position(first) + "–" + Position(last);
 }
 
+// Every modelled type code for which `has` holds, ascending.
+std::vector<int> CodesWhere(bool (*has)(const ElementKindRow& kind, int code)) {
+  std::vector<int> codes;
+  for (int code = 0; code < 256; ++code) {
+    const ElementKindRow* kind = KindOfType(code);
+    if (kind && has(*kind, code)) codes.push_back(code);
+  }
+  return codes;
+}
+
 const char* AreaRule(ArmAreaRule rule) {
   switch (rule) {
     case ArmAreaRule::None: return "0 for both arms.";
     case ArmAreaRule::BoundaryArea: return "A = F2 when the entry gives a third value, else 0.";
     case ArmAreaRule::OneArea: return "F0 for both arms.";
     case ArmAreaRule::TwoAreas: return "F0 for arm 1, F1 for arm 2.";
-    case ArmAreaRule::Annulus: return "π·|F2² − F1²| for both arms; F0 is replaced by it.";
+    case ArmAreaRule::Annulus: return "π·|F2² − F1²| for both arms when the case is read; F0 is replaced by it.";
   }
   return "";
+}
+
+// The arm areas of a kind: its rule, and what its model sets over it on every call.
+std::string ArmAreas(const ElementKindRow& kind) {
+  std::string text = AreaRule(kind.Areas);
+  if (kind.ModelArmArea > 0.0)
+    text += " From the first equation pass on, the model sets both to " + NumberText(kind.ModelArmArea) +
+            " m² on every call: the results show " + NumberText(kind.ModelArmArea) +
+            " m², and through that area each arm's static state is practically its total state (M ≈ 0, ps ≈ p).";
+  return text;
+}
+
+// What a kind does with the node swirl, and the gas swirl its law takes of its own.
+std::string Swirl(const ElementKindRow& kind) {
+  std::string text;
+  switch (kind.Swirl) {
+    case SwirlRule::Carried: text = "carried from the upstream arm to the other arm unchanged."; break;
+    case SwirlRule::NotCarried:
+      text = "not carried: the gas leaves with the swirl its delivering arm was started with (0).";
+      break;
+    case SwirlRule::Prescribed:
+      text = "gas that enters the network here has the swirl F3; gas that leaves takes the node's.";
+      break;
+    case SwirlRule::Unset:
+      text = "none is set: gas that enters the network here has the swirl 0; gas that leaves takes the node's.";
+      break;
+  }
+  if (*kind.OwnSwirl) text += " " + Sentence(kind.OwnSwirl) + " The node swirl enters no law.";
+  return text;
+}
+
+// The codes of `kind` for which `has` holds, as a list; "all" when every code of the kind does.
+template <typename Has>
+std::string CodesOfKind(const ElementKindRow& kind, Has has) {
+  std::string list;
+  bool all = true;
+  for (int code = kind.First; code <= kind.Last; ++code) {
+    if (has(code)) list += (list.empty() ? "" : ", ") + std::to_string(code);
+    else all = false;
+  }
+  return all ? "all" : list;
 }
 
 // The codes of `kind` that read `f`, as a list; empty when every code of the kind does.
 std::string CodesReading(const ElementKindRow& kind, const FeatureDoc& f) {
   if (f.Codes.Empty()) return "";
-  std::string list;
-  bool all = true;
-  for (int code = kind.First; code <= kind.Last; ++code) {
-    if (!f.Codes.Has(code)) {
-      all = false;
-      continue;
-    }
-    list += (list.empty() ? "" : ", ") + std::to_string(code);
-  }
-  return all ? "" : list;
+  const std::string codes = CodesOfKind(kind, [&](int code) { return f.Codes.Has(code); });
+  return codes == "all" ? "" : codes;
 }
 
 bool ReadByAnyCode(const ElementKindRow& kind, const FeatureDoc& f) {
@@ -119,6 +163,38 @@ std::string SimplifiedInput(const ElementKindRow& kind) {
   return text;
 }
 
+// The FH values of a kind, position by position: what each code writes there, "0" where it
+// writes nothing. When the codes of the kind differ at some position, every line names its codes.
+std::string Outputs(const ElementKindRow& kind) {
+  bool any = false, byCode = false;
+  for (int p = 0; p < kNumFH; ++p)
+    for (int code = kind.First; code <= kind.Last; ++code) {
+      any = any || WritesOutputAt(kind, p, code);
+      byCode = byCode || WritesOutputAt(kind, p, code) != WritesOutputAt(kind, p, kind.First);
+    }
+  for (int i = 0; i < kind.NumOutputs; ++i)
+    byCode = byCode || CodesOfKind(kind, [&](int code) { return WritesOutput(kind.Outputs[i], code); }) != "all";
+  if (!any) return "Outputs: FH1 to FH4 are 0 (the model writes none).\n";
+
+  std::string text = byCode ? "Outputs:\n\n| FH | codes | name | unit | meaning |\n|---|---|---|---|---|\n"
+                            : "Outputs:\n\n| FH | name | unit | meaning |\n|---|---|---|---|\n";
+  for (int p = 0; p < kNumFH; ++p) {
+    const std::string fh = "| FH" + std::to_string(p + 1) + " | ";
+    for (int i = 0; i < kind.NumOutputs; ++i) {
+      const OutputDoc& o = kind.Outputs[i];
+      const std::string codes = CodesOfKind(kind, [&](int code) { return WritesOutput(o, code); });
+      if (o.Position != p || codes.empty()) continue;
+      std::string meaning = o.Meaning;
+      if (*o.NotFinite) meaning += "; inf " + std::string(o.NotFinite);
+      text += fh + (byCode ? codes + " | " : "") + Cell(o.Name) + " | " + Cell(o.Unit) + " | " + Cell(meaning) +
+              " |\n";
+    }
+    const std::string silent = CodesOfKind(kind, [&](int code) { return !WritesOutputAt(kind, p, code); });
+    if (!silent.empty()) text += fh + (byCode ? silent + " | " : "") + "0 | - | not written |\n";
+  }
+  return text;
+}
+
 std::string Parameters(const ElementKindRow& kind) {
   bool byCode = false;
   int shown = 0;
@@ -145,73 +221,229 @@ std::string Parameters(const ElementKindRow& kind) {
   return text;
 }
 
-const char* const kIntroduction =
-    "# Element reference\n"
-    "\n"
-    "<!-- Written from the table of element kinds in models/ElementTable.cpp; a test fails when this file\n"
-    "     differs from it. To write it again: QUELM_WRITE_DOCS=1 build/tests/test_models\n"
-    "     --gtest_filter='ElementReference*' -->\n"
-    "\n"
-    "Every component of a case has a type code, one or two arms and a list of parameter values F0, F1, ...\n"
-    "(the `Feature` values of a JSON component, the fields after the arm nodes of a keyword-text line).\n"
-    "A code that is not listed here has no element model: a case with such a component is refused when\n"
-    "it is read.\n"
-    "\n"
-    "- Arms. Arm 1 ends at the first node the component names, arm 2 at the second. The mass flow of arm\n"
-    "  k is positive when the gas leaves the element through arm k into that arm's node, negative when\n"
-    "  it enters the element from there: flow from arm 1 to arm 2 (arm 1 upstream) shows a negative mass\n"
-    "  flow at arm 1 and a positive one at arm 2. A one-armed boundary's mass flow is positive when it\n"
-    "  feeds the network.\n"
-    "- Values. The values fill F0, F1, ... in order; every position not given is 0. Positions not listed\n"
-    "  are not read. Units are SI: Pa, K, kg/s, m, m²; speeds in rpm.\n"
-    "- \"required\" marks a value that must not be 0, \"may be 0\" one for which 0 is valid (it often\n"
-    "  switches a feature off). The reader does not check them: a required value left out or written 0\n"
-    "  is taken as 0 without a word, and the law then means nothing. A labyrinth (14) without its\n"
-    "  clearance F4 carries no flow and the run converges (status 0); a zero area or coefficient can\n"
-    "  as well stop the run at a state that is not finite (status 4); an outlet (2) without its area\n"
-    "  F2 chokes at zero flow and the run never converges (status 1 or 4).\n"
-    "- States in the laws. p1, p2 are the total pressures of the nodes of arm 1 and arm 2 (an arm's\n"
-    "  total pressure is its node's), p_up, p_down (Pu) those of the upstream and the downstream arm;\n"
-    "  T1, T2 (Tu) are arm total temperatures. ps1, ps2, pd (downstream), ps_up are arm static\n"
-    "  pressures, Ts1, Ts2 static temperatures, ρ1, ρ2 = ps/(R·Ts) densities and M1, M2 Mach numbers:\n"
-    "  the state of the arm's mass flow m through its arm area A at its node's total pressure p and\n"
-    "  its total temperature T, M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·T)/(ps·A·sqrt(γ)) with\n"
-    "  ps = p·(1 + (γ−1)/2·M²)^(−γ/(γ−1)). An arm whose flow reaches the sonic flow of its area,\n"
-    "  |m| ≥ K*·A·p/sqrt(T), shows M = 1 and ps = 0.528·p, whatever the element (holes, seals, ducts).\n"
-    "  K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))) is 0.0404184 and the critical ratio (2/(γ+1))^(γ/(γ−1))\n"
-    "  0.528 for air (γ 1.4, R 287). In an incompressible case ρ is the gas's `Den`. \"Equal pressures\"\n"
-    "  means p1 = p2.\n"
-    "- The orifice law (13, 121 to 129, 140, 171 to 179, through an effective area X such as Cd·A):\n"
-    "  m = X·Pu·sqrt(2γ/((γ−1)·R·Tu)·(pr^(2/γ) − pr^((γ+1)/γ))) with pr = pd/Pu, where pd is the static\n"
-    "  pressure of the downstream arm at the element's area A, not the downstream node's pressure;\n"
-    "  choked when pr ≤ 0.528: m = K*·X·Pu/sqrt(Tu). As pd lies below p_down by the dynamic head in A,\n"
-    "  an unchoked hole carries more than the textbook law on its node pressures, and it chokes above the\n"
-    "  textbook ratio: its downstream arm turns sonic (pd = 0.528·p_down, MA = 1) once p_down/Pu ≤ X/A\n"
-    "  (at equal temperatures), so a hole of Cd 0.7 from 8 bar into 4.8 bar runs choked with MA2 = 1.\n"
-    "  It can carry its choked flow with MA2 below 1 too: Cd 0.7 from 8 bar into 5.8 bar gives the\n"
-    "  choked flow at MA2 = 0.81.\n"
-    "- Gas properties. Every compressible law takes γ (`Gam`) and R of the gas, a temperature rise `Cp`.\n"
-    "  The viscosity is Sutherland's law for air, μ = 1.716e-5·(T/273.16)^1.5·383.16/(T + 110) Pa s,\n"
-    "  at a temperature of the element (ducts and correlated labyrinths: arm 2's total temperature),\n"
-    "  whatever the gas's `Vis`; only the channels and pin fins (181 to 189) and the heated impingement\n"
-    "  elements (172 to 175, 177 to 179) take the constant `Vis`. Heat transfer takes `Codc` and `Pr`\n"
-    "  (rotor-stator annuli 151 to 154: Sutherland's k = 0.0242·(T/273.16)^1.5·467.16/(T + 194)\n"
-    "  W/(m K)). `Tref` is not read.\n"
-    "- Boundaries (codes 1 to 4) read two to four values: F0 and F1 always, F2 (also the arm area) and F3\n"
-    "  when given; input format 3 gives a boundary without an area 0.01 m².\n"
-    "- A speed index is the 1-based position of a rotational speed in the case's `RotationalSpeed` list\n"
-    "  (rpm); ω = 2π·n/60.\n"
-    "- A name given as a number (a swirl source, a linked component) is the integer part of the value\n"
-    "  written as decimal text: 5.0 names the component \"5\".\n"
-    "- Simplified input (a JSON case with `SimplifiedInput` on) gives codes 101 to 199 a short list: a\n"
-    "  first value, the values of the positions the kind's layout names, and two closing values, which\n"
-    "  are always the last two values of the list. Each code below says where they go. A duct of type\n"
-    "  101 written [\"A0\", \"A1\", \"Dh\", \"L\", \"0\"] gets F0 to F4 = A0, A1, Dh, L, 0 and the closing F5 = L,\n"
-    "  F6 = 0; with seven values, values 6 and 7 go to F5 and F6; with eight, value 6 is dropped. Type\n"
-    "  101 reads none of F4 to F6, so five to eight values give the same duct; four are refused.\n"
-    "\n";
+// The lists of the introduction: which kinds take what.
+bool IsBoundary(const ElementKindRow& kind, int) { return kind.Boundary != BoundaryKind::None; }
+bool UsesOrificeLaw(const ElementKindRow& kind, int) { return kind.UsesOrificeLaw; }
+bool TakesGasViscosity(const ElementKindRow& kind, int) { return kind.TakesGasViscosity; }
+bool TakesSutherlandConductivity(const ElementKindRow& kind, int) { return kind.TakesSutherlandConductivity; }
+bool SetsArmAreas(const ElementKindRow& kind, int) { return kind.ModelArmArea > 0.0; }
+bool ExpandsSimplified(const ElementKindRow& kind, int) { return kind.Layout.Expands; }
+bool PrescribesSwirl(const ElementKindRow& kind, int) { return kind.Swirl == SwirlRule::Prescribed; }
+bool LeavesSwirlUnset(const ElementKindRow& kind, int) { return kind.Swirl == SwirlRule::Unset; }
+bool DropsSwirl(const ElementKindRow& kind, int) { return kind.Swirl == SwirlRule::NotCarried; }
+bool TakesOwnSwirl(const ElementKindRow& kind, int) { return *kind.OwnSwirl != '\0'; }
+bool NamesSwirlSource(const ElementKindRow& kind, int code) {
+  for (int i = 0; i < kind.NumFeatures; ++i) {
+    const FeatureDoc& f = kind.Features[i];
+    if (std::string(f.Name) == "source" && (f.Codes.Empty() || f.Codes.Has(code))) return true;
+  }
+  return false;
+}
+
+// `codes` (ascending) as prose: runs of three or more codes as "121 to 129", the others one by one.
+std::string CodeRuns(const std::vector<int>& codes) {
+  std::string list;
+  const auto add = [&](const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+  for (std::size_t i = 0; i < codes.size();) {
+    std::size_t last = i;
+    while (last + 1 < codes.size() && codes[last + 1] == codes[last] + 1) ++last;
+    if (last - i >= 2) add(std::to_string(codes[i]) + " to " + std::to_string(codes[last]));
+    else
+      for (std::size_t k = i; k <= last; ++k) add(std::to_string(codes[k]));
+    i = last + 1;
+  }
+  return list;
+}
+
+// The outputs that print inf in a valid case, one item per output and condition, with the codes
+// that write it: "151 to 154 FH4 at speed 0, ...".
+std::string NotFiniteOutputs(const std::vector<const ElementKindRow*>& kinds) {
+  std::vector<std::pair<std::string, std::vector<int>>> items;  // "FH<k> <condition>", its codes
+  for (const ElementKindRow* kind : kinds)
+    for (int i = 0; i < kind->NumOutputs; ++i) {
+      const OutputDoc& o = kind->Outputs[i];
+      if (!*o.NotFinite) continue;
+      const std::string item = "FH" + std::to_string(o.Position + 1) + " " + o.NotFinite;
+      auto at = std::find_if(items.begin(), items.end(), [&](const auto& e) { return e.first == item; });
+      if (at == items.end()) at = items.insert(items.end(), {item, {}});
+      for (int code = kind->First; code <= kind->Last; ++code)
+        if (WritesOutput(o, code)) at->second.push_back(code);
+    }
+  std::string list;
+  for (const auto& [item, codes] : items) list += (list.empty() ? "" : "; ") + CodeRuns(codes) + " " + item;
+  return list;
+}
+
+// An operator written between blanks ("a = b", "T + 194"): a line never starts or ends with it,
+// so that a formula is not broken there and no line starts as a list item.
+bool IsOperator(const std::string& word) {
+  for (const char* op : {"=", "+", "-", "−", "·", "/", "×", "<", ">", "≤", "≥", "≈"})
+    if (word == op) return true;
+  return false;
+}
+
+// Characters of UTF-8 text.
+std::size_t Characters(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+// `text` as a Markdown list item (or, with an empty `marker`, a paragraph) in lines of at most 100
+// characters, broken at blanks but not around an operator.
+std::string Wrapped(const std::string& marker, const std::string& text) {
+  constexpr std::size_t kWidth = 100;
+  std::vector<std::string> units;
+  bool joinNext = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const bool op = IsOperator(word);
+    if (!units.empty() && (op || joinNext)) units.back() += " " + word;
+    else units.push_back(word);
+    joinNext = op;
+  }
+  const std::string indent(marker.size(), ' ');
+  std::string out, line = marker;
+  std::size_t length = marker.size();
+  for (const std::string& unit : units) {
+    const std::size_t n = Characters(unit);
+    if (length > indent.size() && length + 1 + n > kWidth) {
+      out += line + "\n";
+      line = indent;
+      length = indent.size();
+    }
+    if (length > indent.size()) {
+      line += " ";
+      ++length;
+    }
+    line += unit;
+    length += n;
+  }
+  return out + line + "\n";
+}
+
+std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
+  std::string text =
+      std::string("# Element reference\n\n") +
+      "<!-- Written from the table of element kinds in models/ElementTable.cpp; a test fails when this file\n"
+      "     differs from it. To write it again, build and run:\n"
+      "     " + kElementReferenceCommand + " -->\n\n";
+  text += Wrapped("",
+                  "Every component of a case has a type code, one or two arms and a list of parameter values F0, "
+                  "F1, ... (the `Feature` values of a JSON component, the fields after the arm nodes of a "
+                  "keyword-text line). A code that is not listed here has no element model: a case with such a "
+                  "component is refused when it is read.");
+  text += "\n";
+  const char* const item = "- ";
+  text += Wrapped(item,
+                  "Arms. Arm 1 ends at the first node the component names, arm 2 at the second. The mass flow of "
+                  "arm k is positive when the gas leaves the element through arm k into that arm's node, negative "
+                  "when it enters the element from there: flow from arm 1 to arm 2 (arm 1 upstream) shows a "
+                  "negative mass flow at arm 1 and a positive one at arm 2. A one-armed boundary's mass flow is "
+                  "positive when it feeds the network.");
+  text += Wrapped(item,
+                  "Values. The values fill F0, F1, ... in order; every position not given is 0. Positions not "
+                  "listed are not read. Units are SI: Pa, K, kg/s, m, m²; speeds in rpm.");
+  text += Wrapped(item,
+                  "\"required\" marks a value that must not be 0, \"may be 0\" one for which 0 is valid (it often "
+                  "switches a feature off). The reader does not check them: a required value left out or written "
+                  "0 is taken as 0 without a word, and the law then means nothing. A labyrinth (14) without its "
+                  "clearance F4 carries no flow and the run converges (status 0); a zero area or coefficient can as "
+                  "well stop the run at a state that is not finite (status 4); an outlet (2) without its area F2 "
+                  "chokes at zero flow and the run never converges (status 1 or 4).");
+  text += Wrapped(item,
+                  "States in the laws. p1, p2 are the total pressures of the nodes of arm 1 and arm 2 (an arm's "
+                  "total pressure is its node's), p_up, p_down (Pu) those of the upstream and the downstream arm; "
+                  "T1, T2 (Tu) are arm total temperatures. ps1, ps2, pd (downstream), ps_up are arm static "
+                  "pressures, Ts1, Ts2 static temperatures, ρ1, ρ2 = ps/(R·Ts) densities and M1, M2 Mach numbers: "
+                  "the state of the arm's mass flow m through its arm area A at its node's total pressure p and "
+                  "its total temperature T, M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·T)/(ps·A·sqrt(γ)) with "
+                  "ps = p·(1 + (γ−1)/2·M²)^(−γ/(γ−1)). An arm whose flow reaches the sonic flow of its area, "
+                  "|m| ≥ K*·A·p/sqrt(T), shows M = 1 and ps = 0.528·p, whatever the element (holes, seals, ducts). "
+                  "K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))) is 0.0404184 and the critical ratio "
+                  "(2/(γ+1))^(γ/(γ−1)) 0.528 for air (γ 1.4, R 287). In an incompressible case ρ is the gas's "
+                  "`Den`. \"Equal pressures\" means p1 = p2.");
+  text += Wrapped(item,
+                  "Arm areas. The arm area A of the results is the area through which the arm's static state is "
+                  "formed. Each code below says how it follows from the values when the case is read; the models "
+                  "of codes " + TypeCodeList(SetsArmAreas) +
+                      " set it themselves on every call, and the results show what they set.");
+  text += Wrapped(item,
+                  "The orifice law (" + TypeCodeList(UsesOrificeLaw) +
+                      ", through an effective area X such as Cd·A): m = X·Pu·sqrt(2γ/((γ−1)·R·Tu)·(pr^(2/γ) − "
+                      "pr^((γ+1)/γ))) with pr = pd/Pu, where pd is the static pressure of the downstream arm at the "
+                      "element's area A, not the downstream node's pressure; choked when pr ≤ 0.528: "
+                      "m = K*·X·Pu/sqrt(Tu). As pd lies below p_down by the dynamic head in A, an unchoked hole "
+                      "carries more than the textbook law on its node pressures, and it chokes above the textbook "
+                      "ratio: its downstream arm turns sonic (pd = 0.528·p_down, MA = 1) once p_down/Pu ≤ X/A (at "
+                      "equal temperatures), so a hole of Cd 0.7 from 8 bar into 4.8 bar runs choked with MA2 = 1. "
+                      "It can carry its choked flow with MA2 below 1 too: Cd 0.7 from 8 bar into 5.8 bar gives the "
+                      "choked flow at MA2 = 0.81.");
+  text += Wrapped(item,
+                  "Gas properties. Every compressible law takes γ (`Gam`) and R of the gas, a temperature rise "
+                  "`Cp`. The viscosity is Sutherland's law for air, μ = 1.716e-5·(T/273.16)^1.5·383.16/(T + 110) "
+                  "Pa s, at a temperature of the element (ducts and correlated labyrinths: arm 2's total "
+                  "temperature), whatever the gas's `Vis`; only codes " + TypeCodeList(TakesGasViscosity) +
+                      " take the constant `Vis`. Heat transfer takes `Codc` and `Pr` (codes " +
+                      TypeCodeList(TakesSutherlandConductivity) +
+                      ": Sutherland's k = 0.0242·(T/273.16)^1.5·467.16/(T + 194) W/(m K)). `Tref` is not read.");
+  text += Wrapped(item,
+                  "Boundaries (codes " + TypeCodeList(IsBoundary) +
+                      ") read two to four values: F0 and F1 always, F2 (also the arm area) and F3 when given; input "
+                      "format 3 gives a boundary without an area 0.01 m².");
+  text += Wrapped(item,
+                  "A speed index is the 1-based position of a rotational speed in the case's `RotationalSpeed` "
+                  "list (rpm); ω = 2π·n/60.");
+  text += Wrapped(item,
+                  "A name given as a number (a swirl source, a linked component) is the integer part of the value "
+                  "written as decimal text: 5.0 names the component \"5\". The component named as the swirl "
+                  "source of codes " + TypeCodeList(NamesSwirlSource) +
+                      " gives them its jet: its arm-2 velocity V2 and, in its own F2, the jet angle in degrees from "
+                      "the circumferential direction, which they read whatever its type, also where its own law "
+                      "does not read F2 (an orifice 13 as a pre-swirl nozzle).");
+  text += Wrapped(item,
+                  "Outputs. The results table (output format 1) prints four values of the element's model for "
+                  "every component, FH1 to FH4, the same on the lines of both arms: what the model wrote in the "
+                  "last equation pass of the run, from the state before the last update. Each code below names "
+                  "them; a value a code does not write is 0 in every run. The JSON-like layout (format 2) has "
+                  "none. A value prints as inf where a model divides by a quantity that is 0 in a valid case: " +
+                      NotFiniteOutputs(kinds) +
+                      "; and as inf or nan where a required value is 0 or a flow is exactly 0.");
+  text += Wrapped(item,
+                  "Node swirl. With `SolveSwirl` on, every node and arm has a swirl: a node's swirl is the mean, "
+                  "weighted by mass flow, of the swirl of the arms that deliver gas into it, and an arm that draws "
+                  "gas from a node takes the node's swirl. It starts at 0 everywhere and comes only from the "
+                  "boundaries: gas that enters the network through codes " + TypeCodeList(PrescribesSwirl) +
+                      " has the boundary's F3 (through " + TypeCodeList(LeavesSwirlUnset) +
+                      ", 0). Every two-armed element but " + TypeCodeList(DropsSwirl) +
+                      " hands the swirl of its upstream arm on to its other arm unchanged; no element changes it "
+                      "and no law reads it, so it tells where the gas of each boundary goes, in the units the "
+                      "boundaries give it. Where a swirl enters a law (codes " + TypeCodeList(TakesOwnSwirl) +
+                      ", each says how), it is the element's own: a swirl ratio among its values, or the jet of a "
+                      "linked component; a pre-swirl nozzle swirls the cavity that names it as its source, not the "
+                      "node swirl.");
+  text += Wrapped(item,
+                  "Simplified input (a JSON case with `SimplifiedInput` on) gives codes " +
+                      TypeCodeList(ExpandsSimplified) +
+                      " a short list: a first value, the values of the positions the kind's layout names, and two "
+                      "closing values, which are always the last two values of the list. Each code below says "
+                      "where they go. A duct of type 101 written [\"A0\", \"A1\", \"Dh\", \"L\", \"0\"] gets F0 to F4 "
+                      "= A0, A1, Dh, L, 0 and the closing F5 = L, F6 = 0; with seven values, values 6 and 7 go to F5 "
+                      "and F6; with eight, value 6 is dropped. Type 101 reads none of F4 to F6, so five to eight "
+                      "values give the same duct; four are refused.");
+  return text + "\n";
+}
 
 }  // namespace
+
+const char* const kElementReferenceCommand =
+    "QUELM_WRITE_DOCS=1 build/tests/test_models --gtest_filter='ElementReference*'";
+
+std::string TypeCodeList(bool (*has)(const ElementKindRow& kind, int code)) { return CodeRuns(CodesWhere(has)); }
 
 std::string ElementReference() {
   // By type code, as a user looks them up (the table itself is in the order of the dispatch).
@@ -219,7 +451,7 @@ std::string ElementReference() {
   for (const ElementKindRow& kind : ElementKindTable()) kinds.push_back(&kind);
   std::sort(kinds.begin(), kinds.end(), [](const ElementKindRow* a, const ElementKindRow* b) { return a->First < b->First; });
 
-  std::string text = kIntroduction;
+  std::string text = Introduction(kinds);
   text += "## Type codes\n\n| codes | kind | arms | law |\n|---|---|---|---|\n";
   for (const ElementKindRow* kind : kinds)
     text += "| " + Codes(kind->First, kind->Last) + " | " + kind->Family + " | " + std::to_string(kind->NumArms) +
@@ -231,11 +463,13 @@ std::string ElementReference() {
     if (*kind.Detail) text += std::string(kind.Detail) + "\n\n";
     text += "- Arm 1: " + std::string(kind.Arm1) + ".\n";
     if (kind.NumArms == 2) text += "- Arm 2: " + std::string(kind.Arm2) + ".\n";
-    text += "- Arm areas: " + std::string(AreaRule(kind.Areas)) + "\n";
+    text += "- Arm areas: " + ArmAreas(kind) + "\n";
+    text += "- Swirl (with `SolveSwirl`): " + Swirl(kind) + "\n";
     if (kind.SolvesArea) text += "- The arm-1 area is solved as an unknown; the case must give the element a mass flow `MF`.\n";
     const std::string simplified = SimplifiedInput(kind);
     if (!simplified.empty()) text += "- Simplified input: " + simplified + "\n";
     text += "\n" + Parameters(kind);
+    text += "\n" + Outputs(kind);
   }
   return text;
 }

@@ -35,62 +35,48 @@ struct Kind {
     k.Law = law;
     k.NumArms = first > 10 ? 2 : 1;
     k.Areas = first > 10 ? ArmAreaRule::OneArea : ArmAreaRule::BoundaryArea;
+    k.Swirl = first > 10 ? SwirlRule::Carried : SwirlRule::Unset;
     k.Layout.Expands = InSimplifiedRange(first) && InSimplifiedRange(last);
   }
-  constexpr Kind Explains(const char* detail) const {
+  // This row with one more field set.
+  template <typename Field, typename Value>
+  constexpr Kind With(Field ElementKindRow::*field, Value value) const {
     Kind r = *this;
-    r.k.Detail = detail;
+    r.k.*field = value;
     return r;
   }
-  constexpr Kind Runs(void (*model)(int)) const {
-    Kind r = *this;
-    r.k.Model = model;
-    return r;
-  }
+  constexpr Kind Explains(const char* detail) const { return With(&ElementKindRow::Detail, detail); }
+  constexpr Kind Runs(void (*model)(int)) const { return With(&ElementKindRow::Model, model); }
   constexpr Kind Runs(void (*model)(int, const EquationPass&)) const {
-    Kind r = *this;
-    r.k.CrossReadingModel = model;
-    return r;
+    return With(&ElementKindRow::CrossReadingModel, model);
   }
-  constexpr Kind Areas(ArmAreaRule rule) const {
-    Kind r = *this;
-    r.k.Areas = rule;
-    return r;
-  }
-  constexpr Kind Prescribes(BoundaryKind boundary) const {
-    Kind r = *this;
-    r.k.Boundary = boundary;
-    return r;
-  }
-  constexpr Kind SolvesArea() const {
-    Kind r = *this;
-    r.k.SolvesArea = true;
-    return r;
-  }
+  constexpr Kind Areas(ArmAreaRule rule) const { return With(&ElementKindRow::Areas, rule); }
+  constexpr Kind Prescribes(BoundaryKind boundary) const { return With(&ElementKindRow::Boundary, boundary); }
+  constexpr Kind SolvesArea() const { return With(&ElementKindRow::SolvesArea, true); }
   constexpr Kind Layout(std::initializer_list<PositionRange> ranges) const {
     Kind r = *this;
     for (const PositionRange& range : ranges) r.k.Layout.Ranges[r.k.Layout.NumRanges++] = range;
     return r;
   }
-  constexpr Kind Checks(void (*check)(const Component&)) const {
-    Kind r = *this;
-    r.k.Check = check;
-    return r;
-  }
+  constexpr Kind Checks(void (*check)(const Component&)) const { return With(&ElementKindRow::Check, check); }
   constexpr Kind Arms(const char* arm1, const char* arm2 = "") const {
-    Kind r = *this;
-    r.k.Arm1 = arm1;
-    r.k.Arm2 = arm2;
-    return r;
+    return With(&ElementKindRow::Arm1, arm1).With(&ElementKindRow::Arm2, arm2);
   }
   constexpr operator ElementKindRow() const { return k; }
   template <std::size_t N>
   constexpr Kind Reads(const FeatureDoc (&features)[N]) const {
-    Kind r = *this;
-    r.k.Features = features;
-    r.k.NumFeatures = static_cast<int>(N);
-    return r;
+    return With(&ElementKindRow::Features, &features[0]).With(&ElementKindRow::NumFeatures, static_cast<int>(N));
   }
+  template <std::size_t N>
+  constexpr Kind Writes(const OutputDoc (&outputs)[N]) const {
+    return With(&ElementKindRow::Outputs, &outputs[0]).With(&ElementKindRow::NumOutputs, static_cast<int>(N));
+  }
+  constexpr Kind SetsArmAreas(double area) const { return With(&ElementKindRow::ModelArmArea, area); }
+  constexpr Kind HandlesSwirl(SwirlRule rule) const { return With(&ElementKindRow::Swirl, rule); }
+  constexpr Kind TakesSwirl(const char* ownSwirl) const { return With(&ElementKindRow::OwnSwirl, ownSwirl); }
+  constexpr Kind OrificeLaw() const { return With(&ElementKindRow::UsesOrificeLaw, true); }
+  constexpr Kind GasViscosity() const { return With(&ElementKindRow::TakesGasViscosity, true); }
+  constexpr Kind SutherlandConductivity() const { return With(&ElementKindRow::TakesSutherlandConductivity, true); }
 };
 
 constexpr bool kRequired = true;
@@ -155,8 +141,10 @@ constexpr FeatureDoc kRotatingOrificeFeatures[] = {
 constexpr FeatureDoc kLabyrinthFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms)", kRequired, {}},
     {1, "kind", "-",
-     "carry-over kind (integer part): 1, 2, 3 give φ = 1.176, 0.952, 0.683 times ((s/10)/c)^−0.089; "
-     "any other kind φ = 1",
+     "carry-over kind (integer part) of the factor φ on the area A: above 1 the seal leaks more than n ideal "
+     "throttles, as each jet carries kinetic energy over into the next throttle, below 1 less, as the jets "
+     "contract; 1, 2, 3 give φ = 1.176, 0.952, 0.683 times ((s/10)/c)^−0.089, less the wider the pitch s is "
+     "against the clearance c; any other kind φ = 1, n ideal throttles that lose all the jet's kinetic energy",
      kOptional, {}},
     {2, "n", "-", "number of throttles (integer part)", kRequired, {}},
     {3, "s", "m", "tooth pitch (kinds 1 to 3)", kOptional, {}},
@@ -190,7 +178,7 @@ constexpr FeatureDoc kDumpFeatures[] = {
     kArmArea,
     {9, "source", "-",
      "name of a swirl source that this dump passes on (integer part as decimal text): a swirl-fed cavity "
-     "at the node it delivers into counts its flow with that source's jet",
+     "at the node it delivers into counts its flow with that source's jet, as if the source delivered it",
      kOptional, {}},
 };
 
@@ -329,14 +317,17 @@ constexpr FeatureDoc kRotatingHoleFeatures[] = {
     {3, "r", "m", "radius of the hole on the rotating part", kOptional, {}},
     {4, "speed", "-", "1 or 2: index into the rotational speeds; any other value: the hole does not rotate",
      kOptional, {}},
-    {7, "w", "-", "swirl factor of the arriving air; 0 counts as 1", kOptional, {}},
+    {7, "w", "-", "swirl factor of the arriving air: its swirl ratio is S ≈ K·w; 0 counts as 1", kOptional, {}},
     {8, "mode", "-",
-     "discharge coefficient: 1 fixed (0.4335), 2 incidence of the source jet on the hole, 3 and 4 incidence of "
-     "the jet's circumferential velocity; any other value lets it relax toward 0",
+     "how the discharge coefficient N follows the flow: 1 fixed (0.4335), 2 by the incidence of the source jet "
+     "on the moving hole, 3 and 4 by the circumferential velocity of the jet relative to the hole against the "
+     "velocity through it; any other value: no target, N relaxes toward 0 and the hole closes",
      kRequired, {}},
     {9, "source", "-",
-     "name of the swirl source (integer part as decimal text); the linked cavity of type 141 or 142 ends with "
-     "its arm 2 at this hole's arm-1 node and names the same source",
+     "name of the swirl source, the nozzle whose jet meets the hole (integer part as decimal text): its area "
+     "F0, its arm-2 velocity V2 and its jet angle F2 (degrees from the circumferential direction) are read; "
+     "the linked cavity of type 141 or 142 ends with its arm 2 at this hole's arm-1 node and names the same "
+     "source",
      kRequired, {}},
 };
 
@@ -349,8 +340,9 @@ constexpr FeatureDoc kDischargeHoleFeatures[] = {
      Codes({122})},
     {5, "r", "m", "radius of the hole on the rotating part (kinds 1 or less)", kOptional, Codes({122})},
     {9, "kind", "-",
-     "integer part: 1 or less the table over pressure ratio and L/d, 2 and 3 the logarithmic correlations; "
-     "higher kinds are refused",
+     "how Cd follows the flow (integer part): 1 or less the table of a sharp-edged hole over pressure ratio and "
+     "L/d, corrected for rotation; 2 and 3 correlations that rise with the logarithm of the pressure ratio, 2 "
+     "the steeper; higher kinds are refused",
      kOptional, Codes({122})},
 };
 
@@ -366,22 +358,29 @@ constexpr FeatureDoc kCorrelatedLabyrinthFeatures[] = {
 };
 
 constexpr FeatureDoc kRotorStatorFeatures[] = {
-    {0, "A", "m²", "replaced by the annulus area π·|r2² − r1²| when the case is read", kOptional, {}},
+    {0, "A", "m²", "replaced by the annulus area π·|r2² − r1²| when the case is read; the model does not read it",
+     kOptional, {}},
     {1, "r1", "m", "radius of arm 1", kRequired, {}},
     {2, "r2", "m", "radius of arm 2", kRequired, {}},
     {3, "K", "-", "swirl ratio: angular speed of the gas over that of the rotor; exactly 1 is taken as 1.01",
      kOptional, {}},
     {4, "speed", "-", "1-based index into the rotational speeds (rpm); below 1: no rotation", kOptional, {}},
-    {5, "mode", "-", "heat-transfer mode 0, 1 or 2; any other value: no heat transfer and no windage", kOptional, {}},
+    {5, "mode", "-",
+     "heat-transfer and windage mode: 0 a rotor face b against a stator face a; 1 two faces that turn with the "
+     "rotor (twice the windage of 0); 2 as 1 without windage; any other value: no heat transfer and no "
+     "windage (see above)",
+     kOptional, {}},
     {6, "dT", "K", "total-temperature rise", kOptional, Codes({151})},
     {8, "Ta", "K", "wall temperature of face a", kRequired, Codes({153})},
     {9, "s", "-",
-     "velocity switch (integer part): 0 the gas state and the windage use the absolute gas speed, 1 the "
-     "speed relative to the rotor; other values: the relative speed and no windage",
+     "velocity switch (integer part): 0 the gas state takes the absolute gas speed K·U and the windage is the "
+     "work of the rotor's torque; 1 the gas state takes the speed (K − 1)·U relative to the rotor and the "
+     "windage is the work of pumping the gas outward at rotor speed; other values: the relative speed and no "
+     "windage",
      kOptional, Codes({151, 152, 154})},
     {9, "Tb", "K",
-     "wall temperature of face b; its integer part is also the velocity switch s, so that a wall temperature "
-     "of 2 K or more takes the relative speed and no windage",
+     "wall temperature of face b, the rotor; its integer part is also the velocity switch s, so that a wall "
+     "temperature of 2 K or more takes the relative speed and adds no windage",
      kRequired, Codes({153})},
 };
 
@@ -425,12 +424,96 @@ constexpr FeatureDoc kSwirlFedCavityFeatures[] = {
     {3, "r3", "m", "first radius of the moment integral", kRequired, Codes({142})},
     SpeedIndex(4),
     {5, "r5", "m", "second radius of the moment integral", kRequired, Codes({142})},
-    {7, "s", "-", "moment parameter; enters as s and s/b", kRequired,
-     Codes({142})},
-    {9, "source", "-", "name of the swirl source (integer part as decimal text); none: no jet", kOptional, {}},
+    {7, "s", "m",
+     "moment parameter, a length: the law forms s/b with the outer radius b, and the moment coefficient "
+     "s·(0.0116·((r5/b)^4.6 − (r3/b)^4.6) + 0.0534·(s/b)·((r3/b)^1.6 + (r5/b)^1.6)) enters the moment "
+     "balance as its value in metres, so give s and the radii in m",
+     kRequired, Codes({142})},
+    {9, "source", "-",
+     "name of the swirl source, the nozzle whose jet feeds the cavity (integer part as decimal text): its "
+     "arm-2 velocity V2 at its jet angle θ = its F2 (degrees from the circumferential direction) gives the "
+     "jet's circumferential velocity V2·cos θ and axial velocity V2·sin θ; none: no jet",
+     kOptional, {}},
 };
 
 #undef WALL_BEHIND_JET
+
+// The model outputs FH of the kinds that write any, which the results table prints as FH1 to FH4
+// (output format 1), the same on both arm lines: the values of the run's last equation pass.
+constexpr OutputDoc kDuctOutputs[] = {
+    {0, "f", "-", "Fanning friction factor of the loss (rough codes: the smooth and rib factors blended by W/H)",
+     {}, ""},
+    {1, "h", "kW/(m² K)", "heat-transfer coefficient of the heated walls, divided by 1000", kWallOneDucts, ""},
+};
+
+constexpr OutputDoc kLossCoefficientOutputs[] = {
+    {0, "K", "-", "loss coefficient of the law (113, 114: from the two areas)", {}, ""},
+    {1, "p2/p1", "-", "total pressure of arm 2's node over that of arm 1's", {}, ""},
+};
+
+constexpr OutputDoc kRotatingHoleOutputs[] = {
+    {0, "N", "-", "discharge coefficient of the law", {}, ""},
+    {1, "incidence", "deg, -",
+     "by the mode F8: 1, −0.85, a fixed mark; 2, atan((K − 1)·U/Va) in degrees, the incidence on the hole of "
+     "the arriving air, whose circumferential velocity relative to the hole is (K − 1)·U, Va its velocity "
+     "through the hole; 3, the incidence i = atan(Wt/max(10, Va)) in degrees of the source jet, whose "
+     "circumferential velocity relative to the hole is Wt = V_Z·cos θ_Z − U; 4, tan i = Wt/max(10, Va); "
+     "any other mode: 0",
+     {}, ""},
+    {2, "K", "-", "core swirl ratio of the linked cavity (its FH2 when the iteration began)", {}, ""},
+    {3, "S", "-", "swirl ratio of the arriving air at the hole, K·w·(1 − 0.056·K) for K above 1, else "
+     "min(1, K·w·(1 + 0.056·K))", {}, ""},
+};
+
+constexpr OutputDoc kDischargeHoleOutputs[] = {
+    {0, "Cd", "-", "discharge coefficient of the law (123: F1)", {}, ""},
+    {1, "ps2/p1", "-",
+     "static pressure of arm 2 over the total pressure of arm 1 (with the flow from arm 2 to arm 1 and "
+     "choked, a ratio of the sonic state)",
+     {}, ""},
+};
+
+constexpr OutputDoc kCorrelatedLabyrinthOutputs[] = {
+    {1, "E", "-",
+     "kinetic-energy factor of the discharge coefficient, sqrt(1/(1 − ((c/s)/(n/(n − 1)))/(0.02 + c/s)))·"
+     "sqrt(n/(n − 1))",
+     kEvenSeals, ""},
+    {2, "h", "kW/(m² K)", "heat-transfer coefficient of the seal, Nu·Codc/(2c) divided by 1000", {}, ""},
+};
+
+constexpr OutputDoc kRotatingOrificeOutputs[] = {
+    {0, "Cd", "-", "the discharge coefficient F1", {}, ""},
+    {1, "Re/1e5", "-", "through-flow Reynolds number |m|/(L·μ1) divided by 100 000, μ1 the viscosity of arm 1",
+     {}, "without the length L (F3 = 0)"},
+    {2, "Reω", "-", "rotational Reynolds number L²·ρ1·ω/μ1 with arm 1's density and viscosity; 0 at speed 0",
+     {}, ""},
+};
+
+constexpr OutputDoc kSwirlFedCavityOutputs[] = {
+    {0, "ΔT/(U²/2Cp)", "-",
+     "total-temperature rise (0.5 − Kb)·U²/Cp of the cavity in units of U²/(2·Cp), that is 1 − 2·Kb, "
+     "U = max(5, b·ω)",
+     {}, ""},
+    {1, "K", "-",
+     "core swirl ratio, the angular speed of the core over that of the disc: Kb (141) or the moment balance "
+     "(142); the rotating hole (121) at the cavity's arm-2 node takes it",
+     Codes({141, 142}), ""},
+    {2, "Kin", "-", "swirl ratio of the entering flow, vt_in/U", {}, ""},
+};
+
+constexpr OutputDoc kRotorStatorOutputs[] = {
+    {0, "ha", "kW/(m² K)",
+     "heat-transfer coefficient of face a (a stator in mode 0) divided by 1000; 0 in a mode other than 0, 1, 2", {},
+     ""},
+    {1, "hb", "kW/(m² K)",
+     "heat-transfer coefficient of face b (the rotor) divided by 1000; 0 in a mode other than 0, 1, 2", {}, ""},
+    {2, "Reω/1e6", "-",
+     "rotational Reynolds number ρ1·ω·rm²/μ divided by 10⁶, ρ1 = ps1/(R·(T1 − Vk²/(2·Cp))); 0 at speed 0", {},
+     ""},
+    {3, "λ", "-",
+     "turbulent flow parameter of the through-flow, |m|/(rm·μ) over Reω^0.8 (Reω^0.8 in single precision)", {},
+     "at speed 0, where Reω is 0"},
+};
 
 // The duct's loss, friction factor and temperature change, for a hand check.
 #define DUCT_LOSS                                                                                              \
@@ -467,10 +550,25 @@ constexpr const char* kRotatingDuctArm2 =
     "end at radius r2 (F9), of area A1 (F1); its static state and viscosity give the loss, whichever way the flow "
     "runs";
 
-constexpr const char* kRotorStatorDetail =
-    "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas, "
-    "Vk = K·ω·rm with the velocity switch 0 and (K − 1)·ω·rm otherwise, rm = (r1 + r2)/2. Viscosity and "
-    "conductivity are Sutherland's at t.";
+// The annulus's gas state, heat transfer and windage, and the wall heat of type 153.
+#define ROTOR_STATOR_DETAIL                                                                                    \
+  "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas "  \
+  "and ρ = ((ps1 + ps2)/2)/(R·t) its density, with the speed Vk = K·U, the absolute speed of the gas, when "  \
+  "the velocity switch s is 0, and Vk = (K − 1)·U, its speed relative to the rotor, otherwise; U = ω·rm, rm " \
+  "= (r1 + r2)/2. Viscosity μ and conductivity k are Sutherland's at t. The mode M sets the heat transfer of " \
+  "the two faces, h = Nu·k/rm, with Rer = |K − 1|·U·ρ·rm/μ and Rea = K·U·ρ·rm/μ: 0, a rotor face b against " \
+  "a stator face a, Nb = 0.0196·Rer^0.8 and Na = 0.0196·Rea^0.8; 1, two faces that turn with the rotor, "     \
+  "Na = Nb = 0.0074·Rer^0.89; 2, Na = Nb = 0.0196·Rer^0.8; any other mode: none. The windage rise (152, 153; " \
+  "at most 300 K) is the work of the rotor on the gas: with s = 0, Tq·ω/(|m|·Cp) in mode 0 and twice that in " \
+  "mode 1 (both faces drag the gas), Tq = τ·Ad·rm the torque of the shear τ = 0.0535·Rer^−0.2·ρ·((K − 1)·U)²/2 " \
+  "on the annulus area Ad = π·|r2² − r1²|, negative when K > 1 (the gas then drives the rotor); with s = 1, " \
+  "the work ω²·(r2² − r1²)/(2·Cp) of pumping the gas outward at rotor speed, in mode 0 plus "                  \
+  "τa·Ad·rm·ω/(|m|·Cp), τa = 0.0535·Rea^−0.2·ρ·(K·U)²/2; mode 2, any other mode or switch: no windage."
+#define ROTOR_STATOR_WALL_HEAT                                                                                 \
+  " The wall heat is Q = ((Tb − Tbaw)·hb + (Ta − Taaw)·ha)·0.2·Ad/(|m|·Cp), at most 50 K, with the rotor's "  \
+  "adiabatic wall temperature Tbaw = t + 0.89·U²/(2·Cp) and face a's Taaw = t + 0.89·(K·U)²/(2·Cp) in mode 0 " \
+  "(a stator), Tbaw in modes 1 and 2. As the rotor temperature Tb (F9) is also the velocity switch, a wall "   \
+  "temperature of 2 K or more takes the relative speed and adds no windage: the rise is the wall heat."
 
 constexpr const char* kOneEnd = "one end; the flow may run either way";
 constexpr const char* kOtherEnd = "the other end";
@@ -486,80 +584,96 @@ constexpr ElementKindRow kKinds[] = {
                   "from arm 2 to arm 1; ps2, Ts2 and ρ2 = ps2/(R·Ts2) are arm 2's whichever way the flow runs. "
                   DUCT_SMOOTH_FRICTION DUCT_OUTPUTS ".")
         .Arms(kSmoothDuctArm1, kSmoothDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(102, 102, "Duct", "rib-roughened rotating duct: friction, centrifugal pressure rise and pumping")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(103, 103, "Duct", "rotating smooth duct: friction, centrifugal pressure rise and pumping")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(104, 104, "Duct", "rotating smooth duct heated through wall 1 (pick-up at most 50 K)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}, {8, 15}})
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(105, 105, "Duct", "rib-roughened rotating duct heated through wall 1 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 16}})
         .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(106, 106, "Duct", "rotating smooth duct, as 103 (a heat-transfer coefficient is formed, no wall is heated)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "; FH2 is 0.")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(107, 107, "Duct", "rotating smooth duct heated through walls 1 and 2")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}, {8, 15}, {17, 21}})
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(108, 108, "Duct", "rib-roughened rotating duct heated through walls 1 and 2 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 21}})
         .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(109, 109, "Duct", "rotating smooth duct, as 103")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
         .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
-        .Reads(kDuctFeatures),
+        .Reads(kDuctFeatures)
+        .Writes(kDuctOutputs),
     Kind(186, 187, "PinFinChannel", "p1 − p2 = c·|m| from the pin-bank friction factor over N rows")
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 10}})
         .Arms("end of area A1; its density and velocity set the loss", "end of area A2")
-        .Reads(kPinFinFeatures),
+        .Reads(kPinFinFeatures)
+        .GasViscosity(),
     Kind(188, 189, "PinFinChannel", "pin-fin channel heated through two walls (pick-up at most 100 K)")
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 15}, {17, 21}})
         .Arms("end of area A1; its density and velocity set the loss", "end of area A2")
-        .Reads(kPinFinFeatures),
+        .Reads(kPinFinFeatures)
+        .GasViscosity(),
     Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·M2^0.057; no heat")
         .Runs(CalcImpingementHole).Layout({{1, 4}})
         .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
-        .Reads(kImpingementHoleFeatures),
+        .Reads(kImpingementHoleFeatures)
+        .OrificeLaw(),
     Kind(172, 175, "ImpingementHole", "impingement hole whose air picks up heat through the struck wall")
         .Runs(CalcImpingementHole).Layout({{1, 5}, {11, 15}})
         .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
-        .Reads(kImpingementHoleFeatures),
+        .Reads(kImpingementHoleFeatures)
+        .OrificeLaw().GasViscosity(),
     Kind(176, 176, "JetArrayImpingement", "orifice law through 0.8·A; no heat")
         .Runs(CalcJetArrayImpingement).Layout({{1, 7}})
         .Arms("supply side of the jets", "jet side")
-        .Reads(kJetArrayFeatures),
+        .Reads(kJetArrayFeatures)
+        .OrificeLaw(),
     Kind(177, 179, "JetArrayImpingement",
          "jet array picking up heat through the struck wall; 178 inline and 179 staggered arrays lose some to "
          "the crossflow")
         .Runs(CalcJetArrayImpingement).Layout({{1, 7}, {11, 15}})
         .Arms("supply side of the jets", "jet side")
-        .Reads(kJetArrayFeatures),
+        .Reads(kJetArrayFeatures)
+        .OrificeLaw().GasViscosity(),
     Kind(181, 185, "RectangularChannel", "p_up − p_down = f·(L/Dh)·m²/(2·ρ2·A2²), smooth rectangular channel")
         .Explains("f is the friction factor 24/Re for Re ≤ 2000, 0.079·Re^−0.25 for Re ≤ 30000, 0.046·Re^−0.2 above, "
                   "at Re = |m|·Dh/(Am·μ) (at least 10), Am = (A1 + A2)/2, μ the gas's constant Vis; ρ2 is arm 2's "
                   "density whichever way the flow runs.")
         .Runs(CalcRectangularChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}})
         .Arms("end of area A1", "end of area A2; its density ρ2 is used")
-        .Reads(kRectangularChannelFeatures),
+        .Reads(kRectangularChannelFeatures)
+        .GasViscosity(),
     Kind(156, 159, "RotatingCavity",
          "p2 − p1 = ΔP of a rotating cavity with radial through-flow: forced vortex (156), linear swirl profile "
          "(157), equal pressures (158, 159)")
@@ -569,64 +683,100 @@ constexpr ElementKindRow kKinds[] = {
                   "Ts2 are arm 2's. 158 and 159 have ΔP = 0.")
         .Runs(CalcRotatingCavity).Layout({{1, 2}, {4, 7}})
         .Arms("at the inner radius a", "at the outer radius b; its density and static temperature are used")
-        .Reads(kRotatingCavityFeatures),
+        .Reads(kRotatingCavityFeatures)
+        .TakesSwirl("156 and 157 take the swirl ratios of their own values (F3; 157 also F6)"),
     Kind(124, 129, "TabulatedElement", "orifice law through 0.8·A")
         .Runs(CalcTabulatedElement).Layout({{1, 3}, {5, 7}})
         .Arms(kOneEnd, kOtherEnd)
-        .Reads(kTabulatedFeatures),
+        .Reads(kTabulatedFeatures)
+        .OrificeLaw(),
     Kind(111, 112, "LossCoefficient", "Δp = K·m²/(2·ρ2·A²) through A with a given K")
         .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Layout({{1, 2}})
         .Arms("end of area A0", "end of area A; its density ρ2 is used")
-        .Reads(kLossCoefficientFeatures),
+        .Reads(kLossCoefficientFeatures)
+        .Writes(kLossCoefficientOutputs),
     Kind(113, 114, "LossCoefficient",
          "Δp = K·m²/(2·ρ2·A²) with K of a sudden contraction (113) or expansion (114) from A0 to A")
         .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Layout({{1, 1}})
         .Arms("end of area A0", "end of area A; its density ρ2 is used")
-        .Reads(kLossCoefficientFeatures),
+        .Reads(kLossCoefficientFeatures)
+        .Writes(kLossCoefficientOutputs),
     Kind(121, 121, "RotatingHoleIncidence",
          "orifice law through N·A; N from the core swirl of the linked cavity, the incidence of the source jet "
          "and the pressure ratio")
+        .Explains("U = r·ω is the circumferential speed of the hole. The air arrives with the core swirl K of the "
+                  "linked cavity, at the swirl ratio S = K·w·(1 − 0.056·K) for K above 1, else "
+                  "min(1, K·w·(1 + 0.056·K)), and N relaxes toward the target of the mode F8: 1, the fixed 0.4335; "
+                  "2, the jet of the swirl source (its area A_Z and velocity V_Z) strikes the moving hole at the "
+                  "incidence α = atan((V_Z − U)/(V_Z/Fr)), Fr = min(4.5, A/A_Z), and N is largest at the best angle "
+                  "β = 9·Fr + 21.6 degrees and falls as α departs from it, times a factor that grows with the "
+                  "pressure ratio across the hole; 3, N = 0.55·sqrt(cos i), i = atan(Wt/max(10, Va)) the incidence "
+                  "on the velocity Va through the hole of the jet's circumferential velocity relative to the hole, "
+                  "Wt = V_Z·cos θ_Z − U; 4, N falls linearly from 0.616 to 0.200 as the ratio of the mean "
+                  "circumferential velocity relative to the hole, of the arriving air (S − 1)·U and of the jet Wt, "
+                  "to the mean velocity through the hole rises from 0 to 0.75; any other mode: no target, N relaxes "
+                  "toward 0.")
         .Runs(CalcRotatingHoleIncidence).Layout({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
         .Arms("inlet side, at the node where the linked cavity ends with its arm 2", "exit side; its static pressure is used")
-        .Reads(kRotatingHoleFeatures),
+        .Reads(kRotatingHoleFeatures)
+        .Writes(kRotatingHoleOutputs).OrificeLaw()
+        .TakesSwirl("the law takes the core swirl K of its linked cavity (that cavity's FH2) and the jet of its "
+                    "swirl source (F9)"),
     Kind(122, 122, "DischargeHole",
          "orifice law through Cd·A; Cd from a table over pressure ratio and L/d with a rotation correction, or "
          "from a logarithmic correlation")
+        .Explains("The kind F9 sets how Cd follows the flow, found by relaxation at the state of the hole's "
+                  "contraction, x being its total-to-static pressure ratio: 1 or less, the table of a sharp-edged "
+                  "hole over x from 1 to 3 and b = L/d from 0 to 2, from 0.597 (x = 1, b = 0) to 0.8 (0.8 for b "
+                  "from 2 to 10, 0.75 above), divided by sqrt(min(15, 1 + c²)) below x = 1.05 for a hole that "
+                  "rotates (speed index F4, radius F5), c its speed r·ω over the jet's velocity; choked, 0.85. "
+                  "2, (0.25·ln x + 0.642)·1.042 (0.669 at x = 1, 0.849 at x = 2), and 3, 0.12·ln x + 0.859 (0.859 "
+                  "and 0.942), each times the ratio of the contraction's static temperature to the exit's; choked, "
+                  "at the sonic ratio x = 1.893.")
         .Runs(CalcDischargeHole).Layout({{1, 1}, {3, 5}}).Checks(CheckDischargeHoleKind)
         .Arms("supply side", "exit side; its static pressure and Mach number give the flow parameter")
-        .Reads(kDischargeHoleFeatures),
+        .Reads(kDischargeHoleFeatures)
+        .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(123, 123, "DischargeHole", "orifice law through Cd·A with the given Cd")
         .Runs(CalcDischargeHole).Layout({{1, 1}})
         .Arms(kOneEnd, kOtherEnd)
-        .Reads(kDischargeHoleFeatures),
+        .Reads(kDischargeHoleFeatures)
+        .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(131, 136, "CorrelatedLabyrinth",
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
          "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
          "upstream arm, pd static pressure of the downstream arm at the area A (0.528·p_down once that arm is sonic)")
-        .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature. "
-                  "FH2 is the kinetic-energy factor E (even codes), FH3 the heat-transfer coefficient "
-                  "Nu·Codc/(2c) in kW/(m² K).")
+        .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature.")
         .Runs(CalcCorrelatedLabyrinth).Layout({{1, 5}})
         .Arms(kOneEnd, "the other end; its total temperature sets the viscosity")
-        .Reads(kCorrelatedLabyrinthFeatures),
+        .Reads(kCorrelatedLabyrinthFeatures)
+        .Writes(kCorrelatedLabyrinthOutputs),
     Kind(151, 151, "RotorStatorAnnulus",
          "forced vortex p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)); the given rise on the downstream arm")
-        .Explains(kRotorStatorDetail)
+        .Explains(ROTOR_STATOR_DETAIL)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 7}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
+        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(152, 152, "RotorStatorAnnulus", "forced vortex; windage of the rotor (at most 300 K) on the downstream arm")
-        .Explains(kRotorStatorDetail)
+        .Explains(ROTOR_STATOR_DETAIL)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 7}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
+        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(153, 153, "RotorStatorAnnulus",
          "forced vortex; heat from both walls (at most 50 K) plus windage on the downstream arm")
-        .Explains(kRotorStatorDetail)
+        .Explains(ROTOR_STATOR_DETAIL ROTOR_STATOR_WALL_HEAT)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 9}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
+        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(154, 154, "RotorStatorAnnulus", "forced vortex; isentropic temperature change T2·(1 − (ps1/ps2)^((γ−1)/γ))")
-        .Explains(kRotorStatorDetail)
+        .Explains(ROTOR_STATOR_DETAIL)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 7}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
+        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(162, 162, "DiskWindage", "equal pressures; a given temperature ratio, rise or power on the downstream arm")
         .Runs(CalcDiskWindage).Layout({{1, 3}})
         .Arms(kOneEnd, kOtherEnd).Reads(kTemperatureRatioWindageFeatures),
@@ -652,7 +802,8 @@ constexpr ElementKindRow kKinds[] = {
     Kind(140, 140, "RotatingOrifice", "orifice law through Cd·A; the rotation enters only the outputs")
         .Runs(CalcRotatingOrifice).Layout({{1, 4}})
         .Arms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
-        .Reads(kRotatingOrificeFeatures),
+        .Reads(kRotatingOrificeFeatures)
+        .Writes(kRotatingOrificeOutputs).OrificeLaw(),
     Kind(141, 145, "SwirlFedCavity",
          "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(Tout/Ts2)^(γ/(γ−1)), Tout = T1 + (0.5 − Kb)·U²/Cp; core swirl "
          "Kb (141), a moment balance (142) or 0 (143 to 145)")
@@ -664,7 +815,11 @@ constexpr ElementKindRow kKinds[] = {
         .Runs(CalcSwirlFedCavity).Layout({{1, 7}})
         .Arms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
-        .Reads(kSwirlFedCavityFeatures),
+        .Reads(kSwirlFedCavityFeatures)
+        .Writes(kSwirlFedCavityOutputs)
+        .TakesSwirl("the law takes the swirl of the entering flow from the jet of its swirl source (F9), which "
+                    "also reaches it through a dump (201) that names the source, and counts every other delivery "
+                    "into its feed node at 0.25·U"),
     Kind(13, 13, "Orifice", "compressible orifice law through Cd·A, choked below the critical pressure ratio")
         .Explains("The orifice law of the top of this page through X = Cd·A, with Pu, Tu the total pressure and "
                   "temperature of the upstream arm and pd the static pressure of the downstream arm: for flow from arm "
@@ -672,7 +827,8 @@ constexpr ElementKindRow kKinds[] = {
                   "when SP2 ≤ 0.528·TP1, and shows MA2 = 1 once TP2/TP1 ≤ Cd (at equal temperatures); otherwise "
                   "m = Cd·A·TP1·sqrt(7/(R·TT1)·(pr^(10/7) − pr^(12/7))), pr = SP2/TP1 (γ 1.4). The textbook law on "
                   "the node pressures TP2/TP1 gives less flow.")
-        .Runs(CalcOrifice).Arms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures),
+        .Runs(CalcOrifice).Arms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
+        .OrificeLaw(),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
          "pressure and temperature of the upstream arm, pd static pressure of the downstream arm at the area A")
         .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. The law has no choked "
@@ -683,7 +839,8 @@ constexpr ElementKindRow kKinds[] = {
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Explains("p1, p2 are the node total pressures; t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp), rm = (r1 + r2)/2, is "
                   "the static temperature of the swirling gas.")
-        .Runs(CalcForcedVortex).Arms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures),
+        .Runs(CalcForcedVortex).Arms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures)
+        .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(16, 16, "AreaChange",
          "the upstream static pressure is carried across the area change; the downstream total pressure follows "
          "from its Mach number")
@@ -699,21 +856,25 @@ constexpr ElementKindRow kKinds[] = {
     Kind(20, 20, "IncompressibleLoss", "as 11; the swirl is not carried across")
         .Runs(CalcIncompressibleLossWithoutSwirl)
         .Arms(kOneEnd, "the other end; its density ρ2 is used")
-        .Reads(kIncompressibleLossFeatures),
+        .Reads(kIncompressibleLossFeatures)
+        .HandlesSwirl(SwirlRule::NotCarried),
     Kind(21, 21, "VariableAreaLoss",
          "the loss of 11 with the arm-1 area solved, so that the element carries its specified mass flow (MF)")
         .Runs(CalcVariableAreaLoss).SolvesArea()
         .Arms("the end whose area is solved", "the other end; its density ρ2 is used")
         .Reads(kVariableAreaLossFeatures),
     Kind(201, 201, "Dump", "the upstream dynamic head is lost: p_down = ps_up (a head above 1.5e6 Pa is dropped)")
-        .Runs(CalcDump).Arms(kOneEnd, kOtherEnd).Reads(kDumpFeatures),
+        .Runs(CalcDump).Arms(kOneEnd, kOtherEnd).Reads(kDumpFeatures)
+        .TakesSwirl("the dump passes the jet of its swirl source (F9) on to a swirl-fed cavity (141 to 145) that "
+                    "it feeds"),
     Kind(1, 1, "TotalPressureInlet", "the node total pressure is P; a sonic arm carries at most K*·A·P/sqrt(T)")
         .Explains("When the rest of the network stands above P, the flow runs out through the inlet (a negative mass "
                   "flow): the inlet takes the gas out and still holds its node at total pressure P, and the gas leaves at "
                   "the node's temperature (T applies only to gas that enters). Once the arm is sonic (M1 = 1) its "
                   "flow is held at K*·A·P/sqrt(T1), in either direction, T1 the arm's total temperature.")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::TotalPressureInlet)
-        .Arms("the network node it feeds").Reads(kBoundaryFeatures),
+        .Arms("the network node it feeds").Reads(kBoundaryFeatures)
+        .HandlesSwirl(SwirlRule::Prescribed),
     Kind(2, 2, "StaticPressureOutlet",
          "outflow: the node total pressure is the total of ps at the arm's Mach number, or the choked flow; "
          "inflow: the node total pressure is ps")
@@ -725,10 +886,12 @@ constexpr ElementKindRow kKinds[] = {
                   "the outlet chokes at zero flow, and the run swings between two states or stops at a state that "
                   "is not finite; it does not converge. Flow into the network enters at total pressure ps and temperature T.")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::StaticPressureOutlet)
-        .Arms("the network node it drains").Reads(kBoundaryFeatures),
+        .Arms("the network node it drains").Reads(kBoundaryFeatures)
+        .HandlesSwirl(SwirlRule::Prescribed),
     Kind(3, 3, "MassFlowBoundary", "the arm carries the mass flow m into the network")
         .Runs(CalcBoundary).Prescribes(BoundaryKind::MassFlowBoundary)
-        .Arms("the network node it feeds or draws from").Reads(kBoundaryFeatures),
+        .Arms("the network node it feeds or draws from").Reads(kBoundaryFeatures)
+        .HandlesSwirl(SwirlRule::Prescribed),
     Kind(4, 4, "IncompressibleStaticPressureBoundary", "the node total pressure is ps + 0.5·ρ·V² of the arm")
         .Runs(CalcIncompressibleStaticPressureBoundary).Prescribes(BoundaryKind::IncompressibleStaticPressureBoundary)
         .Arms("the network node it feeds or drains").Reads(kBoundaryFeatures),
@@ -742,6 +905,8 @@ constexpr ElementKindRow kKinds[] = {
 #undef DUCT_SMOOTH_HEAT
 #undef DUCT_ROUGH_HEAT
 #undef DUCT_OUTPUTS
+#undef ROTOR_STATOR_DETAIL
+#undef ROTOR_STATOR_WALL_HEAT
 
 constexpr int kNumKinds = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
 constexpr int kHighestCode = 255;
@@ -777,6 +942,14 @@ const ElementKindRow* KindOfType(int type) {
   if (type < 0 || type > kHighestCode) return nullptr;
   const int row = kCodeIndex.Row[type];
   return row < 0 ? nullptr : &kKinds[row];
+}
+
+bool WritesOutput(const OutputDoc& o, int code) { return o.Codes.Empty() || o.Codes.Has(code); }
+
+bool WritesOutputAt(const ElementKindRow& kind, int position, int code) {
+  for (int i = 0; i < kind.NumOutputs; ++i)
+    if (kind.Outputs[i].Position == position && WritesOutput(kind.Outputs[i], code)) return true;
+  return false;
 }
 
 int ElementArms(int type) {

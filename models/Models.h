@@ -175,6 +175,26 @@ struct FeatureDoc {
   CodeSet Codes;             // the codes of the kind that read it; empty: every code
 };
 
+// One model output of an element kind, FH[Position] (0 to 3), which the results table prints as
+// FH1 to FH4. A position that no output of the kind names for a code is 0 in every run.
+struct OutputDoc {
+  int Position = 0;
+  const char* Name = "";
+  const char* Unit = "";       // "-" for a number without unit
+  const char* Meaning = "";
+  CodeSet Codes;               // the codes of the kind that write it; empty: every code
+  const char* NotFinite = "";  // when it prints inf or nan in a valid case; empty: never
+};
+
+// What an element does with the node swirl (solved when SolveSwirl is set): the swirl of a node
+// is the mean, weighted by mass flow, of the swirl of the arms that deliver gas into it.
+enum class SwirlRule {
+  Carried,     // the arm downstream takes the swirl of the upstream arm
+  NotCarried,  // the arm downstream keeps the swirl it was started with (0)
+  Prescribed,  // a boundary: gas that enters the network through it has the swirl F[3]
+  Unset,       // a boundary that sets none: gas that enters through it keeps the start swirl 0
+};
+
 // One element kind: a type code or a range of codes with the same model, arms and layout.
 struct ElementKindRow {
   int First = 0;
@@ -197,6 +217,19 @@ struct ElementKindRow {
   const char* Arm2 = "";
   const FeatureDoc* Features = nullptr;
   int NumFeatures = 0;
+  const OutputDoc* Outputs = nullptr;  // the FH values the model writes
+  int NumOutputs = 0;
+  // The area (m²) the model itself gives both arms on every call, over the rule above; 0: none.
+  double ModelArmArea = 0.0;
+  SwirlRule Swirl = SwirlRule::Carried;
+  // The gas swirl the law takes of its own (a parameter, a linked component); empty: none.
+  const char* OwnSwirl = "";
+  // What the law takes, for the lists of the element reference: the compressible orifice law
+  // through an effective area, the gas's constant viscosity Vis, Sutherland's conductivity in
+  // place of the gas's Codc.
+  bool UsesOrificeLaw = false;
+  bool TakesGasViscosity = false;
+  bool TakesSutherlandConductivity = false;
 
   constexpr bool Contains(int code) const { return code >= First && code <= Last; }
 };
@@ -227,8 +260,16 @@ int BoundaryRowEntries(BoundaryKind kind);
 // The arm areas of a component just read, by its kind's rule; `givenValues` is the number of
 // parameter values its entry gave. A code without a model keeps zero areas.
 void SetArmAreas(Component& c, std::size_t givenValues);
+// Whether `code` writes the output `o` of its kind; whether `code` of `kind` writes FH[position].
+bool WritesOutput(const OutputDoc& o, int code);
+bool WritesOutputAt(const ElementKindRow& kind, int position, int code);
+// The type codes of the kinds for which `has` holds, ascending, as prose: runs of three or more
+// codes as "121 to 129", the others one by one, joined by ", " ("13, 121 to 129, 140").
+std::string TypeCodeList(bool (*has)(const ElementKindRow& kind, int code));
 // The element reference docs/elements.md, written from the table.
 std::string ElementReference();
+// The command that writes docs/elements.md again from the table.
+extern const char* const kElementReferenceCommand;
 
 // ---------------------------------------------------------------------------------------------
 // Dispatch.cpp: the dispatch by type code, the inline models (4, 11, 19, 20, 21, 201) and the

@@ -1,7 +1,10 @@
 // The table of element kinds: its rows are disjoint and self-consistent, every row's model is
 // what the dispatch runs for each of its codes (and no code without a row writes an equation),
-// the simplified-input layouts are the rows' own, docs/elements.md is what the table gives, and
-// what it says of each simplified layout is what the reader's expansion does.
+// what a row says its model writes (outputs, arm areas, swirl) and takes (the orifice law, the
+// gas's viscosity, Sutherland's conductivity) is what the model does, the simplified-input
+// layouts are the rows' own, docs/elements.md is what the table gives, and what it says of each
+// simplified layout is what the reader's expansion does.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -238,6 +241,151 @@ TEST_F(ElementTableTest, SimplifiedInputLinesSayWhereTheExpansionPutsEachValue) 
   EXPECT_GT(kinds, 30);
 }
 
+// Component `code` of ComponentOfType with `adjust` applied, after its model ran.
+template <typename Adjust>
+Component Dispatched(int code, Adjust adjust) {
+  const int id = ComponentOfType(code);
+  adjust(ComponentMap[id]);
+  BuildComponentEquation(id);
+  return ComponentMap[id];
+}
+Component Dispatched(int code) {
+  return Dispatched(code, [](Component&) {});
+}
+
+// A model writes FH exactly where its row's outputs say: every position they name for the code is
+// written, and every other keeps its value or is set to 0. The rotating hole runs in mode 1, so
+// that it writes its mode's FH2.
+TEST_F(ElementTableTest, ModelsWriteTheOutputsTheirRowsName) {
+  for (const ElementKindRow& k : ElementKindTable()) {
+    for (int i = 0; i < k.NumOutputs; ++i) {
+      const OutputDoc& o = k.Outputs[i];
+      EXPECT_TRUE(o.Position >= 0 && o.Position < kNumFH) << k.First;
+      EXPECT_NE(std::string(o.Name), "") << k.First;
+      EXPECT_NE(std::string(o.Unit), "") << k.First;
+      EXPECT_NE(std::string(o.Meaning), "") << k.First;
+      for (int code = 0; code < 256; ++code) {
+        if (!o.Codes.Has(code)) continue;
+        const ElementKindRow* other = KindOfType(code);
+        EXPECT_TRUE(other && other->Outputs == k.Outputs) << "FH" << o.Position + 1 << " names " << code;
+      }
+    }
+    for (int code = k.First; code <= k.Last; ++code) {
+      SCOPED_TRACE(code);
+      const Component c = Dispatched(code, [](Component& e) {
+        e.FH.fill(kUnwritten);
+        if (e.Type == 121) e.Feature[8] = 1.0;
+      });
+      for (int p = 0; p < kNumFH; ++p) {
+        int docs = 0;
+        for (int i = 0; i < k.NumOutputs; ++i) docs += k.Outputs[i].Position == p && WritesOutput(k.Outputs[i], code);
+        EXPECT_LE(docs, 1) << "FH" << p + 1 << " has two meanings";
+        if (WritesOutputAt(k, p, code)) {
+          EXPECT_NE(c.FH[static_cast<std::size_t>(p)], kUnwritten) << "FH" << p + 1 << " named but not written";
+        } else {
+          EXPECT_TRUE(c.FH[static_cast<std::size_t>(p)] == kUnwritten || c.FH[static_cast<std::size_t>(p)] == 0.0)
+              << "FH" << p + 1 << " written as " << c.FH[static_cast<std::size_t>(p)] << " but not named";
+        }
+      }
+    }
+  }
+}
+
+// A row that says its model sets the arm areas: the model leaves exactly that on both arms; every
+// other model leaves the areas as they were.
+TEST_F(ElementTableTest, ModelsSetTheArmAreasTheirRowsSay) {
+  for (const ElementKindRow& k : ElementKindTable())
+    for (int code = k.First; code <= k.Last; ++code) {
+      SCOPED_TRACE(code);
+      const Component c = Dispatched(code, [](Component& e) { e.A = {2e-3, 3e-3, 0.0}; });
+      if (k.ModelArmArea > 0.0) {
+        EXPECT_EQ(c.A[0], k.ModelArmArea);
+        EXPECT_EQ(c.A[1], k.ModelArmArea);
+      } else {
+        EXPECT_EQ(c.A[0], 2e-3);
+        EXPECT_EQ(c.A[1], 3e-3);
+      }
+    }
+}
+
+// What a model does with the arm swirl, in both flow directions, is its row's rule: carried from
+// the upstream arm, kept (not carried), or set from F3 at a boundary that gas enters through.
+TEST_F(ElementTableTest, ModelsHandleTheSwirlAsTheirRowsSay) {
+  for (const ElementKindRow& k : ElementKindTable())
+    for (int code = k.First; code <= k.Last; ++code)
+      for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(std::to_string(code) + (sign > 0 ? " forward" : " reverse"));
+        const Component c = Dispatched(code, [&](Component& e) {
+          Case.SolveSwirl = true;
+          e.HasSW = true;
+          e.SW = {0.3, 0.7, 0.0};
+          e.Feature[3] = 0.9;
+          // Two arms: flow from arm 1 to arm 2 (forward) or back; one arm: gas entering the network.
+          e.MF = e.NumArms == 2 ? std::array<double, kMaxArms>{-0.05 * sign, 0.05 * sign, 0.0}
+                                : std::array<double, kMaxArms>{0.05 * sign, 0.0, 0.0};
+        });
+        Case.SolveSwirl = false;
+        const bool inflow = sign > 0;
+        switch (k.Swirl) {
+          case SwirlRule::Carried:
+            EXPECT_EQ(c.SW[0], inflow ? 0.3 : 0.7);
+            EXPECT_EQ(c.SW[1], inflow ? 0.3 : 0.7);
+            break;
+          case SwirlRule::NotCarried:
+            EXPECT_EQ(c.SW[0], 0.3);
+            EXPECT_EQ(c.SW[1], 0.7);
+            break;
+          case SwirlRule::Prescribed: EXPECT_EQ(c.SW[0], inflow ? 0.9 : 0.3); break;
+          case SwirlRule::Unset: EXPECT_EQ(c.SW[0], 0.3); break;
+        }
+        EXPECT_EQ(k.NumArms == 2, k.Swirl == SwirlRule::Carried || k.Swirl == SwirlRule::NotCarried);
+      }
+}
+
+// The coefficients of the orifice law with arm 1 upstream and not choked, R0 = m1 + a·p1 + b·p2,
+// have a/b = −p2/(pr^((γ−1)/γ)·p1) with pr = ps2/p1, whatever the effective area: exactly the rows
+// that say they use the law write that ratio.
+TEST_F(ElementTableTest, TheRowsOfTheOrificeLawAreThoseThatWriteIt) {
+  const double p1 = 2.0e5, p2 = 1.8e5, ps2 = 1.7e5;  // the state of ComponentOfType
+  const double ratio = -p2 / (std::pow(ps2 / p1, 0.4 / 1.4) * p1);
+  for (const ElementKindRow& k : ElementKindTable())
+    for (int code = k.First; code <= k.Last; ++code) {
+      if (k.NumArms != 2) continue;
+      SCOPED_TRACE(code);
+      const Component c = Dispatched(code);
+      const bool law = c.df[2] == 1.0 && c.df[3] == 0.0 && std::fabs(c.df[0] / c.df[1] / ratio - 1.0) < 1e-9;
+      EXPECT_EQ(law, k.UsesOrificeLaw) << c.df[0] / c.df[1] << " against " << ratio;
+    }
+}
+
+// The gas's constant viscosity Vis changes the equations, temperatures or outputs of exactly the
+// rows that say they take it; the gas's conductivity Codc changes nothing of the rows that take
+// Sutherland's conductivity instead, while their heat-transfer outputs are not 0 (mode 0, turning). The
+// walls of the heated kinds (positions 11 to 21) are given values that conduct.
+TEST_F(ElementTableTest, TheRowsThatTakeTheGasViscosityOrSutherlandsConductivityAreThoseThatSaySo) {
+  const double walls[] = {1000.0, 800.0, 0.002, 1.0, 20.0, 0.01, 0.0, 1000.0, 700.0, 0.002, 1.0, 20.0};
+  const auto withGas = [&](int code, double vis, double codc) {
+    return Dispatched(code, [&](Component& e) {
+      Settings.CurrentMaterial.Vis = vis;
+      Settings.CurrentMaterial.Codc = codc;
+      for (std::size_t k = 0; k < sizeof walls / sizeof walls[0]; ++k) e.Feature[11 + k] = walls[k];
+      if (e.Type >= 151 && e.Type <= 154) {
+        e.Feature[4] = 1.0;  // turning at 3000 rpm
+        e.Feature[5] = 0.0;
+      }
+    });
+  };
+  for (const ElementKindRow& k : ElementKindTable())
+    for (int code = k.First; code <= k.Last; ++code) {
+      SCOPED_TRACE(code);
+      const Component base = withGas(code, 1.82e-5, 0.025);
+      EXPECT_EQ(!SameBits(withGas(code, 3.6e-5, 0.025), base), k.TakesGasViscosity);
+      if (!k.TakesSutherlandConductivity) continue;
+      EXPECT_TRUE(SameBits(withGas(code, 1.82e-5, 0.05), base));
+      EXPECT_GT(base.FH[0], 0.0);
+    }
+}
+
 TEST(ElementReference, CommittedFileIsWhatTheTableGives) {
   const std::string path = std::string(QUELM_DOCS_DIR) + "/elements.md";
   const std::string text = ElementReference();
@@ -245,7 +393,7 @@ TEST(ElementReference, CommittedFileIsWhatTheTableGives) {
   if (write && *write && std::string(write) != "0") WriteFile(path, text);
   ASSERT_TRUE(PathExists(path)) << "write it with QUELM_WRITE_DOCS=1";
   EXPECT_TRUE(ReadFile(path) == text) << path << " differs from the table of element kinds; write it again with "
-                                      << "QUELM_WRITE_DOCS=1 build/tests/test_models --gtest_filter='ElementReference*'";
+                                      << kElementReferenceCommand;
   // Every kind has its section.
   for (const ElementKindRow& k : ElementKindTable())
     EXPECT_NE(text.find(" " + std::string(k.Family) + "\n"), std::string::npos) << k.Family;

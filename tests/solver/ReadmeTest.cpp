@@ -1,7 +1,10 @@
 // What README.md tells a user holds for the built program: its first case is the example file
 // and converges, its commands for the history file, the choked arms and what still moves give
 // what they promise, the cases it says run without a word do so, a hole chokes at the node ratios
-// it quotes, and every message it quotes is one the program prints.
+// it quotes, an orifice closed by a zero coefficient ends as it says, its lists of type codes are
+// the table's, the usage text and the keyword-text iteration limit are as it says, it gives the
+// command that writes the element reference, and every message it quotes is one the program
+// prints.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,8 @@
 
 #include "ResultsReader.h"
 #include "TestSupport.h"
+#include "case/Case.h"
+#include "models/Models.h"
 
 namespace {
 
@@ -37,6 +42,17 @@ std::string LineStartingWith(const std::string& text, const std::string& prefix)
     if (line.rfind(prefix, 0) == 0) return line;
   ADD_FAILURE() << "no line starts with " << prefix;
   return std::string();
+}
+
+// `text` with every run of blanks and line ends as one blank, so that a phrase is found wherever
+// the README breaks its lines.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char ch : text) {
+    const bool blank = ch == ' ' || ch == '\n';
+    if (!blank || (!line.empty() && line.back() != ' ')) line += blank ? ' ' : ch;
+  }
+  return line;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -295,6 +311,108 @@ TEST(Readme, TheCasesItSaysRunWithoutAWordDoSo) {
   EXPECT_EQ(inlet.at("TP1"), 500000.0);
   EXPECT_EQ(inlet.at("TT1"), 400.0);
   EXPECT_EQ(reverse.second.nodes.at("In").at("TP"), 500000.0);
+}
+
+// A discharge coefficient of 0 (a parameter defined as "_pi") closes an orifice: the feed holes of
+// the seal-and-duct case so closed let next to no gas through and the run converges; an orifice so
+// closed alone between an inlet and an outlet stops the run at a state that is not finite.
+TEST(Readme, AZeroDischargeCoefficientClosesTheOrificeAsItSays) {
+  const std::string traps = OneLine(Section(Readme(), "### Numbers and expressions: the traps"));
+  EXPECT_NE(traps.find("the run either converges with next to no flow through it (status 0; the feed holes of the "
+                       "case above with a discharge coefficient of 0 carry 4e-11 kg/s)"),
+            std::string::npos);
+  EXPECT_NE(traps.find("as with an orifice alone between an inlet and an outlet, stops at a state that is not finite "
+                       "(status 4)"),
+            std::string::npos);
+
+  const std::string dir = ExampleDir("seal_and_duct", "case");
+  WriteFile(dir + "/case.inp", Replaced(ReadFile(dir + "/case.inp"), R"(["6e-4", "0.8"])", R"(["6e-4", "0"])"));
+  const ProgramRun closed = RunProgram(dir, {"case", "0", "2", "0"});
+  ASSERT_EQ(closed.status, 0) << closed.out << closed.err;
+  const ResultsFile results = ParseResults(ReadFile(dir + "/case.out"));
+  const double flow = std::fabs(results.components.at("FeedHoles").at("M2"));
+  EXPECT_LT(flow, 1e-9);
+  EXPECT_GT(flow, 0.0);
+
+  const std::string cases = QUELM_TEST_CASES_DIR;
+  const std::string alone = MakeTempDir();
+  WriteFile(alone + "/case.inp",
+            Replaced(ReadFile(cases + "/choked_orifice.inp"), R"("Value": "0.8")", R"("Value": "_pi")"));
+  WriteFile(alone + "/case.mtl", ReadFile(cases + "/air.mtl"));
+  const ProgramRun stopped = RunProgram(alone, {"case", "0", "2", "0"});
+  EXPECT_EQ(stopped.status, 4) << stopped.out;
+  EXPECT_NE(stopped.out.find("Non-finite state!"), std::string::npos);
+}
+
+// The type codes the README lists for the node swirl and for the orifice law are those of the
+// table of element kinds.
+TEST(Readme, ItsListsOfTypeCodesAreThoseOfTheTable) {
+  const std::string readme = Readme();
+  const std::string swirl = OneLine(Section(readme, "### Node swirl"));
+  const std::string prescribed =
+      TypeCodeList([](const ElementKindRow& k, int) { return k.Swirl == SwirlRule::Prescribed; });
+  const std::string unset = TypeCodeList([](const ElementKindRow& k, int) { return k.Swirl == SwirlRule::Unset; });
+  const std::string dropped =
+      TypeCodeList([](const ElementKindRow& k, int) { return k.Swirl == SwirlRule::NotCarried; });
+  EXPECT_NE(swirl.find("through a boundary of types " + prescribed + " has the boundary's fourth value F3"),
+            std::string::npos)
+      << prescribed;
+  EXPECT_NE(swirl.find("gas that enters through type " + unset + " has swirl 0"), std::string::npos) << unset;
+  EXPECT_NE(swirl.find("except type " + dropped + ", through which the gas leaves with the swirl 0"),
+            std::string::npos)
+      << dropped;
+  const std::string orificeLaw = TypeCodeList([](const ElementKindRow& k, int) { return k.UsesOrificeLaw; });
+  EXPECT_NE(OneLine(Section(readme, "### Choked elements")).find("An orifice-law element (" + orificeLaw + ")"),
+            std::string::npos)
+      << orificeLaw;
+}
+
+// The usage line the README quotes is printed after a wrong number of arguments, without the
+// fourth argument on its format line, and a case of input format 1, which that text does not
+// name, runs.
+TEST(Readme, TheUsageTextIsAsItSaysAndInputFormatOneRuns) {
+  const std::string running = OneLine(Section(Readme(), "## Running a case"));
+  const std::regex quoted("That text names input formats 2 and 3 only \\(`([^`]+)`\\)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(running, m, quoted));
+  const ProgramRun usage = RunProgram(MakeTempDir(), {});
+  EXPECT_EQ(usage.status, 255);
+  EXPECT_NE(usage.out.find(std::string(m[1]) + "\n"), std::string::npos) << usage.out;
+  EXPECT_NE(usage.out.find("Right Format:ExeName CaseName ConvertOption InputFormat \n"), std::string::npos)
+      << usage.out;
+
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/case.inp", ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/kw_orifice_f1.inp"));
+  const ProgramRun run = RunProgram(dir, {"case", "0", "1", "0"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+// A keyword-text case of either layout leaves the iteration limit at the value the README states.
+TEST(Readme, KeywordTextCasesRunUpToTheIterationLimitItStates) {
+  const std::string section = OneLine(Section(Readme(), "## Keyword-text cases"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(section, m, std::regex("runs up to ([0-9][0-9 ]*[0-9]) iterations")));
+  std::string digits;
+  for (char ch : std::string(m[1]))
+    if (ch != ' ') digits += ch;
+  const std::string cases = QUELM_TEST_CASES_DIR;
+  for (const auto& [file, format] : {std::make_pair("kw_orifice_f1.inp", 1), std::make_pair("kw_loss_f3.inp", 3)}) {
+    SCOPED_TRACE(file);
+    ResetCaseState();
+    const ReadOutcome read = ReadCaseFile(cases + "/" + file, format);
+    ASSERT_FALSE(read.failed) << read.message;
+    EXPECT_EQ(Settings.MaxIter, std::stoi(digits));
+  }
+  ResetCaseState();
+}
+
+// The command that writes docs/elements.md again stands in the README where it says so, and in
+// the header of the file.
+TEST(Readme, ItGivesTheCommandThatWritesTheElementReference) {
+  const std::string command = std::string("`") + kElementReferenceCommand + "`";
+  EXPECT_NE(OneLine(Section(Readme(), "### Element types")).find(command), std::string::npos);
+  EXPECT_NE(OneLine(Section(Readme(), "## Adding an element kind")).find(command), std::string::npos);
+  EXPECT_NE(ReadFile(std::string(QUELM_DOCS_DIR) + "/elements.md").find(kElementReferenceCommand), std::string::npos);
 }
 
 // The messages the README's tables quote: every first cell made of code spans, each span one
