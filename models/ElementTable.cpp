@@ -695,9 +695,15 @@ constexpr ElementKindRow kKinds[] = {
         .Runs(CalcAreaChange).Arms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
     Kind(17, 17, "FixedRatioLink", "equal pressures; the outflow is the inflow divided by 1.2")
         .Runs(CalcFixedRatioLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
-    Kind(18, 18, "RotorTemperatureRise", "equal pressures; TT2 = TT1 + (ω·r)²/(2·Cp) whichever way the flow runs")
+    Kind(18, 18, "RotorTemperatureRise",
+         "equal pressures; the downstream arm takes the upstream total temperature plus (ω·r)²/(2·Cp), whichever way "
+         "the flow runs")
+        .Explains("The gas passes between the stationary and the rotating frame at the radius r: gas at rest in the "
+                  "frame it leaves moves at ω·r in the frame it enters, so its total temperature there is higher by "
+                  "(ω·r)²/(2·Cp) in either direction. With the flow from arm 1 (or none) TT2 = TT1 + (ω·r)²/(2·Cp); "
+                  "with the flow from arm 2 TT1 = TT2 + (ω·r)²/(2·Cp).")
         .Runs(CalcRotorTemperatureRise)
-        .Arms("the side whose temperature is raised", "takes the raised temperature, whichever way the flow runs")
+        .Arms(kOneEnd, kOtherEnd)
         .Reads(kRotorTemperatureRiseFeatures),
     Kind(19, 19, "ZeroLossLink", "equal total pressures")
         .Runs(CalcZeroLossLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
