@@ -467,10 +467,11 @@ constexpr const char* kRotatingDuctArm2 =
     "end at radius r2 (F9), of area A1 (F1); its static state and viscosity give the loss, whichever way the flow "
     "runs";
 
-constexpr const char* kRotorStatorDetail =
-    "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas, "
-    "Vk = K·ω·rm with the velocity switch 0 and (K − 1)·ω·rm otherwise, rm = (r1 + r2)/2. Viscosity and "
-    "conductivity are Sutherland's at t.";
+#define ROTOR_STATOR_DETAIL                                                                                   \
+  "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas, "  \
+  "Vk = K·ω·rm with the velocity switch 0 and (K − 1)·ω·rm otherwise, rm = (r1 + r2)/2. Viscosity and "        \
+  "conductivity are Sutherland's at t."
+constexpr const char* kRotorStatorDetail = ROTOR_STATOR_DETAIL;
 
 constexpr const char* kOneEnd = "one end; the flow may run either way";
 constexpr const char* kOtherEnd = "the other end";
@@ -620,7 +621,9 @@ constexpr ElementKindRow kKinds[] = {
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(153, 153, "RotorStatorAnnulus",
          "forced vortex; heat from both walls (at most 50 K) plus windage on the downstream arm")
-        .Explains(kRotorStatorDetail)
+        .Explains(ROTOR_STATOR_DETAIL " The wall heat takes the gas that enters at most to the temperature at which "
+                  "the heat fluxes of the two walls cancel, never past it, whichever way the flow runs: a small flow "
+                  "ends there instead of being driven beyond the walls.")
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 9}})
         .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures),
     Kind(154, 154, "RotorStatorAnnulus", "forced vortex; isentropic temperature change T2·(1 − (ps1/ps2)^((γ−1)/γ))")
@@ -753,6 +756,7 @@ constexpr ElementKindRow kKinds[] = {
 #undef DUCT_SMOOTH_HEAT
 #undef DUCT_ROUGH_HEAT
 #undef DUCT_OUTPUTS
+#undef ROTOR_STATOR_DETAIL
 
 constexpr int kNumKinds = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
 constexpr int kHighestCode = 255;
