@@ -657,15 +657,15 @@ constexpr ElementKindRow kKinds[] = {
         .Arms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
         .Reads(kRotatingOrificeFeatures),
     Kind(141, 145, "SwirlFedCavity",
-         "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(Tout/Ts2)^(γ/(γ−1)), Tout = T1 + (0.5 − Kb)·U²/Cp with the "
-         "flow from arm 1 and T2 with the flow from arm 2; core swirl Kb (141), a moment balance (142) or 0 (143 to "
-         "145)")
+         "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(T2/Ts2)^(γ/(γ−1)), T2 = T1 + (0.5 − Kb)·U²/Cp with the flow "
+         "from arm 1; core swirl Kb (141), a moment balance (142) or 0 (143 to 145)")
         .Explains("ps1, Ts1 and Ts2 are the arms' static pressure and temperatures. pc = ps1 − (|m1|·h − mZ·va)/A is the "
                   "static pressure behind the inlet, from the axial momentum of the jet of the swirl source (its flow "
                   "mZ, axial velocity va) against the flow through the rotating hole (121) fed by the same source (its "
-                  "arm-1 velocity h); pc = ps1 when A is 0 or there is no source. The rise of Tout applies only with "
-                  "the flow from arm 1 to arm 2; with the flow from arm 2 the gas comes from the core and the "
-                  "relation takes arm 2's own total temperature, so that it is continuous through zero flow. The "
+                  "arm-1 velocity h); pc = ps1 when A is 0 or there is no source. Each total is formed with its arm's "
+                  "own total and static temperature. The rise applies only with the flow from arm 1 to arm 2, and "
+                  "enters through the total temperature it gives arm 2; with the flow from arm 2 the gas comes from "
+                  "the core and takes no rise, so that the relation is continuous through zero flow. The "
                   "entering swirl Kin is the mass-weighted mean over what is delivered into the feed node; 143 "
                   "also subtracts what the other components there draw, but only while it draws from the node "
                   "itself.")

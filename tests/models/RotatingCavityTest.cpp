@@ -72,8 +72,9 @@ TEST_F(CavityModelTest, Type141WorkedValuesOfTheJetFedCavity) {
 }
 
 TEST_F(CavityModelTest, Type141ResidualVanishesWhereTheTotalsOfTheStaticsMatch) {
-  // p1 = ps1·(T1/Ts1)^3.5 and p2 = ps1·(Tout/Ts2)^3.5 with Tout = T1 + (0.5 − Kb)·U²/Cp: the arm-2
-  // total is the isentropic total of the inlet static pressure at the heated total temperature.
+  // p1 = ps1·(T1/Ts1)^3.5 and p2 = ps1·(T2/Ts2)^3.5 with T2 = Tout = T1 + (0.5 − Kb)·U²/Cp, as arm 2
+  // stands once settled: the arm-2 total is the isentropic total of the inlet static pressure at
+  // the heated total temperature.
   const double omega = 800.0, b = 0.25, a = 0.15, jet = 90.0, theta = 20.0;
   Settings.RotationalSpeed[0] = RpmFor(omega);
   AddSource("5", jet, theta, -0.05);
@@ -82,6 +83,7 @@ TEST_F(CavityModelTest, Type141ResidualVanishesWhereTheTotalsOfTheStaticsMatch) 
   const double U = b * omega;
   const double Kb = (a / b) * (a / b) * jet * std::cos(theta * kPi / 180.0) / U;
   const double Tout = c.TT[0] + (0.5 - Kb) * U * U / 1004.5;
+  c.TT[1] = Tout;
   c.TP[0] = c.SP[0] * std::pow(c.TT[0] / c.ST[0], 3.5);
   c.TP[1] = c.SP[0] * std::pow(Tout / c.ST[1], 3.5);
   BuildComponentEquation(id);
@@ -155,6 +157,7 @@ TEST_F(CavityModelTest, AxialMomentumOfTheJetAgainstTheFedHoleSetsTheInletStatic
   const double Tout = c.TT[0] + (0.5 - Kb) * U * U / 1004.5;
   const double va = jet * std::sin(theta * kPi / 180.0);
   const double pc = c.SP[0] - (0.1 * 60.0 - 0.08 * va) / A;
+  c.TT[1] = Tout;  // arm 2 as it stands once settled
   c.TP[0] = 2.2e5;
   c.TP[1] = c.TP[0] - c.SP[0] * std::pow(c.TT[0] / c.ST[0], 3.5) + pc * std::pow(Tout / c.ST[1], 3.5);
   BuildComponentEquation(id);
