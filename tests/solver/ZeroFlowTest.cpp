@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "platform/Platform.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -249,7 +250,19 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-class ZeroFlow : public FreshCaseTest {};
+// The passes of these small networks run on the calling thread: the laws are what is tested, and
+// the many short runs stay fast under the thread sanitizer too.
+class ZeroFlow : public FreshCaseTest {
+ protected:
+  void SetUp() override {
+    FreshCaseTest::SetUp();
+    SetWorkerThreads(1);
+  }
+  void TearDown() override {
+    SetWorkerThreads(0);
+    FreshCaseTest::TearDown();
+  }
+};
 
 // p1 − p2 at +m and at −m; false, with a failure for a row whose mend is here, when a run does
 // not converge.
