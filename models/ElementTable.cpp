@@ -567,7 +567,9 @@ constexpr const char* kRotatingDuctArm2 =
 #define ROTOR_STATOR_WALL_HEAT                                                                                 \
   " The wall heat is Q = ((Tb − Tbaw)·hb + (Ta − Taaw)·ha)·0.2·Ad/(|m|·Cp), at most 50 K, with the rotor's "  \
   "adiabatic wall temperature Tbaw = t + 0.89·U²/(2·Cp) and face a's Taaw = t + 0.89·(K·U)²/(2·Cp) in mode 0 " \
-  "(a stator), Tbaw in modes 1 and 2. As the rotor temperature Tb (F9) is also the velocity switch, a wall "   \
+  "(a stator), Tbaw in modes 1 and 2. It takes the gas that enters at most to the temperature at which the "   \
+  "heat fluxes of the two walls cancel, never past it, whichever way the flow runs: a small flow ends there "  \
+  "instead of being driven beyond the walls. As the rotor temperature Tb (F9) is also the velocity switch, a wall "   \
   "temperature of 2 K or more takes the relative speed and adds no windage: the rise is the wall heat."
 
 constexpr const char* kOneEnd = "one end; the flow may run either way";
@@ -805,13 +807,18 @@ constexpr ElementKindRow kKinds[] = {
         .Reads(kRotatingOrificeFeatures)
         .Writes(kRotatingOrificeOutputs).OrificeLaw(),
     Kind(141, 145, "SwirlFedCavity",
-         "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(Tout/Ts2)^(γ/(γ−1)), Tout = T1 + (0.5 − Kb)·U²/Cp; core swirl "
-         "Kb (141), a moment balance (142) or 0 (143 to 145)")
+         "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(T2/Ts2)^(γ/(γ−1)), T2 = T1 + (0.5 − Kb)·U²/Cp with the flow "
+         "from arm 1; core swirl Kb (141), a moment balance (142) or 0 (143 to 145)")
         .Explains("ps1, Ts1 and Ts2 are the arms' static pressure and temperatures. pc = ps1 − (|m1|·h − mZ·va)/A is the "
                   "static pressure behind the inlet, from the axial momentum of the jet of the swirl source (its flow "
                   "mZ, axial velocity va) against the flow through the rotating hole (121) fed by the same source (its "
-                  "arm-1 velocity h); pc = ps1 when A is 0 or there is no source. The rise of Tout applies only with "
-                  "the flow from arm 1 to arm 2.")
+                  "arm-1 velocity h); pc = ps1 when A is 0 or there is no source. Each total is formed with its arm's "
+                  "own total and static temperature. The rise applies only with the flow from arm 1 to arm 2, and "
+                  "enters through the total temperature it gives arm 2; with the flow from arm 2 the gas comes from "
+                  "the core and takes no rise, so that the relation is continuous through zero flow. The "
+                  "entering swirl Kin is the mass-weighted mean over what is delivered into the feed node; 143 "
+                  "also subtracts what the other components there draw, but only while it draws from the node "
+                  "itself.")
         .Runs(CalcSwirlFedCavity).Layout({{1, 7}})
         .Arms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
@@ -847,9 +854,15 @@ constexpr ElementKindRow kKinds[] = {
         .Runs(CalcAreaChange).Arms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
     Kind(17, 17, "FixedRatioLink", "equal pressures; the outflow is the inflow divided by 1.2")
         .Runs(CalcFixedRatioLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
-    Kind(18, 18, "RotorTemperatureRise", "equal pressures; TT2 = TT1 + (ω·r)²/(2·Cp) whichever way the flow runs")
+    Kind(18, 18, "RotorTemperatureRise",
+         "equal pressures; the downstream arm takes the upstream total temperature plus (ω·r)²/(2·Cp), whichever way "
+         "the flow runs")
+        .Explains("The gas passes between the stationary and the rotating frame at the radius r: gas at rest in the "
+                  "frame it leaves moves at ω·r in the frame it enters, so its total temperature there is higher by "
+                  "(ω·r)²/(2·Cp) in either direction. With the flow from arm 1 (or none) TT2 = TT1 + (ω·r)²/(2·Cp); "
+                  "with the flow from arm 2 TT1 = TT2 + (ω·r)²/(2·Cp).")
         .Runs(CalcRotorTemperatureRise)
-        .Arms("the side whose temperature is raised", "takes the raised temperature, whichever way the flow runs")
+        .Arms(kOneEnd, kOtherEnd)
         .Reads(kRotorTemperatureRiseFeatures),
     Kind(19, 19, "ZeroLossLink", "equal total pressures")
         .Runs(CalcZeroLossLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),

@@ -32,8 +32,10 @@ double CoreSwirlFromMomentBalance(double Kin, double Kb, double moment, double l
 
 // Swirl-fed cavity, inlet radius a, outer radius b [m], U = max(5, b·ω) [m/s]. The entering flow
 // swirls at Kin = vt_in/U; the core at K (Kb = (a/b)²·Kin for type 141, a moment balance for 142).
-// Total temperature rise ΔT = (0.5 − Kb)·U²/Cp [K]; the total pressures follow the totals of the
-// statics: p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·((T1 + ΔT)/Ts2)^(γ/(γ−1)) [Pa]. From the pass it
+// Total temperature rise ΔT = (0.5 − Kb)·U²/Cp [K], put on arm 2 with arm 1 upstream; the total
+// pressures follow the totals of the statics, each formed with its arm's own total-to-static ratio:
+// p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(T2/Ts2)^(γ/(γ−1)) [Pa], T2 = T1 + ΔT once settled with
+// arm 1 upstream. From the pass it
 // reads the jet of its swirl source (velocity V[1] [m/s], angle F[2] [deg]) and the arm mass
 // flows at its feed node [kg/s].
 void CalcSwirlFedCavity(int id, const EquationPass& pass) {
@@ -60,9 +62,13 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
   }
 
   // Mass-weighted velocities of the flow at the feed node: what the source (or a dump passing it
-  // on) delivers swirls with the jet, any other delivery at 0.25·U; type 143 also counts the draws
-  // of the other components there, except cavities of types 141 and 142, but never its own draw,
-  // which would leave the node's mass imbalance as the divisor.
+  // on) delivers swirls with the jet, any other delivery at 0.25·U; type 143, while it draws from
+  // the feed node, also counts the draws of the other components there, except cavities of types
+  // 141 and 142, but never its own draw, which would leave the node's mass imbalance as the
+  // divisor. With arm 2 upstream the gas enters from the core, not from the feed node: the draws
+  // are not counted, so the weights are deliveries only (its own included) and the mean stays
+  // between the velocities delivered.
+  const bool drawsFromFeed = m1 < 0.0;
   double sumM = 0.0, sumMvt = 0.0, sumMva = 0.0;
   for (const PassArm& arm : pass.FeedArms(id)) {
     const PassRecord& o = pass.Record(arm.Id);
@@ -78,7 +84,7 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
         sumM += mc;
         sumMvt += mc * 0.25 * U;
       }
-    } else if (c.Type == 143 && arm.Id != id && !IsCoreSwirlCavity(o.Type)) {
+    } else if (c.Type == 143 && drawsFromFeed && arm.Id != id && !IsCoreSwirlCavity(o.Type)) {
       sumM += mc;
       sumMvt += mc * vt;
       sumMva += mc * va;
@@ -110,8 +116,11 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
     K = CoreSwirlFromMomentBalance(Kin, Kb, moment, lambda);
   }
 
+  // The rise applies to gas that enters through arm 1 and reaches the relation through the total
+  // temperature it gives arm 2: the relation takes arm 2's own total temperature in both directions,
+  // so that it is continuous through zero flow, and a flow that has just turned round does not meet
+  // a rise that arm 2's static temperature was not formed from.
   const double dT = (0.5 - Kb) * U * U / Cp;
-  const double Tout = c.TT[0] + dT;
 
   // Static pressure behind the inlet: axial momentum of the jet against the flow through the
   // hole that the same source feeds.
@@ -123,7 +132,7 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
   }
 
   const double e = g / (g - 1.0);
-  WritePressureRise(c, pc * std::pow(Tout / c.ST[1], e) - c.SP[0] * std::pow(c.TT[0] / c.ST[0], e));
+  WritePressureRise(c, pc * std::pow(c.TT[1] / c.ST[1], e) - c.SP[0] * std::pow(c.TT[0] / c.ST[0], e));
   WriteContinuity(c);
 
   UpwindArms(c);

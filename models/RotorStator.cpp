@@ -36,7 +36,8 @@ double CylinderSkinFriction(double Re) {
 // Rotor-stator annulus between radii r1, r2 [m], gas swirl ratio K, rotor speed ω [rad/s]:
 //   p2/p1 = exp(G/(R·t)), G = K²·ω²·(r2² − r1²)/2 [J/kg], t the mean static temperature [K];
 //   ΔT [K] on the downstream arm: given (151), windage ≤ 300 K (152), wall heat pick-up ≤ 50 K
-//   plus windage (153), or isentropic T2·(1 − (ps1/ps2)^((γ−1)/γ)) (154).
+//   that takes the entering gas no further than the walls, plus windage (153), or isentropic
+//   T2·(1 − (ps1/ps2)^((γ−1)/γ)) (154).
 // Wall shear 0.0535·Re^−0.2·ρ·v²/2; Nusselt numbers by mode: 0.0196·Re^0.8 (0: absolute on face
 // a, relative on face b; 2: relative), 0.0074·Re_rel^0.89 (1); Sutherland μ and k at t.
 void CalcRotorStatorAnnulus(int id) {
@@ -117,7 +118,15 @@ void CalcRotorStatorAnnulus(int id) {
     double TaAw = 0.0;
     if (mode >= 1.0) TaAw = TbAw;
     else if (mode == 0.0) TaAw = t + 0.89 * Vt * Vt / (2.0 * Cp);
-    const double Q = ((Tb - TbAw) * hb + (Ta - TaAw) * ha) * Ad * 0.2 / (absM1 * Cp);
+    const double drive = (Tb - TbAw) * hb + (Ta - TaAw) * ha;
+    double Q = drive * Ad * 0.2 / (absM1 * Cp);
+    // The walls take the gas at most to the total temperature at which their heat fluxes cancel,
+    // T_eq = (T1 + T2)/2 + drive/(ha + hb), from the gas that enters, never past it: a small flow
+    // ends at T_eq instead of being driven beyond the walls.
+    if (ha + hb != 0.0) {
+      const double reach = (T1 + T2) / 2.0 + drive / (ha + hb) - (m1 < 0.0 ? T1 : T2);
+      Q = std::clamp(Q, std::min(0.0, reach), std::max(0.0, reach));
+    }
     dT = std::min(50.0, Q) + windageRise();
   } else {
     dT = T2 * (1.0 - std::pow(ps1 / ps2, (gam - 1.0) / gam));

@@ -91,14 +91,19 @@ void CalcFixedRatioLink(int id) {
   UpwindArms(c);
 }
 
-// Type 18: equal total pressures, and the rotor work raises the total temperature of arm 2,
-//   T2 = T1 + U²/(2·Cp) [K], U = ω·r [m/s], whichever way the flow runs.
+// Type 18: equal total pressures; the gas passes between the stationary and the rotating frame at
+// the radius r and its total temperature rises by U²/(2·Cp) [K], U = ω·r [m/s], on the downstream
+// arm whichever way it runs: gas at rest in the frame it leaves moves at U in the frame it enters
+// (taken up, the rotor does the work; handed back, it keeps the rotor's swirl). With arm 2
+// upstream T1 = T2 + U²/(2·Cp); otherwise, no flow included, T2 = T1 + U²/(2·Cp).
 void CalcRotorTemperatureRise(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double U = AngularSpeedFromIndex(c.Feature[4]) * c.Feature[2];
+  const double rise = U * U / (2.0 * gas.Cp);
   WritePressureRise(c, 0.0);
   WriteContinuity(c);
-  c.TT[1] = c.TT[0] + U * U / (2.0 * gas.Cp);
+  if (c.MF[0] >= 0.0 && c.MF[1] < 0.0) c.TT[0] = c.TT[1] + rise;
+  else c.TT[1] = c.TT[0] + rise;
   UpwindSwirl(c);
 }

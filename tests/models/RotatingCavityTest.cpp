@@ -72,8 +72,9 @@ TEST_F(CavityModelTest, Type141WorkedValuesOfTheJetFedCavity) {
 }
 
 TEST_F(CavityModelTest, Type141ResidualVanishesWhereTheTotalsOfTheStaticsMatch) {
-  // p1 = ps1·(T1/Ts1)^3.5 and p2 = ps1·(Tout/Ts2)^3.5 with Tout = T1 + (0.5 − Kb)·U²/Cp: the arm-2
-  // total is the isentropic total of the inlet static pressure at the heated total temperature.
+  // p1 = ps1·(T1/Ts1)^3.5 and p2 = ps1·(T2/Ts2)^3.5 with T2 = Tout = T1 + (0.5 − Kb)·U²/Cp, as arm 2
+  // stands once settled: the arm-2 total is the isentropic total of the inlet static pressure at
+  // the heated total temperature.
   const double omega = 800.0, b = 0.25, a = 0.15, jet = 90.0, theta = 20.0;
   Settings.RotationalSpeed[0] = RpmFor(omega);
   AddSource("5", jet, theta, -0.05);
@@ -82,6 +83,7 @@ TEST_F(CavityModelTest, Type141ResidualVanishesWhereTheTotalsOfTheStaticsMatch) 
   const double U = b * omega;
   const double Kb = (a / b) * (a / b) * jet * std::cos(theta * kPi / 180.0) / U;
   const double Tout = c.TT[0] + (0.5 - Kb) * U * U / 1004.5;
+  c.TT[1] = Tout;
   c.TP[0] = c.SP[0] * std::pow(c.TT[0] / c.ST[0], 3.5);
   c.TP[1] = c.SP[0] * std::pow(Tout / c.ST[1], 3.5);
   BuildComponentEquation(id);
@@ -94,18 +96,45 @@ TEST_F(CavityModelTest, Type141ResidualVanishesWhereTheTotalsOfTheStaticsMatch) 
   EXPECT_NEAR(c.TT[1], Tout, 1e-9);
 
   // Arm 2 upstream: the cavity itself now delivers into its feed node, at 0.25·U (Kin = 0.25);
-  // the relation keeps its form, and arm 1 takes TT[1] without the rise.
+  // the gas comes from the core and takes no rise, so p2 = ps1·(T2/Ts2)^3.5 with arm 2's own total
+  // temperature, and arm 1 takes TT[1].
   c.MF[0] = 0.1;
   c.MF[1] = -0.1;
   c.TT[0] = 300.0;
   c.TT[1] = 310.0;
-  const double ToutReverse = 300.0 + (0.5 - (a / b) * (a / b) * 0.25) * U * U / 1004.5;
-  c.TP[1] = c.SP[0] * std::pow(ToutReverse / c.ST[1], 3.5);
+  c.TP[0] = c.SP[0] * std::pow(300.0 / c.ST[0], 3.5);
+  c.TP[1] = c.SP[0] * std::pow(310.0 / c.ST[1], 3.5);
   BuildComponentEquation(id);
   EXPECT_NEAR(c.FH[2], 0.25, 1e-12);
   EXPECT_NEAR(c.f[0], 0.0, 1e-9 * c.TP[0]);
   EXPECT_EQ(c.TT[0], 310.0);
   EXPECT_EQ(c.TT[1], 310.0);
+}
+
+TEST_F(CavityModelTest, PressureRelationIsContinuousThroughZeroFlow) {
+  // At rest every arm's static state is its total state (Ts = T, ps = p), so the relation reads
+  // p1 − p2 = ps1 − ps1·(Tout/T2)^3.5. A tiny flow either way gives the same residual within the
+  // flow's own effect: the rise enters only with arm 1 upstream, where arm 2 already holds it.
+  // Nothing else feeds the node, so Kin = 0 forward and the rise is 0.5·U²/Cp.
+  const double omega = 800.0, b = 0.25, a = 0.15;
+  Settings.RotationalSpeed[0] = RpmFor(omega);
+  const int id = AddCavity(141, 0.0, a, b, 0.0);
+  Component& c = ComponentMap[id];
+  const double U = b * omega;
+  const double rise = 0.5 * U * U / 1004.5;
+  double residual[2];
+  for (int k = 0; k < 2; ++k) {
+    const double m1 = k == 0 ? -1e-9 : 1e-9;
+    c.MF = {m1, -m1, 0.0};
+    c.TT = {400.0, m1 < 0.0 ? 400.0 + rise : 400.0, 0.0};
+    c.ST = c.TT;
+    c.SP = {2e5, 2e5, 0.0};
+    c.TP = {2e5, 2e5, 0.0};
+    BuildComponentEquation(id);
+    residual[k] = c.f[0];
+  }
+  EXPECT_NEAR(residual[0], 0.0, 1e-9 * 2e5);
+  EXPECT_NEAR(residual[1], 0.0, 1e-9 * 2e5);
 }
 
 TEST_F(CavityModelTest, AxialMomentumOfTheJetAgainstTheFedHoleSetsTheInletStatic) {
@@ -128,6 +157,7 @@ TEST_F(CavityModelTest, AxialMomentumOfTheJetAgainstTheFedHoleSetsTheInletStatic
   const double Tout = c.TT[0] + (0.5 - Kb) * U * U / 1004.5;
   const double va = jet * std::sin(theta * kPi / 180.0);
   const double pc = c.SP[0] - (0.1 * 60.0 - 0.08 * va) / A;
+  c.TT[1] = Tout;  // arm 2 as it stands once settled
   c.TP[0] = 2.2e5;
   c.TP[1] = c.TP[0] - c.SP[0] * std::pow(c.TT[0] / c.ST[0], 3.5) + pc * std::pow(Tout / c.ST[1], 3.5);
   BuildComponentEquation(id);

@@ -159,6 +159,28 @@ TEST_F(RotorStatorAnnulus, WallHeatPickUpCappedAt50KPlusWindage) {
   }
 }
 
+TEST_F(RotorStatorAnnulus, WallHeatTakesASmallFlowToTheWallsAndNoFurther) {
+  // Mode 1: both faces see the recovery temperature t + 0.89·U²/(2·Cp), with the same coefficient,
+  // so their heat fluxes cancel where the gas's static temperature is t_eq = Tw − 0.89·U²/(2·Cp),
+  // a total temperature T_eq = t_eq + Vk²/(2·Cp) (Vk = (K − 1)·U, the relative speed, since
+  // s = int(Tb) is neither 0 nor 1, which also leaves no windage). A flow of 1e-6 kg/s would be
+  // heated or cooled by hundreds of kelvin; it ends at T_eq, cooled or heated, in both directions.
+  UseAirAndSpeeds(6000);
+  const double w = Omega(6000), K = 0.5;
+  const double U = w * 0.15, Vk = (K - 1.0) * U;
+  for (double Tw : {300.0, 420.0}) {
+    const double Teq = Tw - 0.89 * U * U / (2.0 * kCp) + Vk * Vk / (2.0 * kCp);
+    for (Upstream up : kBothDirections) {
+      const int id = AddElement("walls" + std::to_string(ComponentMap.size()), 153,
+                                {0, 0.1, 0.2, K, 1, 1, 0, 0, Tw, Tw}, {}, {});
+      Component& c = ComponentMap[id];
+      SetArmsFor(c, up, 200000.0, 200000.0, 200000.0, 200000.0, 400.0, 400.0, 1e-6);
+      Build(id);
+      EXPECT_NEAR(Downstream(c, up), Teq, 1e-9 * Teq) << Tw;
+    }
+  }
+}
+
 TEST_F(RotorStatorAnnulus, WallHeatPickUpBelowCapIsTheConvectedHeat) {
   // Q = (hb·(Tb − Tb,aw) + ha·(Ta − Ta,aw))·0.2·Ad/(|m|·Cp), with the coefficients the element
   // reports (FH1, FH2 in kW/(m² K)) and the adiabatic wall temperatures t + 0.89·v²/(2Cp).

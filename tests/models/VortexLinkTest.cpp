@@ -154,7 +154,7 @@ TEST_F(VortexLinkTest, FixedRatioLinkLetsOutTheInflowOverOnePointTwo) {
   }
 }
 
-TEST_F(VortexLinkTest, RotorTemperatureRiseRaisesArmTwoWhicheverWayTheFlowRuns) {
+TEST_F(VortexLinkTest, RotorTemperatureRiseRaisesTheDownstreamArmWhicheverWayTheFlowRuns) {
   Case.SolveSwirl = true;
   struct Row {
     double index, rpm, m1;
@@ -169,8 +169,14 @@ TEST_F(VortexLinkTest, RotorTemperatureRiseRaisesArmTwoWhicheverWayTheFlowRuns) 
     BuildComponentEquation(id);
     const Component& c = ComponentMap[id];
     const double U = 2.0 * kPi * row.rpm / 60.0 * r;
-    EXPECT_NEAR(c.TT[1], T1 + U * U / (2.0 * kCp), 1e-12 * T1);
-    EXPECT_EQ(c.TT[0], T1);
+    // With arm 1 upstream arm 2 takes T1 + U²/(2·Cp); with arm 2 upstream arm 1 takes T2 + U²/(2·Cp).
+    if (row.m1 < 0.0) {
+      EXPECT_NEAR(c.TT[1], T1 + U * U / (2.0 * kCp), 1e-12 * T1);
+      EXPECT_EQ(c.TT[0], T1);
+    } else {
+      EXPECT_NEAR(c.TT[0], 300.0 + U * U / (2.0 * kCp), 1e-12 * T1);
+      EXPECT_EQ(c.TT[1], 300.0);
+    }
     EXPECT_EQ(c.f[0], 2.0e5 - 2.1e5);
     ExpectPressureRowPattern(c);
     ExpectContinuity(c);
