@@ -286,7 +286,8 @@ struct RelaxFactorSource {
 // Run by ReadInput after every input format, in this order: refuses a case file that gave no
 // component; a relaxation factor that is not a finite number above 0; a temperature at or below
 // 0 K that a boundary or the initial field gives, and in a compressible case a boundary or
-// specified node pressure at or below 0 Pa. Each message names the record and the value.
+// specified node pressure at or below 0 Pa; a network with no boundary of type 1, 2 or 4 in use
+// and no specified node pressure. Each message names the record and the value.
 void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax);
 // True when `value` is a finite number above 0, as an absolute temperature or pressure and a
 // relaxation factor must be.

@@ -1,6 +1,7 @@
 // Values that no run can start from: an empty network, a relaxation factor that freezes the
-// update, absolute temperatures and pressures at or below zero. Each is refused when the case is
-// read, naming the record and the value, before any output file exists.
+// update, absolute temperatures and pressures at or below zero, a network whose pressure level
+// nothing fixes. Each is refused when the case is read, naming the record and the value, before
+// any output file exists.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -63,6 +64,19 @@ void CheckStartValues() {
     if (n.HasSpecifiedP) CheckPressure(n.SpecifiedP, [&] { return "node " + n.Name + ": the specified pressure P"; });
 }
 
+// The element laws fix only differences of pressure; the level comes from a boundary in use whose
+// row holds its node's pressure (types 1, 2 and 4) or from a node's specified pressure. Without
+// either the system is singular in that level and the run settles wherever the start put it.
+void CheckPressureLevel(const char* fileName) {
+  for (const Component& c : ComponentMap)
+    if (c.Use && BoundaryRowHoldsNodePressure(BoundaryKindOf(c.Type))) return;
+  for (const Node& n : NodeMap)
+    if (n.HasSpecifiedP) return;
+  Refuse(std::string("the case file ") + fileName +
+         " holds no pressure boundary: no component of type 1, 2 or 4 is in use and no node has a specified "
+         "pressure P, so nothing fixes the level of the pressures");
+}
+
 }  // namespace
 
 bool IsFiniteAboveZero(double value) { return std::isfinite(value) && value > 0.0; }
@@ -77,4 +91,5 @@ void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax) {
   if (ComponentMap.empty()) Refuse(std::string("the case file ") + fileName + " holds no component");
   for (int k = 0; k < 3; ++k) CheckRelaxFactor(k, relax);
   CheckStartValues();
+  CheckPressureLevel(fileName);
 }

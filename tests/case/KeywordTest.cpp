@@ -169,6 +169,7 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
       "RELA\n1 1 1 1 1 1\n0.1 0.2 0.3 4e-6 5e-6 6e-6\n"
       "PARA\nA 1\nB 2\n"
       "NODE\nn1 1 2 3\nn1 7 8 9\n"
+      "ELEM\nin 1 n1 200000 300\n"
       "ELEM\nc1 13 n1 fresh A+B 0.6\nc1 13 n1 other 0.5 0.6\n"
       "PARA\nA 10\n"
       "ELEM\nc2 13 fresh n1 A 0.6\n",

@@ -34,6 +34,11 @@ const char* const kBaseCase = R"({
   ] }
 })";
 
+// The refusal of a network whose pressure level nothing fixes, after the case file's name.
+const std::string kNoPressureBoundary =
+    "holds no pressure boundary: no component of type 1, 2 or 4 is in use and no node has a specified pressure P, "
+    "so nothing fixes the level of the pressures";
+
 struct Edit {
   const char* pointer;  // JSON pointer into the base case
   const char* json;     // new value, or nullptr to remove the member
@@ -357,7 +362,10 @@ TEST_F(MeshJsonTest, DuplicatesArePrintedAndSkippedBeforeTheirTextsAreEvaluated)
 }
 
 TEST_F(MeshJsonTest, OptionalEntryTextsAndEmptyNodeList) {
+  // The outlet fixes the level of the pressures in place of the switched-off inlet.
   ReadEdited({{"/Nodes/Node", "[]"},
+              {"/Components/Component/-", R"({ "Name": "Out", "Type": "2", "ArmNodes": ["B"],
+                                               "Feature": [ { "Value": ["100000", "300"] } ] })"},
               {"/Components/Component/0/Use", "\"0\""},
               {"/Components/Component/1/MF", "\"L/1000\""},
               {"/Components/Component/1/Use", "\"0\""},
@@ -553,6 +561,7 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
   const std::string factorRule = ": a relaxation factor must be a finite number above 0";
   const std::string temperatureRule = " K: a temperature must be a finite number above 0 K";
   const std::string pressureRule = " Pa: an absolute pressure must be a finite number above 0 Pa";
+  const std::string noPressureBoundary = "Mesh: the case file @ " + kNoPressureBoundary;
   const char* const relaxPath = "/SimulationData/ConvergenceData/RelaxFactor";
   const std::vector<StartCase> cases = {
       {{{relaxPath, R"(["0", "1", "1"])"}}, relax + "mass flow is 0 (RelaxFactor[0])" + factorRule},
@@ -578,8 +587,10 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
        "Mesh: component In (type 2): the pressure, value 1, is -1" + pressureRule},
       {{{"/Components/Component/0/Type", "\"4\""}, {"/Components/Component/0/Feature/0/Value/1", "\"-1\""}},
        "Mesh: component In (type 4): the temperature, value 2, is -1" + temperatureRule},
-      // A mass-flow boundary gives a mass flow, which may be negative, as value 1.
-      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-0.1\""}}, ""},
+      // A mass-flow boundary gives a mass flow, which may be negative, as value 1; but alone it
+      // leaves the level of the pressures free.
+      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-0.1\""}},
+       noPressureBoundary},
       {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
        "Mesh: component In (type 3): the temperature, value 2, is 0" + temperatureRule},
       // A switched-off boundary still sets its node's start pressure.
@@ -609,6 +620,38 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
     EXPECT_EQ(r.failed, !expected.empty()) << r.message;
     EXPECT_EQ(r.message, expected);
     EXPECT_EQ(r.status, r.failed ? kStatusBadInput : 0);
+  }
+}
+
+// The laws fix differences of pressure only: the level comes from a boundary in use of type 1, 2
+// or 4 (in either simulation type) or from a node's specified pressure. A mass-flow boundary, or a
+// pressure boundary switched off with its row given to a specified flow, fixes nothing.
+TEST_F(MeshJsonTest, ThePressureLevelIsFixedByAPressureBoundaryInUseOrANodePressure) {
+  struct LevelCase {
+    std::vector<Edit> edits;
+    bool fixed;
+  };
+  const char* const inType = "/Components/Component/0/Type";
+  const char* const inUse = "/Components/Component/0/Use";
+  const std::vector<LevelCase> cases = {
+      {{}, true},
+      {{{inType, "\"2\""}}, true},
+      {{{inType, "\"4\""}}, true},
+      {{{inType, "\"4\""}, {"/SimulationData/SimulationType", "\"IncompressibleSteady\""}}, true},
+      {{{inType, "\"3\""}}, false},
+      {{{inType, "\"3\""}, {"/SimulationData/SimulationType", "\"IncompressibleSteady\""}}, false},
+      {{{inType, "\"3\""}, {"/Nodes/Node/0/P", "\"2e5\""}}, true},
+      {{{inUse, "\"0\""}, {"/Components/Component/1/MF", "\"0.01\""}}, false},
+      {{{inUse, "\"0\""}, {"/Nodes/Node/0/P", "\"2e5\""}}, true},
+      {{{"/Components/Component/0", nullptr}}, false},
+  };
+  for (const LevelCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    EXPECT_EQ(r.failed, !c.fixed) << r.message;
+    if (c.fixed) continue;
+    EXPECT_EQ(r.message, "Mesh: the case file " + dir + "/case.inp " + kNoPressureBoundary);
+    EXPECT_EQ(r.status, kStatusBadInput);
   }
 }
 

@@ -30,6 +30,12 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   const std::string restartOn = Replaced(json, R"("SimulationType": "CompressibleSteady",)",
                                          R"("SimulationType": "CompressibleSteady", "Restart": "1",)");
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  // The orifice alone, as a link of equal pressures between two nodes, with no boundary at all.
+  const std::string linkOnly =
+      json.substr(0, json.find(R"(    { "Name": "Inlet")")) +
+      R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A"] } ] }
+  ] }
+})";
   const std::string restart =
       "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\"A\":\"1e-4\",\"MF\":\"nan\",\"TP\":\"5e5\","
       "\"TT\":\"300\",\"SP\":\"5e5\",\"ST\":\"300\",\"MA\":\"0\",\"V\":\"0\",\"DEN\":\"5\"}]}],\"Nodes\":[]}";
@@ -58,6 +64,10 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       {"4: a keyword case without a RELA line", {{"case.inp", Replaced(f1, "RELA\n0.8 0.5 1 1e-6 1e-6 1e-6\n", "")}},
        kStatusBadInput, {"the relaxation factor of the mass flow is 0 (the case has no RELA line)"}, false,
        {"case", "0", "1", "0"}},
+      // What cannot give a physical converged state is refused when read, and a run whose state is
+      // not physical, or whose sparse solve fails, writes its outputs for diagnosis.
+      {"a network without a pressure boundary: one zero-loss link", {{"case.inp", linkOnly}, {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds no pressure boundary: no component of type 1, 2 or 4"}},
       {"5: an inlet at 0 K",
        {{"case.inp", Replaced(json, R"(["500000", "300", "0.01"])", R"(["500000", "0", "0.01"])")},
         {"case.mtl", air}},
