@@ -68,6 +68,21 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       // not physical, or whose sparse solve fails, writes its outputs for diagnosis.
       {"a network without a pressure boundary: one zero-loss link", {{"case.inp", linkOnly}, {"case.mtl", air}},
        kStatusBadInput, {"Mesh: the case file case.inp holds no pressure boundary: no component of type 1, 2 or 4"}},
+      {"relaxation factors so small that the test passes on the initial field",
+       {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1e-12", "1e-12", "1e-12"])")},
+        {"case.mtl", air}},
+       kStatusBadInput,
+       {"Mesh: the relaxation factor of the mass flow is 1e-12 (RelaxFactor[0]): a relaxation factor must be a finite "
+        "number from 0.01 to 1.5"}},
+      {"a tolerance that passes any change",
+       {{"case.inp", Replaced(json, R"(["1e-7", "1e-7", "1e-7"])", R"(["1e300", "1e300", "1e300"])")}, {"case.mtl", air}},
+       kStatusBadInput,
+       {"Mesh: the relative tolerance of the mass flow is 1e+300 (ConvergenceData[0]): a relative tolerance must be a "
+        "finite number from 0 to 0.01"}},
+      {"a keyword case with a tolerance above the bound",
+       {{"case.inp", Replaced(f1, "RELA\n0.8 0.5 1 1e-6 1e-6 1e-6\n", "RELA\n0.8 0.5 1 1e-6 0.5 1e-6\n")}},
+       kStatusBadInput, {"the relative tolerance of the pressure is 0.5 (field 5 of the RELA line at line 6)"}, false,
+       {"case", "0", "1", "0"}},
       {"5: an inlet at 0 K",
        {{"case.inp", Replaced(json, R"(["500000", "300", "0.01"])", R"(["500000", "0", "0.01"])")},
         {"case.mtl", air}},
