@@ -34,6 +34,10 @@ constexpr int kStatusBadInput = 2;
 constexpr int kStatusNonFiniteState = 4;
 // Exit status of a run whose results, restart or history file could not be written.
 constexpr int kStatusOutputFailed = 5;
+// Exit status of a compressible run that passed the convergence test at a state that is not
+// physical (a pressure or static temperature at or below zero); the output files are written for
+// diagnosis.
+constexpr int kStatusNonPhysicalState = 6;
 
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".

@@ -462,16 +462,21 @@ std::vector<MessageRun> MessageRuns() {
       element("168", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "9"])"),
       restart("300", "nan"),
       restart("0", "1e-4"),
+      MessageRun{{{"case.inp", ReadFile(cases + "/lone_node_restart.inp")},
+                  {"case.rst", ReadFile(cases + "/lone_node_restart.rst")},
+                  {"case.mtl", air}}},
   };
   return runs;
 }
 
-// Messages no case provokes (a swirl that alone fails the test, a value that turns infinite in a
-// node but in no component, a failing sparse solve, a read error, a fault of the program): their
-// literal parts must stand in the sources.
+// Messages no case provokes (a swirl that alone fails the test, a value that turns infinite or
+// negative in a node but in no component, a static temperature at or below 0 K, a failing sparse
+// solve, a read error, a fault of the program): their literal parts must stand in the sources.
 const char* const kOnlyInSources[] = {
     "Swirl Residual:<r>",
     "Node <name>: <quantity> is not finite (<value>)",
+    "Component <name> arm <k>: <quantity> is <value> K: an absolute temperature must be above 0 K",
+    "Node <name>: <quantity> is <value> Pa: an absolute pressure must be above 0 Pa",
     "ERROR during symbolic factorization: <code>",
     "ERROR during numerical factorization: <code>",
     "ERROR during solution: <code>",

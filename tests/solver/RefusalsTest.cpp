@@ -1,6 +1,7 @@
 // Bad input run through the built program: every refusal ends with its status and a message that
 // names the cause before any output file exists; a run whose state stops being finite writes its
 // outputs for diagnosis and never reports convergence.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   const std::string restartOn = Replaced(json, R"("SimulationType": "CompressibleSteady",)",
                                          R"("SimulationType": "CompressibleSteady", "Restart": "1",)");
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  // A node whose pressure no law holds, restarted at -50000 Pa.
+  const std::string lone = Fixture("lone_node_restart.inp"), loneRestart = Fixture("lone_node_restart.rst");
+  const std::string loneLine =
+      "Component Stub arm 1: SP is -50000 Pa: an absolute pressure must be above 0 Pa\nNon-physical state!\n";
   // The orifice alone, as a link of equal pressures between two nodes, with no boundary at all.
   const std::string linkOnly =
       json.substr(0, json.find(R"(    { "Name": "Inlet")")) +
@@ -68,6 +73,16 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       // not physical, or whose sparse solve fails, writes its outputs for diagnosis.
       {"a network without a pressure boundary: one zero-loss link", {{"case.inp", linkOnly}, {"case.mtl", air}},
        kStatusBadInput, {"Mesh: the case file case.inp holds no pressure boundary: no component of type 1, 2 or 4"}},
+      {"a converged state at a negative pressure", {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}},
+       kStatusNonPhysicalState, {loneLine}, true},
+      {"a negative pressure at the iteration limit is no outcome of its own",
+       {{"case.inp", Replaced(lone, R"("MaxIter": "200")", R"("MaxIter": "1")")}, {"case.mtl", air},
+        {"case.rst", loneRestart}},
+       1, {"Max iteration reached!\n"}, true, {"case", "0", "2", "0"}, "case", {"Non-physical", "SP is -50000"}},
+      {"a state that is not physical keeps its status when an output file fails",
+       {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}, {"case.txy/kept", ""}},
+       kStatusNonPhysicalState, {loneLine, "Output: the file case.txy cannot be written (Is a directory)"},
+       true},
       {"relaxation factors so small that the test passes on the initial field",
        {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1e-12", "1e-12", "1e-12"])")},
         {"case.mtl", air}},
@@ -127,7 +142,11 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
     const std::string dir = MakeTempDir();
-    for (const auto& file : b.files) WriteFile(dir + "/" + file.first, file.second);
+    for (const auto& file : b.files) {
+      // A name in a folder makes that folder, in place of a file of its name.
+      std::filesystem::create_directories(std::filesystem::path(dir + "/" + file.first).parent_path());
+      WriteFile(dir + "/" + file.first, file.second);
+    }
     const ProgramRun run = RunProgram(dir, b.args);
     EXPECT_EQ(run.status, b.status) << b.item << "\n" << run.out << run.err;
     const std::string console = run.out + run.err;
