@@ -38,6 +38,9 @@ constexpr int kStatusOutputFailed = 5;
 // physical (a pressure or static temperature at or below zero); the output files are written for
 // diagnosis.
 constexpr int kStatusNonPhysicalState = 6;
+// Exit status of a run stopped because a phase of a sparse solve of the iteration failed; the
+// output files are written for diagnosis.
+constexpr int kStatusSparseSolveFailed = 7;
 
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".

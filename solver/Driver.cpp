@@ -34,7 +34,7 @@ std::string CleanConfigLine(std::string line, bool first) {
   return CleanLine(line.substr(begin, line.find_last_not_of(" \t\r") - begin + 1));
 }
 
-enum class Outcome { Converged, IterationLimit, NonFiniteState, NonPhysicalState };
+enum class Outcome { Converged, IterationLimit, NonFiniteState, NonPhysicalState, SparseSolveFailed };
 
 // The console line and the exit status of each outcome.
 struct OutcomeReport {
@@ -47,12 +47,15 @@ OutcomeReport ReportOf(Outcome outcome) {
     case Outcome::IterationLimit: return {"Max iteration reached!\n", 1};
     case Outcome::NonFiniteState: return {"Non-finite state!\n", kStatusNonFiniteState};
     case Outcome::NonPhysicalState: return {"Non-physical state!\n", kStatusNonPhysicalState};
+    // After the solver's own line, which ends without a line break.
+    case Outcome::SparseSolveFailed: return {"\nSparse solve failed!\n", kStatusSparseSolveFailed};
   }
   return {"", 3};
 }
 
 // The iteration loop: ends when CheckConvergence passes, at the iteration limit, or at the first
-// iteration whose state holds a value that is not a finite number (reported by the check). A
+// iteration whose state holds a value that is not a finite number (reported by the check), or at
+// a sparse solve that failed, before its zero increments could pass for convergence. A
 // compressible state that passes the test is a solution only when it is physical; an iterate on
 // the way may pass through such a state, so only the converged one is asked.
 Outcome Iterate(int simulationType) {
@@ -79,15 +82,17 @@ Outcome Iterate(int simulationType) {
 
     BulidMatrix();
     Mark(IterationPhase::Assembly);
-    SolveMatrixPardiso(MainSystem.a.data(), MainSystem.b.data(), MainSystem.ia.data(), MainSystem.ja.data(),
-                       Case.Dimension, MainSystem.x.data());
+    if (!SolveSparseSystem(MainSystem.a.data(), MainSystem.b.data(), MainSystem.ia.data(), MainSystem.ja.data(),
+                           Case.Dimension, MainSystem.x.data()))
+      return Outcome::SparseSolveFailed;
     Mark(IterationPhase::SparseSolve);
     UpdatePara();
     Mark(IterationPhase::Update);
     if (Case.SolveSwirl) {
       BuildSwirlMatrix();
-      SolveMatrixPardiso(SwirlSystem.a.data(), SwirlSystem.b.data(), SwirlSystem.ia.data(), SwirlSystem.ja.data(),
-                         Case.NumNodes, SwirlSystem.x.data());
+      if (!SolveSparseSystem(SwirlSystem.a.data(), SwirlSystem.b.data(), SwirlSystem.ia.data(),
+                             SwirlSystem.ja.data(), Case.NumNodes, SwirlSystem.x.data()))
+        return Outcome::SparseSolveFailed;
       UpdateSwirlPara();
       Mark(IterationPhase::Swirl);
     }

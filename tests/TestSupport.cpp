@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "case/Case.h"
+#include "solver/Solver.h"
 
 namespace fs = std::filesystem;
 
@@ -149,4 +151,23 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples) {
   const fs::path from = fs::path(fromExamples ? QUELM_EXAMPLES_DIR : QUELM_TEST_CASES_DIR) / name;
   fs::copy_file(from, fs::path(dir) / fs::path(name).filename(), fs::copy_options::overwrite_existing);
+}
+
+ProgramRun RunInProcess(const std::string& dir, const std::string& name) {
+  struct WorkingFolder {
+    fs::path saved = fs::current_path();
+    explicit WorkingFolder(const std::string& to) { fs::current_path(to); }
+    ~WorkingFolder() { fs::current_path(saved); }
+  } here(dir);
+  std::fenv_t modes;
+  std::fegetenv(&modes);
+  ResetCaseState();
+  std::vector<std::string> args = {"QUELM", name, "0", "2", "0"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ProgramRun run;
+  run.out = CaptureOutput([&] { run.status = RunQuelm(static_cast<int>(args.size()), argv.data()); }, true);
+  std::fesetenv(&modes);
+  return run;
 }

@@ -31,6 +31,10 @@ struct ProgramRun {
 };
 // Runs the built QUELM in `dir` with `args`; `env` is prefixed to the command (VAR=value ...).
 ProgramRun RunProgram(const std::string& dir, const std::vector<std::string>& args, const std::string& env = "");
+// Runs QUELM inside this process on the JSON case `name` with `dir` as the working folder, from a
+// fresh case state, and returns its exit status and console output (standard output and error in
+// `out`). The caller's floating-point modes are restored.
+ProgramRun RunInProcess(const std::string& dir, const std::string& name);
 
 // The outcome of reading a case file in-process with ReadInput: whether a FatalError ended it
 // (its status and message) and what the reading printed on standard output.

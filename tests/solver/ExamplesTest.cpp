@@ -5,7 +5,6 @@
 // the incompressible loop obeys its loss law; the seal-and-duct case of the README chokes its
 // vent hole, feeds its cavity by the orifice law on the static pressure of the holes' exit arm,
 // leaks through its seal by Martin's law and loses pressure in its duct by smooth-tube friction.
-#include <cfenv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -252,27 +251,6 @@ TEST(Examples, SecondaryAirSystemDoesNotDependOnTheOrderOfItsRecords) {
     EXPECT_EQ(reversed.results.components, original.results.components);
     EXPECT_TRUE(RestartValues(dir + "/secondary_air_system.rst") == originalRestart) << "the restart values differ";
   }
-}
-
-// Runs QUELM inside this process with `dir` as the working folder, from a fresh case state, and
-// returns its exit status and console output. The caller's floating-point modes are restored.
-ProgramRun RunInProcess(const std::string& dir, const std::string& name) {
-  struct WorkingFolder {
-    fs::path saved = fs::current_path();
-    explicit WorkingFolder(const std::string& to) { fs::current_path(to); }
-    ~WorkingFolder() { fs::current_path(saved); }
-  } here(dir);
-  std::fenv_t modes;
-  std::fegetenv(&modes);
-  ResetCaseState();
-  std::vector<std::string> args = {"QUELM", name, "0", "2", "0"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ProgramRun run;
-  run.out = CaptureOutput([&] { run.status = RunQuelm(static_cast<int>(args.size()), argv.data()); }, true);
-  std::fesetenv(&modes);
-  return run;
 }
 
 class ExamplesInProcess : public FreshCaseTest {

@@ -480,6 +480,8 @@ const char* const kOnlyInSources[] = {
     "ERROR during symbolic factorization: <code>",
     "ERROR during numerical factorization: <code>",
     "ERROR during solution: <code>",
+    "Sparse solve failed!",
+    "Initial field: the sparse solve failed; the free nodes start at <p> Pa",
     "Mesh: line <n> of the case file <file> cannot be read",
     "QUELM: internal error: <what>",
 };
