@@ -50,7 +50,7 @@ OutcomeReport ReportOf(Outcome outcome) {
     // After the solver's own line, which ends without a line break.
     case Outcome::SparseSolveFailed: return {"\nSparse solve failed!\n", kStatusSparseSolveFailed};
   }
-  return {"", 3};
+  return {"", 3};  // not reached: every outcome has its line
 }
 
 // The iteration loop: ends when CheckConvergence passes, at the iteration limit, or at the first

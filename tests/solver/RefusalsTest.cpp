@@ -1,6 +1,7 @@
 // Bad input run through the built program: every refusal ends with its status and a message that
-// names the cause before any output file exists; a run whose state stops being finite writes its
-// outputs for diagnosis and never reports convergence.
+// names the cause before any output file exists; a run whose state stops being finite, or passes
+// the convergence test at a state that is not physical, writes its outputs for diagnosis and never
+// reports convergence.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -69,8 +70,9 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       {"4: a keyword case without a RELA line", {{"case.inp", Replaced(f1, "RELA\n0.8 0.5 1 1e-6 1e-6 1e-6\n", "")}},
        kStatusBadInput, {"the relaxation factor of the mass flow is 0 (the case has no RELA line)"}, false,
        {"case", "0", "1", "0"}},
-      // What cannot give a physical converged state is refused when read, and a run whose state is
-      // not physical, or whose sparse solve fails, writes its outputs for diagnosis.
+      // What cannot give a physical converged state is refused when read, and a run whose converged
+      // state is not physical writes its outputs for diagnosis. (A failed sparse solve needs a
+      // solver made to fail: SparseSolveTest runs it in-process.)
       {"a network without a pressure boundary: one zero-loss link", {{"case.inp", linkOnly}, {"case.mtl", air}},
        kStatusBadInput, {"Mesh: the case file case.inp holds no pressure boundary: no component of type 1, 2 or 4"}},
       {"a converged state at a negative pressure", {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}},
