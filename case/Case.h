@@ -34,6 +34,13 @@ constexpr int kStatusBadInput = 2;
 constexpr int kStatusNonFiniteState = 4;
 // Exit status of a run whose results, restart or history file could not be written.
 constexpr int kStatusOutputFailed = 5;
+// Exit status of a compressible run that passed the convergence test at a state that is not
+// physical (a pressure or static temperature at or below zero); the output files are written for
+// diagnosis.
+constexpr int kStatusNonPhysicalState = 6;
+// Exit status of a run stopped because a phase of a sparse solve of the iteration failed; the
+// output files are written for diagnosis.
+constexpr int kStatusSparseSolveFailed = 7;
 
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".
@@ -277,19 +284,20 @@ double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser);
 // ---------------------------------------------------------------------------------------------
 // CaseChecks.cpp: values no run can start from, refused when the case is read.
 // ---------------------------------------------------------------------------------------------
-// Where a case gave its relaxation factors: the number of RelaxFactor values of a JSON case, or
-// the line of the last RELA data line of a keyword-text case (0 without one).
+// Where a case gave its relaxation factors and tolerances: the number of RelaxFactor values of a
+// JSON case, or the line of the last RELA data line of a keyword-text case (0 without one).
 struct RelaxFactorSource {
   bool keywordText = false;
   int given = 0;
 };
 // Run by ReadInput after every input format, in this order: refuses a case file that gave no
-// component; a relaxation factor that is not a finite number above 0; a temperature at or below
-// 0 K that a boundary or the initial field gives, and in a compressible case a boundary or
-// specified node pressure at or below 0 Pa. Each message names the record and the value.
+// component; a relaxation factor outside 0.01 to 1.5 and a relative tolerance outside 0 to 0.01
+// (each a finite number); a temperature at or below 0 K that a boundary or the initial field
+// gives, and in a compressible case a boundary or specified node pressure at or below 0 Pa; a
+// network with no boundary of type 1, 2 or 4 in use and no specified node pressure. Each message
+// names the record and the value.
 void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax);
-// True when `value` is a finite number above 0, as an absolute temperature or pressure and a
-// relaxation factor must be.
+// True when `value` is a finite number above 0, as an absolute temperature or pressure must be.
 bool IsFiniteAboveZero(double value);
 // Refuses, from the reader `source` ("Mesh", "Restart"), the temperature T [K] that `what` names.
 [[noreturn]] void RefuseTemperature(const char* source, const std::string& what, double T);

@@ -1,6 +1,7 @@
-// Values that no run can start from: an empty network, a relaxation factor that freezes the
-// update, absolute temperatures and pressures at or below zero. Each is refused when the case is
-// read, naming the record and the value, before any output file exists.
+// Values that no run can start from: an empty network, convergence settings under which the test
+// passes before the state has moved, absolute temperatures and pressures at or below zero, a
+// network whose pressure level nothing fixes. Each is refused when the case is read, naming the
+// record and the value, before any output file exists.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,20 +13,48 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& what) { throw FatalError("Mesh: " + what, kStatusBadInput); }
 
-// Relaxation factor k (0 mass flow, 1 pressure, 2 temperature) must be above 0, or the update
-// freezes the unknowns and the convergence test passes on the initial field.
+// The bounds of the convergence settings. A relaxation factor w moves an unknown by w times its
+// Newton step, so the test, which compares successive values, passes while the error left is still
+// about its tolerance over w: below 0.01 (the absolute floors over w are then 1e-5 kg/s, 10 Pa and
+// 1 K) it passes on states far from the solution, and above 1.5 every step overshoots the
+// linearised solution by more than half of it. A relative tolerance above 0.01 passes a change of
+// more than 1 % per iteration; 0 leaves only the absolute floors.
+constexpr double kMinRelaxFactor = 0.01;
+constexpr double kMaxRelaxFactor = 1.5;
+constexpr double kMaxTolerance = 0.01;
+
+const char* const kQuantities[3] = {"mass flow", "pressure", "temperature"};
+
+// Where the setting of quantity k stands: the list `list` of a JSON case, or field `field` of the
+// RELA line of a keyword-text case.
+std::string SettingPlace(int k, int field, const char* list, const RelaxFactorSource& source) {
+  const std::string given = std::to_string(source.given);
+  if (source.keywordText && source.given == 0) return "the case has no RELA line";
+  if (source.keywordText) return "field " + std::to_string(field) + " of the RELA line at line " + given;
+  return std::string(list) + "[" + std::to_string(k) + "]";
+}
+
+// Relaxation factor k (0 mass flow, 1 pressure, 2 temperature) within the bounds; a factor the
+// case leaves out is 0 and is refused too.
 void CheckRelaxFactor(int k, const RelaxFactorSource& relax) {
-  static const char* const kQuantities[3] = {"mass flow", "pressure", "temperature"};
   const double w = RelaxFactor[static_cast<std::size_t>(k)];
-  if (IsFiniteAboveZero(w)) return;
-  const std::string given = std::to_string(relax.given);
-  std::string where;
-  if (relax.keywordText && relax.given == 0) where = "the case has no RELA line";
-  else if (relax.keywordText) where = "field " + std::to_string(k + 1) + " of the RELA line at line " + given;
-  else if (k < relax.given) where = "RelaxFactor[" + std::to_string(k) + "]";
-  else where = "RelaxFactor gives " + given + (relax.given == 1 ? " value" : " values");
+  if (std::isfinite(w) && w >= kMinRelaxFactor && w <= kMaxRelaxFactor) return;
+  std::string where = SettingPlace(k, k + 1, "RelaxFactor", relax);
+  if (!relax.keywordText && k >= relax.given)
+    where = "RelaxFactor gives " + std::to_string(relax.given) + (relax.given == 1 ? " value" : " values");
   Refuse(std::string("the relaxation factor of the ") + kQuantities[k] + " is " + NumberText(w) + " (" + where +
-         "): a relaxation factor must be a finite number above 0");
+         "): a relaxation factor must be a finite number from " + NumberText(kMinRelaxFactor) + " to " +
+         NumberText(kMaxRelaxFactor));
+}
+
+// Relative tolerance k (the swirl takes that of the temperature) within the bounds; one the case
+// leaves out is 0.
+void CheckTolerance(int k, const RelaxFactorSource& relax) {
+  const double c = ConvergenceData[static_cast<std::size_t>(k)];
+  if (std::isfinite(c) && c >= 0.0 && c <= kMaxTolerance) return;
+  Refuse(std::string("the relative tolerance of the ") + kQuantities[k] + " is " + NumberText(c) + " (" +
+         SettingPlace(k, k + 4, "ConvergenceData", relax) +
+         "): a relative tolerance must be a finite number from 0 to " + NumberText(kMaxTolerance));
 }
 
 // An absolute temperature T [K] must be above 0 K; `what()` names it.
@@ -63,6 +92,19 @@ void CheckStartValues() {
     if (n.HasSpecifiedP) CheckPressure(n.SpecifiedP, [&] { return "node " + n.Name + ": the specified pressure P"; });
 }
 
+// The element laws fix only differences of pressure; the level comes from a boundary in use whose
+// row holds its node's pressure (types 1, 2 and 4) or from a node's specified pressure. Without
+// either the system is singular in that level and the run settles wherever the start put it.
+void CheckPressureLevel(const char* fileName) {
+  for (const Component& c : ComponentMap)
+    if (c.Use && BoundaryRowHoldsNodePressure(BoundaryKindOf(c.Type))) return;
+  for (const Node& n : NodeMap)
+    if (n.HasSpecifiedP) return;
+  Refuse(std::string("the case file ") + fileName +
+         " holds no pressure boundary: no component of type 1, 2 or 4 is in use and no node has a specified "
+         "pressure P, so nothing fixes the level of the pressures");
+}
+
 }  // namespace
 
 bool IsFiniteAboveZero(double value) { return std::isfinite(value) && value > 0.0; }
@@ -76,5 +118,7 @@ void RefuseTemperature(const char* source, const std::string& what, double T) {
 void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax) {
   if (ComponentMap.empty()) Refuse(std::string("the case file ") + fileName + " holds no component");
   for (int k = 0; k < 3; ++k) CheckRelaxFactor(k, relax);
+  for (int k = 0; k < 3; ++k) CheckTolerance(k, relax);
   CheckStartValues();
+  CheckPressureLevel(fileName);
 }

@@ -44,6 +44,21 @@ constexpr int kErrReordering = -3;
 constexpr int kErrFactorisation = -4;
 constexpr int kErrInternal = -5;
 
+// The factorisations that a test makes fail: after `failSkip` more that run, `failCount` fail.
+int failSkip = 0;
+int failCount = 0;
+
+// Whether a test made this factorisation fail; counts it.
+bool FailedForTesting() {
+  if (failCount <= 0) return false;
+  if (failSkip > 0) {
+    --failSkip;
+    return false;
+  }
+  --failCount;
+  return true;
+}
+
 void Release(void* pt[64]) {
   KluState* s = static_cast<KluState*>(pt[0]);
   if (s) {
@@ -103,6 +118,7 @@ int Factorise(void* pt[64], int n, const double* a, const int* ia, const int* ja
     if (const int error = ConvertPattern(s, n, ia, ja)) return error;
   Buffers& buffers = LayerBuffers();
   if (s->numeric) klu_free_numeric(&s->numeric, &s->common);
+  if (FailedForTesting()) return kErrFactorisation;
   s->numeric = klu_factor(buffers.colStart.data(), buffers.rowIndex.data(), const_cast<double*>(a), s->symbolic,
                           &s->common);
   if (!s->numeric) return s->common.status == KLU_OUT_OF_MEMORY ? kErrNoMemory : kErrFactorisation;
@@ -131,6 +147,11 @@ int Solve(void* pt[64], int n, const double* b, double* x) {
 }
 
 }  // namespace
+
+void FailFactorisationsForTesting(int skip, int count) {
+  failSkip = skip > 0 ? skip : 0;
+  failCount = count > 0 ? count : 0;
+}
 
 void pardiso(void* pt[64], const int* maxfct, const int* mnum, const int* mtype, const int* phase,
              const int* n, const double* a, const int* ia, const int* ja, int* perm, const int* nrhs,

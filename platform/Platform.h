@@ -68,6 +68,9 @@ void EnableFlushToZeroOnWorkers();
 void pardiso(void* pt[64], const int* maxfct, const int* mnum, const int* mtype, const int* phase,
              const int* n, const double* a, const int* ia, const int* ja, int* perm, const int* nrhs,
              int* iparm, const int* msglvl, double* b, double* x, int* error);
+// For tests only: of the numerical factorisations (phase 22) from now on, the next `skip` run and
+// the `count` after them fail with the factorisation error -4; (0, 0) lets every one run again.
+void FailFactorisationsForTesting(int skip, int count);
 
 // ---------------------------------------------------------------------------------------------
 // Library.cpp: dynamic libraries by base name ("X" loads "X.so"), searched in the executable's

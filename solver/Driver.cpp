@@ -34,10 +34,30 @@ std::string CleanConfigLine(std::string line, bool first) {
   return CleanLine(line.substr(begin, line.find_last_not_of(" \t\r") - begin + 1));
 }
 
-enum class Outcome { Converged, IterationLimit, NonFiniteState };
+enum class Outcome { Converged, IterationLimit, NonFiniteState, NonPhysicalState, SparseSolveFailed };
+
+// The console line and the exit status of each outcome.
+struct OutcomeReport {
+  const char* text;
+  int status;
+};
+OutcomeReport ReportOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Converged: return {"Convergent!\n", 0};
+    case Outcome::IterationLimit: return {"Max iteration reached!\n", 1};
+    case Outcome::NonFiniteState: return {"Non-finite state!\n", kStatusNonFiniteState};
+    case Outcome::NonPhysicalState: return {"Non-physical state!\n", kStatusNonPhysicalState};
+    // After the solver's own line, which ends without a line break.
+    case Outcome::SparseSolveFailed: return {"\nSparse solve failed!\n", kStatusSparseSolveFailed};
+  }
+  return {"", 3};  // not reached: every outcome has its line
+}
 
 // The iteration loop: ends when CheckConvergence passes, at the iteration limit, or at the first
-// iteration whose state holds a value that is not a finite number (reported by the check).
+// iteration whose state holds a value that is not a finite number (reported by the check), or at
+// a sparse solve that failed, before its zero increments could pass for convergence. A
+// compressible state that passes the test is a solution only when it is physical; an iterate on
+// the way may pass through such a state, so only the converged one is asked.
 Outcome Iterate(int simulationType) {
   // What the models read of other components, copied before each equation pass; its storage
   // serves every iteration.
@@ -62,15 +82,17 @@ Outcome Iterate(int simulationType) {
 
     BulidMatrix();
     Mark(IterationPhase::Assembly);
-    SolveMatrixPardiso(MainSystem.a.data(), MainSystem.b.data(), MainSystem.ia.data(), MainSystem.ja.data(),
-                       Case.Dimension, MainSystem.x.data());
+    if (!SolveSparseSystem(MainSystem.a.data(), MainSystem.b.data(), MainSystem.ia.data(), MainSystem.ja.data(),
+                           Case.Dimension, MainSystem.x.data()))
+      return Outcome::SparseSolveFailed;
     Mark(IterationPhase::SparseSolve);
     UpdatePara();
     Mark(IterationPhase::Update);
     if (Case.SolveSwirl) {
       BuildSwirlMatrix();
-      SolveMatrixPardiso(SwirlSystem.a.data(), SwirlSystem.b.data(), SwirlSystem.ia.data(), SwirlSystem.ja.data(),
-                         Case.NumNodes, SwirlSystem.x.data());
+      if (!SolveSparseSystem(SwirlSystem.a.data(), SwirlSystem.b.data(), SwirlSystem.ia.data(),
+                             SwirlSystem.ja.data(), Case.NumNodes, SwirlSystem.x.data()))
+        return Outcome::SparseSolveFailed;
       UpdateSwirlPara();
       Mark(IterationPhase::Swirl);
     }
@@ -91,7 +113,8 @@ Outcome Iterate(int simulationType) {
     if (!CheckStateFinite()) return Outcome::NonFiniteState;
     const bool converged = CheckConvergence();
     Mark(IterationPhase::ConvergenceTest);
-    if (converged) return Outcome::Converged;
+    if (converged)
+      return simulationType != 1 || CheckStatePhysical() ? Outcome::Converged : Outcome::NonPhysicalState;
   }
 }
 
@@ -164,10 +187,8 @@ int Run(int argc, char** argv) {
   // The histories grow with the iterations actually run.
   Histories.clear();
 
-  const Outcome outcome = Iterate(simulationType);
-  std::printf("%s", outcome == Outcome::Converged        ? "Convergent!\n"
-                    : outcome == Outcome::IterationLimit ? "Max iteration reached!\n"
-                                                         : "Non-finite state!\n");
+  const OutcomeReport outcome = ReportOf(Iterate(simulationType));
+  std::printf("%s", outcome.text);
 
   // Each output file is written whatever became of the one before it, and the timing report
   // follows; a file that could not be written ends the run with its own status.
@@ -192,10 +213,10 @@ int Run(int argc, char** argv) {
 
   DeAllocateMemory();
   std::fflush(stdout);
-  // A state that is not finite is the first thing to mend; the outputs it left are for diagnosis.
-  if (outcome == Outcome::NonFiniteState) return kStatusNonFiniteState;
-  if (!written) return kStatusOutputFailed;
-  return outcome == Outcome::IterationLimit ? 1 : 0;
+  // A run that ended in no solution keeps its own status: that is the first thing to mend, and the
+  // outputs it left are for diagnosis.
+  if (!written && outcome.status <= 1) return kStatusOutputFailed;
+  return outcome.status;
 }
 
 }  // namespace

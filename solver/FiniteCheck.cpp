@@ -1,6 +1,7 @@
 // Report of the component equations that hold values that are not finite numbers: the first
 // residual and its four coefficients, one console line per value. Nothing is changed. And the
-// check of the state a run reports, which stops the run at its first value that is not finite.
+// checks of the state a run reports: the one that stops the run at its first value that is not
+// finite, and the one that a converged compressible state must pass to be a solution.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -86,4 +87,35 @@ bool CheckStateFinite() {
   for (const Node& n : NodeMap)
     if (!NodeStateFinite(n, true)) return false;
   return false;
+}
+
+namespace {
+
+// Prints the quantity of a record when it is at or below 0 in its unit (`rule` begins with the
+// unit); false then.
+bool AboveZero(const std::string& record, const char* name, double value, const char* rule) {
+  if (value > 0.0) return true;
+  std::printf("%s: %s is %s%s\n", record.c_str(), name, NumberText(value).c_str(), rule);
+  std::fflush(stdout);
+  return false;
+}
+
+const char* const kPressureRule = " Pa: an absolute pressure must be above 0 Pa";
+const char* const kTemperatureRule = " K: an absolute temperature must be above 0 K";
+
+}  // namespace
+
+// Components before nodes, arms in order, each arm's SP before its ST. A node that no component
+// joins is no part of the network: nothing sets its pressure, and it is left out.
+bool CheckStatePhysical() {
+  for (const Component& c : ComponentMap) {
+    for (int j = 0; j < c.NumArms && j < kMaxArms; ++j) {
+      const std::string record = "Component " + c.Name + " arm " + std::to_string(j + 1);
+      if (!AboveZero(record, "SP", c.SP[j], kPressureRule)) return false;
+      if (!AboveZero(record, "ST", c.ST[j], kTemperatureRule)) return false;
+    }
+  }
+  for (const Node& n : NodeMap)
+    if (n.NumConnected > 0 && !AboveZero("Node " + n.Name, "TP", n.TP, kPressureRule)) return false;
+  return true;
 }

@@ -113,11 +113,17 @@ void BuildNodeSystem(NodeSystem& s) {
   s.ia[n] = static_cast<int>(k) + 1;
 }
 
+// A free node's pressure lifted towards the highest pressure, p ← (4/π)·atan(p/p_max)·p_max; with
+// no positive pressure there is nothing to lift towards.
+double Lifted(double p, double highest) {
+  if (!(highest > 0.0) || !std::isfinite(highest)) return p;
+  return std::atan(p / highest) * 4.0 * highest / kPi;
+}
+
 // Node pressures from the solution: a specified pressure where the case gives one; where the
 // solve failed or gave no finite value, a boundary node keeps its fixed pressure and a free node
-// takes `fallback`. Free nodes are then lifted towards the highest pressure,
-// p ← (4/π)·atan(p/p_max)·p_max; with no positive pressure there is nothing to lift towards.
-void SetNodePressures(const NodeSystem& s, bool solved, double fallback) {
+// takes `fallback`. Free nodes are then lifted. Returns the highest pressure.
+double SetNodePressures(const NodeSystem& s, bool solved, double fallback) {
   double highest = 0.0;
   for (int i = 1; i <= Case.NumNodes; ++i) {
     Node& node = NodeMap[i];
@@ -127,12 +133,12 @@ void SetNodePressures(const NodeSystem& s, bool solved, double fallback) {
     node.TP = p;
     if (p > highest) highest = p;
   }
-  if (!(highest > 0.0) || !std::isfinite(highest)) return;
   for (int i = 1; i <= Case.NumNodes; ++i) {
     Node& node = NodeMap[i];
     if (node.HasSpecifiedP || node.IsBoundaryNode) continue;
-    node.TP = std::atan(node.TP / highest) * 4.0 * highest / kPi;
+    node.TP = Lifted(node.TP, highest);
   }
+  return highest;
 }
 
 void BuildFreshField() {
@@ -142,7 +148,12 @@ void BuildFreshField() {
     BuildNodeSystem(s);
     const bool solved =
         Case.NumNodes > 0 && SolveSparseSystem(s.a.data(), s.b.data(), s.ia.data(), s.ja.data(), Case.NumNodes, s.x.data());
-    SetNodePressures(s, solved, fallback);
+    const double highest = SetNodePressures(s, solved, fallback);
+    // The field is only where the iteration starts, and its own solves are checked: the run goes
+    // on from the boundary pressures, and the solver's line is ended by what it starts from.
+    if (!solved && Case.NumNodes > 0)
+      std::printf("\nInitial field: the sparse solve failed; the free nodes start at %s Pa\n",
+                  NumberText(Lifted(fallback, highest)).c_str());
   }
   for (int id = 1; id <= Case.NumComponents; ++id) {
     Component& c = ComponentMap[id];

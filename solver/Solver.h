@@ -118,3 +118,9 @@ void CheckAllEquationsFinite();
 // V, DEN, A (and SW) of every component, node TP, TT (and SW). Prints a line naming the first that
 // is not, in id order ("Component Hole arm 1: SP is not finite (nan)"), and returns false.
 bool CheckStateFinite();
+// Whether a compressible state is physical: every arm's static pressure SP above 0 Pa and static
+// temperature ST above 0 K, and the total pressure TP of every node that a component joins above
+// 0 Pa. Prints a line naming the first that is not, components then nodes in id order
+// ("Node Core: TP is -18226 Pa: an absolute pressure must be above 0 Pa"), and returns false.
+// The driver asks it of a state that passed the convergence test.
+bool CheckStatePhysical();

@@ -169,6 +169,7 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
       "RELA\n1 1 1 1 1 1\n0.1 0.2 0.3 4e-6 5e-6 6e-6\n"
       "PARA\nA 1\nB 2\n"
       "NODE\nn1 1 2 3\nn1 7 8 9\n"
+      "ELEM\nin 1 n1 200000 300\n"
       "ELEM\nc1 13 n1 fresh A+B 0.6\nc1 13 n1 other 0.5 0.6\n"
       "PARA\nA 10\n"
       "ELEM\nc2 13 fresh n1 A 0.6\n",
@@ -252,8 +253,9 @@ TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
 }
 
 // A keyword case is refused when it builds no component (its element lines stood in a section of
-// the other layout, or under another keyword), and when a relaxation factor is not above 0: no
-// RELA line, a 0, or a field that atof reads as 0. Other values are checked as in a JSON case.
+// the other layout, or under another keyword), and when a relaxation factor is not from 0.01 to
+// 1.5 (no RELA line, a 0, a field that atof reads as 0, a factor too large) or a tolerance not
+// from 0 to 0.01. Other values are checked as in a JSON case.
 TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
   struct RefusedCase {
     std::string text;
@@ -263,7 +265,9 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
   const std::string elements = "ELEM\nfeed 1 a 200000 300\nhole 13 a b 1e-4 0.6\nvent 2 b 100000 300\n";
   const std::string rela = "RELA\n0.5 0.5 0.5 1e-6 1e-6 1e-6\n";
   const std::string relax = "Mesh: the relaxation factor of the ";
-  const std::string rule = ": a relaxation factor must be a finite number above 0";
+  const std::string rule = ": a relaxation factor must be a finite number from 0.01 to 1.5";
+  const std::string tolerance = "Mesh: the relative tolerance of the ";
+  const std::string toleranceRule = ": a relative tolerance must be a finite number from 0 to 0.01";
   const std::string converted =
       kConverterHead + "RELA\n1 1 1 0 0 0\nINLE\nin a 200000 300 0.01\nOUTL\nout a 100000 300 0.01\n";
   const std::vector<RefusedCase> cases = {
@@ -272,6 +276,11 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
       {"RELA\n1 1 1 0 0 0\n" + elements + "RELA\n1 1 half 0 0 0\n", 1,
        relax + "temperature is 0 (field 3 of the RELA line at line 8)" + rule},
       {elements + "RELA\n-1 1 1 0 0 0\n", 1, relax + "mass flow is -1 (field 1 of the RELA line at line 6)" + rule},
+      {elements + "RELA\n1 1 1.6 0 0 0\n", 1, relax + "temperature is 1.6 (field 3 of the RELA line at line 6)" + rule},
+      {elements + "RELA\n1 1 1 0 0.02 0\n", 1,
+       tolerance + "pressure is 0.02 (field 5 of the RELA line at line 6)" + toleranceRule},
+      {kConverterHead + "RELA\n1 1 1 -1e-6 0 0\nINLE\nin a 200000 300 0.01\n", 3,
+       tolerance + "mass flow is -1e-06 (field 4 of the RELA line at line 5)" + toleranceRule},
       {rela + "NODE\na 0 0 0\nb 1 0 0\n", 1, "Mesh: the case file @ holds no component"},
       {rela + "TITL\nELEM\n", 1, "Mesh: the case file @ holds no component"},
       {converted, 1, "Mesh: the case file @ holds no component"},  // INLE, OUTL are no sections of format 1

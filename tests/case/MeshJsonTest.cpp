@@ -34,6 +34,11 @@ const char* const kBaseCase = R"({
   ] }
 })";
 
+// The refusal of a network whose pressure level nothing fixes, after the case file's name.
+const std::string kNoPressureBoundary =
+    "holds no pressure boundary: no component of type 1, 2 or 4 is in use and no node has a specified pressure P, "
+    "so nothing fixes the level of the pressures";
+
 struct Edit {
   const char* pointer;  // JSON pointer into the base case
   const char* json;     // new value, or nullptr to remove the member
@@ -324,11 +329,11 @@ TEST_F(MeshJsonTest, ParameterValuesArePlainNumbersAndEachKeepsItsOwn) {
                                               { "Name": "P", "Value": "3*2" }, { "Name": "Q", "Value": "abc" },
                                               { "Name": "E", "Value": "1e" }, { "Name": "L", "Value": "4" },
                                               { "Name": "L", "Value": " 5" } ])"},
-              {"/SimulationData/ConvergenceData/ConvergenceData", R"(["A+B", "P", "Q"])"},
+              {"/SimulationData/ConvergenceData/ConvergenceData", R"(["(A+B)/1000", "P/1000", "Q"])"},
               {"/SimulationData/TurbineData/RotationalSpeed", R"(["E", "L", "A*B"])"},
               {"/SimulationData/ConvergenceData/RelaxFactor", R"(["L/10", "A", "B/4"])"},
               {"/SimulationData/ConvergenceData/MaxIter", "\"L*10.9\""}});
-  EXPECT_EQ(ConvergenceData, (std::array<double, 3>{3.0, 3.0, 0.0}));
+  EXPECT_EQ(ConvergenceData, (std::array<double, 3>{3.0 / 1000, 3.0 / 1000, 0.0}));
   EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{1.0, 5.0, 2.0}));
   EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.5, 1.0, 0.5}));
   EXPECT_EQ(Settings.MaxIter, 54);
@@ -357,7 +362,10 @@ TEST_F(MeshJsonTest, DuplicatesArePrintedAndSkippedBeforeTheirTextsAreEvaluated)
 }
 
 TEST_F(MeshJsonTest, OptionalEntryTextsAndEmptyNodeList) {
+  // The outlet fixes the level of the pressures in place of the switched-off inlet.
   ReadEdited({{"/Nodes/Node", "[]"},
+              {"/Components/Component/-", R"({ "Name": "Out", "Type": "2", "ArmNodes": ["B"],
+                                               "Feature": [ { "Value": ["100000", "300"] } ] })"},
               {"/Components/Component/0/Use", "\"0\""},
               {"/Components/Component/1/MF", "\"L/1000\""},
               {"/Components/Component/1/Use", "\"0\""},
@@ -541,8 +549,8 @@ TEST_F(MeshJsonTest, SurplusValuesAndShortEntriesAreRefusedByName) {
 }
 
 // An expression error names the field whose text failed, its text, then the parser's message.
-// A relaxation factor of 0 freezes the unknowns, so the convergence test passes on the initial
-// field; temperatures at or below 0 K and, in a compressible case, absolute pressures at or below
+// A relaxation factor near 0 freezes the unknowns and a large tolerance passes any change, so the
+// convergence test passes on the initial field; temperatures at or below 0 K and, in a compressible case, absolute pressures at or below
 // 0 Pa give NaN or negative pressures. All are refused once the case is read, naming the value.
 TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
   struct StartCase {
@@ -550,9 +558,13 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
     std::string message;  // empty: accepted
   };
   const std::string relax = "Mesh: the relaxation factor of the ";
-  const std::string factorRule = ": a relaxation factor must be a finite number above 0";
+  const std::string factorRule = ": a relaxation factor must be a finite number from 0.01 to 1.5";
+  const std::string tolerance = "Mesh: the relative tolerance of the ";
+  const std::string toleranceRule = ": a relative tolerance must be a finite number from 0 to 0.01";
+  const char* const tolerancePath = "/SimulationData/ConvergenceData/ConvergenceData";
   const std::string temperatureRule = " K: a temperature must be a finite number above 0 K";
   const std::string pressureRule = " Pa: an absolute pressure must be a finite number above 0 Pa";
+  const std::string noPressureBoundary = "Mesh: the case file @ " + kNoPressureBoundary;
   const char* const relaxPath = "/SimulationData/ConvergenceData/RelaxFactor";
   const std::vector<StartCase> cases = {
       {{{relaxPath, R"(["0", "1", "1"])"}}, relax + "mass flow is 0 (RelaxFactor[0])" + factorRule},
@@ -563,7 +575,22 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
       {{{relaxPath, R"(["1", "1"])"}}, relax + "temperature is 0 (RelaxFactor gives 2 values)" + factorRule},
       {{{relaxPath, R"(["1"])"}}, relax + "pressure is 0 (RelaxFactor gives 1 value)" + factorRule},
       {{{relaxPath, "[]"}}, relax + "mass flow is 0 (RelaxFactor gives 0 values)" + factorRule},
-      {{{relaxPath, R"(["1.5", "2", "0.01"])"}}, ""},
+      {{{relaxPath, R"(["1.5", "1", "0.01"])"}}, ""},
+      {{{relaxPath, R"(["1e-12", "1e-12", "1e-12"])"}}, relax + "mass flow is 1e-12 (RelaxFactor[0])" + factorRule},
+      {{{relaxPath, R"(["1", "0.0099", "1"])"}}, relax + "pressure is 0.0099 (RelaxFactor[1])" + factorRule},
+      {{{relaxPath, R"(["1", "1", "1.51"])"}}, relax + "temperature is 1.51 (RelaxFactor[2])" + factorRule},
+      {{{tolerancePath, R"(["0", "0.01", "1e-6"])"}}, ""},
+      {{{tolerancePath, R"(["1e-6"])"}}, ""},
+      {{{tolerancePath, "[]"}}, ""},
+      {{{tolerancePath, R"(["1e300", "1e-6", "1e-6"])"}},
+       tolerance + "mass flow is 1e+300 (ConvergenceData[0])" + toleranceRule},
+      {{{tolerancePath, R"(["1e-6", "-1e-6", "1e-6"])"}},
+       tolerance + "pressure is -1e-06 (ConvergenceData[1])" + toleranceRule},
+      {{{tolerancePath, R"j(["1e-6", "1e-6", "(1/0)"])j"}},
+       tolerance + "temperature is inf (ConvergenceData[2])" + toleranceRule},
+      // The factors are checked first.
+      {{{tolerancePath, R"(["1", "1", "1"])"}, {relaxPath, R"(["0", "1", "1"])"}},
+       relax + "mass flow is 0 (RelaxFactor[0])" + factorRule},
       {{{"/Components/Component", "[]"}}, "Mesh: the case file @ holds no component"},
       {{{"/Components/Component", "[]"}, {relaxPath, "[]"}}, "Mesh: the case file @ holds no component"},
       {{{"/Components/Component/0/Feature/0/Value/0", "\"0\""}},
@@ -578,8 +605,10 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
        "Mesh: component In (type 2): the pressure, value 1, is -1" + pressureRule},
       {{{"/Components/Component/0/Type", "\"4\""}, {"/Components/Component/0/Feature/0/Value/1", "\"-1\""}},
        "Mesh: component In (type 4): the temperature, value 2, is -1" + temperatureRule},
-      // A mass-flow boundary gives a mass flow, which may be negative, as value 1.
-      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-0.1\""}}, ""},
+      // A mass-flow boundary gives a mass flow, which may be negative, as value 1; but alone it
+      // leaves the level of the pressures free.
+      {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/0", "\"-0.1\""}},
+       noPressureBoundary},
       {{{"/Components/Component/0/Type", "\"3\""}, {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
        "Mesh: component In (type 3): the temperature, value 2, is 0" + temperatureRule},
       // A switched-off boundary still sets its node's start pressure.
@@ -609,6 +638,38 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
     EXPECT_EQ(r.failed, !expected.empty()) << r.message;
     EXPECT_EQ(r.message, expected);
     EXPECT_EQ(r.status, r.failed ? kStatusBadInput : 0);
+  }
+}
+
+// The laws fix differences of pressure only: the level comes from a boundary in use of type 1, 2
+// or 4 (in either simulation type) or from a node's specified pressure. A mass-flow boundary, or a
+// pressure boundary switched off with its row given to a specified flow, fixes nothing.
+TEST_F(MeshJsonTest, ThePressureLevelIsFixedByAPressureBoundaryInUseOrANodePressure) {
+  struct LevelCase {
+    std::vector<Edit> edits;
+    bool fixed;
+  };
+  const char* const inType = "/Components/Component/0/Type";
+  const char* const inUse = "/Components/Component/0/Use";
+  const std::vector<LevelCase> cases = {
+      {{}, true},
+      {{{inType, "\"2\""}}, true},
+      {{{inType, "\"4\""}}, true},
+      {{{inType, "\"4\""}, {"/SimulationData/SimulationType", "\"IncompressibleSteady\""}}, true},
+      {{{inType, "\"3\""}}, false},
+      {{{inType, "\"3\""}, {"/SimulationData/SimulationType", "\"IncompressibleSteady\""}}, false},
+      {{{inType, "\"3\""}, {"/Nodes/Node/0/P", "\"2e5\""}}, true},
+      {{{inUse, "\"0\""}, {"/Components/Component/1/MF", "\"0.01\""}}, false},
+      {{{inUse, "\"0\""}, {"/Nodes/Node/0/P", "\"2e5\""}}, true},
+      {{{"/Components/Component/0", nullptr}}, false},
+  };
+  for (const LevelCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    EXPECT_EQ(r.failed, !c.fixed) << r.message;
+    if (c.fixed) continue;
+    EXPECT_EQ(r.message, "Mesh: the case file " + dir + "/case.inp " + kNoPressureBoundary);
+    EXPECT_EQ(r.status, kStatusBadInput);
   }
 }
 

@@ -43,6 +43,25 @@ TEST(Pardiso, OneByOne) {
   EXPECT_EQ(b[0], -4.0);
 }
 
+// The test hook: of the factorisations from now on, the skipped ones run, the next fail with
+// the factorisation error, and after them every one runs again.
+TEST(Pardiso, FactorisationsMadeToFailReturnTheFactorisationError) {
+  std::vector<double> a{-2.0}, b{-4.0};
+  std::vector<int> ia{1, 2}, ja{1};
+  FailFactorisationsForTesting(1, 2);
+  std::vector<int> errors;
+  for (int k = 0; k < 4; ++k) {
+    std::vector<double> x{7.0};
+    errors.push_back(SolveCsr(1, a, ia, ja, b, x));
+    EXPECT_EQ(x[0], errors.back() == 0 ? 2.0 : 7.0);  // a failed call leaves x
+  }
+  EXPECT_EQ(errors, (std::vector<int>{0, -4, -4, 0}));
+  FailFactorisationsForTesting(0, 1);
+  FailFactorisationsForTesting(0, 0);
+  std::vector<double> x{0.0};
+  EXPECT_EQ(SolveCsr(1, a, ia, ja, b, x), 0);
+}
+
 TEST(Pardiso, SolvesTheSystemAsAssembledNotItsTranspose) {
   // A = [[1, 2], [0, 3]], b = [5, 6]: x = [1, 2]. The transpose would give x = [5, -4/3].
   std::vector<double> a{1, 2, 3}, b{5, 6}, x(2, 0.0);

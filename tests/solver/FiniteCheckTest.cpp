@@ -119,4 +119,49 @@ TEST_F(FiniteCheckTest, TheFirstStateValueThatIsNotFiniteIsNamed) {
   }
 }
 
+// A compressible state is a solution only with every arm's static pressure and temperature and
+// every joined node's total pressure above zero; the first record that fails is named, components
+// before nodes, each arm's SP before its ST. A node joined to nothing holds no solved pressure.
+TEST_F(FiniteCheckTest, TheFirstStateValueAtOrBelowZeroIsNamed) {
+  struct PhysicalCase {
+    std::function<void(Component&, Node&)> spoil;
+    std::string line;  // empty: the state is physical
+  };
+  const std::string pressure = " Pa: an absolute pressure must be above 0 Pa\n";
+  const std::string temperature = " K: an absolute temperature must be above 0 K\n";
+  const std::vector<PhysicalCase> cases = {
+      {[](Component&, Node&) {}, ""},
+      {[](Component& c, Node&) { c.SP[1] = 1e-300; }, ""},
+      {[](Component& c, Node&) { c.TP[0] = -5.0; }, ""},  // the arm's TP is its node's, checked there
+      {[](Component& c, Node&) { c.TT[1] = -5.0; }, ""},  // a total temperature shows in ST
+      {[](Component& c, Node&) { c.SP[0] = 0.0; }, "Component Hole arm 1: SP is 0" + pressure},
+      {[](Component& c, Node&) { c.SP[1] = -0.014; }, "Component Hole arm 2: SP is -0.014" + pressure},
+      {[](Component& c, Node&) { c.ST[1] = -3.5; }, "Component Hole arm 2: ST is -3.5" + temperature},
+      {[](Component& c, Node&) { c.ST[0] = -0.0; }, "Component Hole arm 1: ST is -0" + temperature},
+      {[](Component& c, Node&) { c.ST[0] = -1.0, c.SP[0] = -2.0; }, "Component Hole arm 1: SP is -2" + pressure},
+      {[](Component& c, Node&) { c.SP[2] = -1.0; }, ""},  // no third arm
+      {[](Component&, Node& n) { n.TP = -18226.0; }, "Node N2: TP is -18226" + pressure},
+      {[](Component& c, Node& n) { n.TP = -1.0, c.ST[1] = -1.0; }, "Component Hole arm 2: ST is -1" + temperature},
+      {[](Component&, Node&) { NodeMap[3].TP = -1.0; }, ""},  // joined to nothing
+  };
+  for (const PhysicalCase& pc : cases) {
+    ResetCaseState();
+    AddTestNode("N1", 3e5, 300.0);
+    AddTestNode("N2", 2e5, 300.0);
+    AddTestNode("Spare", 0.0, 0.0);
+    AddTestComponent("In", 1, {"N1"});
+    const int hole = AddTestComponent("Hole", 13, {"N1", "N2"});
+    for (Component& c : ComponentMap) {
+      CopyNodeStateToArms(c);
+      c.SP = c.TP;
+      c.ST = c.TT;
+    }
+    pc.spoil(ComponentMap[hole], NodeMap[2]);
+    bool physical = false;
+    const std::string out = CaptureOutput([&] { physical = CheckStatePhysical(); });
+    EXPECT_EQ(out, pc.line);
+    EXPECT_EQ(physical, pc.line.empty()) << pc.line;
+  }
+}
+
 }  // namespace

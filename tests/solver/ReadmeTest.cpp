@@ -521,10 +521,15 @@ std::vector<MessageRun> MessageRuns() {
       changed(user, user),
       example("incompressible_loop"),
       MessageRun{{{"case.inp", Replaced(orificeNetwork.files.at("case.inp"), R"(["1e-6", "1e-6", "1e-6"])",
-                                        R"(["10", "1e-12", "10"])")},
+                                        R"(["0.01", "1e-12", "0.01"])")},
                   {"case.mtl", orificeNetwork.files.at("case.mtl")}}},
       changed(material, std::string(material) + R"( "InitialField": {"T": "200"},)"),
-      changed(tolerances, R"(["10", "10", "1e-12"])"),
+      // The temperatures, relaxed slowly, are the last to pass.
+      MessageRun{{{"case.inp", Replaced(Replaced(ReadFile(cases + "/impingement.inp"), R"(["1e-6", "1e-6", "1e-6"])",
+                                                 R"(["0.01", "0.01", "1e-12"])"),
+                                        R"("RelaxFactor": ["0.5", "0.5", "0.5"])", R"("RelaxFactor": ["0.5", "0.5", "0.01"])")},
+                  {"case.mtl", ReadFile(cases + "/impingement.mtl")}}},
+      changed(tolerances, R"(["1e-7", "1e300", "1e-7"])"),
       changed(R"("MaxIter": "200")", R"("MaxIter": "3")"),
       changed(R"("Value": "1e-4")", R"("Value": "2*1e-4")"),
       changed(R"("Node": [])", R"("Node": [{"Name":"In","X":"0","Y":"0","Z":"0"},{"Name":"In","X":"0","Y":"0","Z":"0"}])"),
@@ -549,6 +554,9 @@ std::vector<MessageRun> MessageRuns() {
       changed(tolerances, R"(["1e-7", "1e-7", "1e-7", "1"])"),
       changed(R"("MaxIter": "200")", R"("MaxIter": "1e20")"),
       MessageRun{{{"case.inp", noComponents}, {"case.mtl", air}}},
+      MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Type": "1")", R"("Type": "3")"), R"("Type": "2")",
+                                        R"("Type": "3")")},
+                  {"case.mtl", air}}},
       changed(relax, R"("RelaxFactor": ["1", "1"])"),
       changed(inlet, R"(["500000", "0", "0.01"])"),
       changed(outlet, R"(["-1", "300", "0.01"])"),
@@ -572,19 +580,26 @@ std::vector<MessageRun> MessageRuns() {
       element("168", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "9"])"),
       restart("300", "nan"),
       restart("0", "1e-4"),
+      MessageRun{{{"case.inp", ReadFile(cases + "/lone_node_restart.inp")},
+                  {"case.rst", ReadFile(cases + "/lone_node_restart.rst")},
+                  {"case.mtl", air}}},
   };
   return runs;
 }
 
-// Messages no case provokes (a swirl that alone fails the test, a value that turns infinite in a
-// node but in no component, a failing sparse solve, a read error, a fault of the program): their
-// literal parts must stand in the sources.
+// Messages no case provokes (a swirl that alone fails the test, a value that turns infinite or
+// negative in a node but in no component, a static temperature at or below 0 K, a failing sparse
+// solve, a read error, a fault of the program): their literal parts must stand in the sources.
 const char* const kOnlyInSources[] = {
     "Swirl Residual:<r>",
     "Node <name>: <quantity> is not finite (<value>)",
+    "Component <name> arm <k>: <quantity> is <value> K: an absolute temperature must be above 0 K",
+    "Node <name>: <quantity> is <value> Pa: an absolute pressure must be above 0 Pa",
     "ERROR during symbolic factorization: <code>",
     "ERROR during numerical factorization: <code>",
     "ERROR during solution: <code>",
+    "Sparse solve failed!",
+    "Initial field: the sparse solve failed; the free nodes start at <p> Pa",
     "Mesh: line <n> of the case file <file> cannot be read",
     "QUELM: internal error: <what>",
 };

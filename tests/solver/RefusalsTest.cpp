@@ -1,6 +1,8 @@
 // Bad input run through the built program: every refusal ends with its status and a message that
-// names the cause before any output file exists; a run whose state stops being finite writes its
-// outputs for diagnosis and never reports convergence.
+// names the cause before any output file exists; a run whose state stops being finite, or passes
+// the convergence test at a state that is not physical, writes its outputs for diagnosis and never
+// reports convergence.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +32,16 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   const std::string restartOn = Replaced(json, R"("SimulationType": "CompressibleSteady",)",
                                          R"("SimulationType": "CompressibleSteady", "Restart": "1",)");
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  // A node whose pressure no law holds, restarted at -50000 Pa.
+  const std::string lone = Fixture("lone_node_restart.inp"), loneRestart = Fixture("lone_node_restart.rst");
+  const std::string loneLine =
+      "Component Stub arm 1: SP is -50000 Pa: an absolute pressure must be above 0 Pa\nNon-physical state!\n";
+  // The orifice alone, as a link of equal pressures between two nodes, with no boundary at all.
+  const std::string linkOnly =
+      json.substr(0, json.find(R"(    { "Name": "Inlet")")) +
+      R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A"] } ] }
+  ] }
+})";
   const std::string restart =
       "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\"A\":\"1e-4\",\"MF\":\"nan\",\"TP\":\"5e5\","
       "\"TT\":\"300\",\"SP\":\"5e5\",\"ST\":\"300\",\"MA\":\"0\",\"V\":\"0\",\"DEN\":\"5\"}]}],\"Nodes\":[]}";
@@ -57,6 +69,36 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        kStatusBadInput, {"the relaxation factor of the pressure is 0 (RelaxFactor[1])"}},
       {"4: a keyword case without a RELA line", {{"case.inp", Replaced(f1, "RELA\n0.8 0.5 1 1e-6 1e-6 1e-6\n", "")}},
        kStatusBadInput, {"the relaxation factor of the mass flow is 0 (the case has no RELA line)"}, false,
+       {"case", "0", "1", "0"}},
+      // What cannot give a physical converged state is refused when read, and a run whose converged
+      // state is not physical writes its outputs for diagnosis. (A failed sparse solve needs a
+      // solver made to fail: SparseSolveTest runs it in-process.)
+      {"a network without a pressure boundary: one zero-loss link", {{"case.inp", linkOnly}, {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds no pressure boundary: no component of type 1, 2 or 4"}},
+      {"a converged state at a negative pressure", {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}},
+       kStatusNonPhysicalState, {loneLine}, true},
+      {"a negative pressure at the iteration limit is no outcome of its own",
+       {{"case.inp", Replaced(lone, R"("MaxIter": "200")", R"("MaxIter": "1")")}, {"case.mtl", air},
+        {"case.rst", loneRestart}},
+       1, {"Max iteration reached!\n"}, true, {"case", "0", "2", "0"}, "case", {"Non-physical", "SP is -50000"}},
+      {"a state that is not physical keeps its status when an output file fails",
+       {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}, {"case.txy/kept", ""}},
+       kStatusNonPhysicalState, {loneLine, "Output: the file case.txy cannot be written (Is a directory)"},
+       true},
+      {"relaxation factors so small that the test passes on the initial field",
+       {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1e-12", "1e-12", "1e-12"])")},
+        {"case.mtl", air}},
+       kStatusBadInput,
+       {"Mesh: the relaxation factor of the mass flow is 1e-12 (RelaxFactor[0]): a relaxation factor must be a finite "
+        "number from 0.01 to 1.5"}},
+      {"a tolerance that passes any change",
+       {{"case.inp", Replaced(json, R"(["1e-7", "1e-7", "1e-7"])", R"(["1e300", "1e300", "1e300"])")}, {"case.mtl", air}},
+       kStatusBadInput,
+       {"Mesh: the relative tolerance of the mass flow is 1e+300 (ConvergenceData[0]): a relative tolerance must be a "
+        "finite number from 0 to 0.01"}},
+      {"a keyword case with a tolerance above the bound",
+       {{"case.inp", Replaced(f1, "RELA\n0.8 0.5 1 1e-6 1e-6 1e-6\n", "RELA\n0.8 0.5 1 1e-6 0.5 1e-6\n")}},
+       kStatusBadInput, {"the relative tolerance of the pressure is 0.5 (field 5 of the RELA line at line 6)"}, false,
        {"case", "0", "1", "0"}},
       {"5: an inlet at 0 K",
        {{"case.inp", Replaced(json, R"(["500000", "300", "0.01"])", R"(["500000", "0", "0.01"])")},
@@ -102,7 +144,11 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
     const std::string dir = MakeTempDir();
-    for (const auto& file : b.files) WriteFile(dir + "/" + file.first, file.second);
+    for (const auto& file : b.files) {
+      // A name in a folder makes that folder, in place of a file of its name.
+      std::filesystem::create_directories(std::filesystem::path(dir + "/" + file.first).parent_path());
+      WriteFile(dir + "/" + file.first, file.second);
+    }
     const ProgramRun run = RunProgram(dir, b.args);
     EXPECT_EQ(run.status, b.status) << b.item << "\n" << run.out << run.err;
     const std::string console = run.out + run.err;

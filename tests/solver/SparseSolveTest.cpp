@@ -1,8 +1,10 @@
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "NetworkBuilder.h"
+#include "ResultsReader.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
 #include "case/Case.h"
@@ -78,6 +80,21 @@ TEST_F(SparseSolveTest, FailedPhaseIsReportedAndLeavesX) {
   EXPECT_EQ(s.b, (std::vector<double>{1, 1}));
 }
 
+TEST_F(SparseSolveTest, FailedFactorisationIsReportedAndLeavesX) {
+  CsrSystem s{{-2.0}, {-4.0}, {1, 2}, {1}, {5.0}};
+  FailFactorisationsForTesting(0, 1);
+  bool solved = true;
+  const std::string out =
+      CaptureOutput([&] { solved = SolveSparseSystem(s.a.data(), s.b.data(), s.ia.data(), s.ja.data(), 1, s.x.data()); });
+  EXPECT_FALSE(solved);
+  EXPECT_EQ(out, "\nERROR during numerical factorization: -4");
+  EXPECT_EQ(s.x[0], 5.0);
+  EXPECT_EQ(s.b[0], -4.0);
+  // The layer fails only as often as it was told to.
+  EXPECT_EQ(Solve(s, 1), "");
+  EXPECT_DOUBLE_EQ(s.x[0], 2.0);
+}
+
 TEST_F(SparseSolveTest, EmptySystemHasNothingToSolve) {
   CsrSystem s{{}, {}, {1}, {}, {}};
   EXPECT_EQ(Solve(s, 0), "");
@@ -120,6 +137,112 @@ TEST_F(SparseSolveTest, GeneratedNetworkSystemMeetsAResidualBound) {
   EXPECT_EQ(Solve(MainSystem, Case.Dimension), "");
   EXPECT_EQ(MainSystem.b, b);
   EXPECT_LT(RelativeResidual(MainSystem, Case.Dimension), 1e-10);
+}
+
+// A run whose sparse solve fails in an iteration stops there: the solver's line, then its own,
+// the outputs written for diagnosis with the state before that iteration's update, status 7, never
+// "Convergent!". A failed solve of the start field is not a failed result: the run goes on from the
+// boundary pressures and reaches the answer a normal start gives.
+class FailedSparseSolveRun : public FreshCaseTest {
+ protected:
+  void TearDown() override {
+    FailFactorisationsForTesting(0, 0);
+    FreshCaseTest::TearDown();
+  }
+  // A fresh folder, in `dir`, with the case `name` of the examples (or, with fromExamples false, of
+  // the fixtures), its text `edit` replaced by `by`.
+  void Prepare(const std::string& name, bool fromExamples = true, const std::string& edit = "",
+               const std::string& by = "") {
+    dir = MakeTempDir();
+    CopyFixture(name + ".inp", dir, fromExamples);
+    CopyFixture(name + ".mtl", dir, fromExamples);
+    if (!edit.empty()) WriteFile(dir + "/" + name + ".inp", Replaced(ReadFile(dir + "/" + name + ".inp"), edit, by));
+  }
+  // Runs the prepared case in-process with the factorisations made to fail as given.
+  ProgramRun Run(const std::string& name, int skip, int count) {
+    FailFactorisationsForTesting(skip, count);
+    const ProgramRun run = RunInProcess(dir, name);
+    FailFactorisationsForTesting(0, 0);
+    return run;
+  }
+  std::string dir;
+};
+
+TEST_F(FailedSparseSolveRun, AFailedSolveInTheIterationStopsTheRunWithItsOwnStatus) {
+  struct FailCase {
+    int skip, count;      // the first factorisation is the start field's
+    int lastIteration;    // the iteration whose solve failed
+    bool startFieldFails;
+  };
+  const std::vector<FailCase> cases = {
+      {1, 1, 1, false},
+      {1, 1000000, 1, false},
+      {3, 1, 3, false},
+      {0, 1000000, 1, true},  // every factorisation fails
+  };
+  for (const FailCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.skip) + " " + std::to_string(c.count));
+    Prepare("orifice_network");
+    const ProgramRun run = Run("orifice_network", c.skip, c.count);
+    EXPECT_EQ(run.status, kStatusSparseSolveFailed) << run.out;
+    const std::string last = "iter:" + std::to_string(c.lastIteration) + "\n";
+    const std::string stop = "\nERROR during numerical factorization: -4\nSparse solve failed!\n";
+    EXPECT_NE(run.out.find(last), std::string::npos);
+    EXPECT_NE(run.out.find(stop, run.out.find(last)), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("iter:" + std::to_string(c.lastIteration + 1) + "\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("Convergent!"), std::string::npos);
+    EXPECT_EQ(run.out.find("Initial field:") != std::string::npos, c.startFieldFails);
+    EXPECT_NE(run.out.find("Total time consumed:"), std::string::npos);
+    for (const char* ext : {".out", ".rst", ".txy"}) EXPECT_TRUE(PathExists(dir + "/orifice_network" + ext)) << ext;
+    if (c.lastIteration == 1) {
+      // Stopped before the first update: every arm still carries the start flow (InitialField MF).
+      for (const auto& [name, values] : ParseResults(ReadFile(dir + "/orifice_network.out")).components)
+        EXPECT_EQ(std::fabs(values.at("M1")), 0.01) << name;
+    }
+  }
+}
+
+TEST_F(FailedSparseSolveRun, AFailedSwirlSolveStopsTheRunToo) {
+  // With swirl solved the second factorisation of an iteration is the swirl system's.
+  Prepare("swirl_cavity_feeders", false, R"("SolveSwirl": "0")", R"("SolveSwirl": "1")");
+  const ProgramRun run = Run("swirl_cavity_feeders", 2, 1);
+  EXPECT_EQ(run.status, kStatusSparseSolveFailed) << run.out;
+  EXPECT_NE(run.out.find("iter:1\n\nERROR during numerical factorization: -4\nSparse solve failed!\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(FailedSparseSolveRun, AnOutputFileThatFailsDoesNotHideTheFailedSolve) {
+  Prepare("orifice_network");
+  std::filesystem::create_directory(dir + "/orifice_network.txy");
+  const ProgramRun run = Run("orifice_network", 1, 1);
+  EXPECT_EQ(run.status, kStatusSparseSolveFailed) << run.out;
+  EXPECT_NE(run.out.find("Output: the file orifice_network.txy cannot be written"), std::string::npos) << run.out;
+}
+
+TEST_F(FailedSparseSolveRun, AFailedStartFieldSolveStartsFromTheBoundaryPressuresAndReachesTheSameAnswer) {
+  Prepare("orifice_network");
+  const ProgramRun normal = Run("orifice_network", 0, 0);
+  ASSERT_EQ(normal.status, 0) << normal.out;
+  const ResultsFile expected = ParseResults(ReadFile(dir + "/orifice_network.out"));
+  Prepare("orifice_network");
+  const ProgramRun run = Run("orifice_network", 0, 1);
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The free nodes start at the mean of the boundary pressures (4, 1.5 and 1 bar: 216 667 Pa),
+  // lifted towards the highest: (4/π)·atan(2.16667/4)·4e5 = 252 826 Pa.
+  const double mean = (4e5 + 1.5e5 + 1e5) / 3.0;
+  const double start = 4.0 / std::acos(-1.0) * std::atan(mean / 4e5) * 4e5;
+  const std::string line = "\nERROR during numerical factorization: -4\nInitial field: the sparse solve failed; the free "
+                           "nodes start at ";
+  const std::size_t at = run.out.find(line);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_NEAR(std::stod(run.out.substr(at + line.size())), start, 1.0);
+  EXPECT_NE(run.out.find("Convergent!\n"), std::string::npos);
+  const ResultsFile results = ParseResults(ReadFile(dir + "/orifice_network.out"));
+  for (const auto& [name, values] : expected.nodes)
+    EXPECT_NEAR(results.nodes.at(name).at("TP"), values.at("TP"), 1e-4 * values.at("TP")) << name;
+  for (const auto& [name, values] : expected.components)
+    EXPECT_NEAR(results.components.at(name).at("M1"), values.at("M1"), 1e-4 * std::fabs(values.at("M1"))) << name;
 }
 
 }  // namespace
