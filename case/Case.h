@@ -246,11 +246,21 @@ void PrintTimingReport();
 // ---------------------------------------------------------------------------------------------
 std::string CleanLine(std::string line);
 std::string StripComment(const std::string& line);
-// How reading a whole file ended.
-enum class FileRead { Done, CannotOpen, CannotRead };
-FileRead ReadWholeFile(const char* fileName, std::string& bytes);
+// How reading a whole file ended: read; absent (no file of that name); or there but unreadable:
+// a folder, a FIFO or another file that is not a regular file, or one the user may not read.
+// A file that is there is never taken as absent.
+enum class FileRead { Done, Absent, Unreadable };
+// The bytes of the file; `why`, when given, tells why an unreadable file cannot be read ("it is a
+// folder", "it is a FIFO, not a regular file", "Permission denied"). Never blocks on a FIFO.
+FileRead ReadWholeFile(const char* fileName, std::string& bytes, std::string* why = nullptr);
+// `bytes` with every line cut at its comment and ended by a line break.
+std::string StripComments(const std::string& bytes);
 // The file with every line cut at its comment and ended by a line break, in `text`.
-FileRead ReadFileStripComments(const char* fileName, std::string& text);
+FileRead ReadFileStripComments(const char* fileName, std::string& text, std::string* why = nullptr);
+// Refuses, from the reader `source`, the file `fileName` that is there but cannot be read:
+// "<source>: the <what> <fileName> cannot be read: <why>".
+[[noreturn]] void RefuseUnreadableFile(const char* source, const char* what, const char* fileName,
+                                       const std::string& why);
 // The same text; empty when the file cannot be opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
@@ -334,7 +344,9 @@ bool OutputResults();
 // Restart.cpp: the restart file <case>.rst.
 // ---------------------------------------------------------------------------------------------
 bool WriteRestartFile();
-void ReadRestartFile(const char* fileName);
+// Puts the state of the file into the records of the case read; false, with nothing changed, when
+// there is no such file. A file that is there but cannot be read is refused.
+bool ReadRestartFile(const char* fileName);
 
 // ---------------------------------------------------------------------------------------------
 // History.cpp: the Tecplot convergence history <case>.txy.

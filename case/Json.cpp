@@ -20,12 +20,12 @@ void ParseJsonObject(rapidjson::Document& jsond, const std::string& text, const 
 }
 
 std::string ReadJsonFileText(const char* fileName, const char* source, const char* what, bool stripComments) {
-  std::string text;
-  const FileRead read = stripComments ? ReadFileStripComments(fileName, text) : ReadWholeFile(fileName, text);
-  if (read != FileRead::Done)
-    throw FatalError(std::string(source) + ": the " + what + " " + fileName +
-                         (read == FileRead::CannotOpen ? " cannot be opened" : " cannot be read"),
-                     kStatusBadInput);
+  std::string text, why;
+  const FileRead read =
+      stripComments ? ReadFileStripComments(fileName, text, &why) : ReadWholeFile(fileName, text, &why);
+  if (read == FileRead::Absent)
+    throw FatalError(std::string(source) + ": the " + what + " " + fileName + " cannot be opened", kStatusBadInput);
+  if (read == FileRead::Unreadable) RefuseUnreadableFile(source, what, fileName, why);
   return text;
 }
 

@@ -23,15 +23,16 @@ Material DefaultGas() {
 void ReadMaterialFile(const char* fileName) {
   Case.MaterialFileName = fileName;
   Case.MaterialFileOpened = false;
-  std::string text;
-  const FileRead read = ReadWholeFile(fileName, text);
-  if (read == FileRead::CannotOpen) {
+  std::string text, why;
+  const FileRead read = ReadWholeFile(fileName, text, &why);
+  // Only a case folder without a material file takes the default gas; a file that is there but
+  // cannot be read is refused, or the case would run on another gas than its own.
+  if (read == FileRead::Absent) {
     MaterialMap.Append(DefaultGas());
     return;
   }
   Case.MaterialFileOpened = true;
-  if (read == FileRead::CannotRead)
-    throw FatalError(std::string("Mesh: the material file ") + fileName + " cannot be read", kStatusBadInput);
+  if (read == FileRead::Unreadable) RefuseUnreadableFile("Mesh", "material file", fileName, why);
   rapidjson::Document jsond;
   ParseJsonObject(jsond, text, "Mesh", fileName);
 

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,26 +56,32 @@ bool IsCommentLine(const Fields& fields) { return fields.size() == 1 && fields[0
 
 int SaturatedPlus100(int code) { return code > INT_MAX - 100 ? INT_MAX : code + 100; }
 
-// The case file read line by line; each line is classified as it is read.
+// The case file, read at once, taken line by line; each line is classified as it is taken.
 class KeywordFile {
  public:
-  explicit KeywordFile(const char* fileName) : in_(fileName), fileName_(fileName) {}
-  bool IsOpen() const { return in_.is_open(); }
+  // A file that is there but cannot be read is refused; Absent() tells of one that is not there.
+  explicit KeywordFile(const char* fileName) {
+    std::string why;
+    const FileRead read = ReadWholeFile(fileName, bytes_, &why);
+    if (read == FileRead::Unreadable) RefuseUnreadableFile("Mesh", "case file", fileName, why);
+    absent_ = read == FileRead::Absent;
+  }
+  bool Absent() const { return absent_; }
 
-  // Reads the next line (empty when the file has none left) and classifies it. AtEnd() tells
-  // whether this read reached the end of the file: a last line without a line break is read
+  // Takes the next line (empty when the file has none left) and classifies it. AtEnd() tells
+  // whether this line reached the end of the file: a last line without a line break is taken
   // and is at the end at once. A line missing at the end still counts, so a message can name it.
   void Next() {
     line_.clear();
     ++lineNumber_;
-    if (!atEnd_) {
-      std::getline(in_, line_);
-      if (in_.bad())
-        throw FatalError("Mesh: line " + std::to_string(lineNumber_) + " of the case file " + fileName_ +
-                             " cannot be read",
-                         kStatusBadInput);
+    if (!atEnd_ && next_ < bytes_.size()) {
+      const std::size_t end = bytes_.find('\n', next_);
+      line_.assign(bytes_, next_, end == std::string::npos ? std::string::npos : end - next_);
+      next_ = end == std::string::npos ? bytes_.size() : end + 1;
+      atEnd_ = end == std::string::npos;
+    } else {
+      atEnd_ = true;
     }
-    atEnd_ = atEnd_ || in_.eof() || in_.fail();
     code_ = ClassifyKeywordLine(line_);
   }
   bool AtEnd() const { return atEnd_; }
@@ -85,8 +90,9 @@ class KeywordFile {
   Fields Split() const { return SplitLine(line_, " "); }
 
  private:
-  std::ifstream in_;
-  std::string fileName_;
+  std::string bytes_;
+  std::size_t next_ = 0;
+  bool absent_ = false;
   std::string line_;
   int code_ = -2;
   int lineNumber_ = 0;
@@ -109,7 +115,7 @@ class KeywordReader {
     // The element models read static pressures, temperatures and viscosities that only the
     // compressible state passes compute, so both keyword layouts run as compressible.
     Case.SimulationType = 1;
-    if (!file_.IsOpen()) {
+    if (file_.Absent()) {
       std::printf("\nError: Input file not found!\n");
       std::printf("%s\n\n", fileName_.c_str());
       throw FatalError("Mesh: the case file " + fileName_ + " cannot be opened", -1);

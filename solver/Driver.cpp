@@ -210,14 +210,16 @@ bool FileExists(const std::string& fileName) {
 bool ReadConfigFile() { return ReadConfigFile(kConfigFileName); }
 
 bool ReadConfigFile(const std::string& fileName) {
-  std::ifstream in(fileName);
-  if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  Case.CaseName = CleanConfigLine(line, true);
-  line.clear();
-  if (!std::getline(in, line)) line.clear();
-  Case.InputFormat = LeadingInteger(CleanConfigLine(line, false));
+  // Only a folder without the file takes the command line; a folder, a FIFO or a file the user
+  // may not read under that name is refused by name.
+  std::string bytes, why;
+  const FileRead read = ReadWholeFile(fileName.c_str(), bytes, &why);
+  if (read == FileRead::Absent) return false;
+  if (read == FileRead::Unreadable) RefuseUnreadableFile("Config", "configuration file", fileName.c_str(), why);
+  const std::size_t end1 = bytes.find('\n');
+  Case.CaseName = CleanConfigLine(bytes.substr(0, end1), true);
+  const std::size_t start2 = end1 == std::string::npos ? bytes.size() : end1 + 1;
+  Case.InputFormat = LeadingInteger(CleanConfigLine(bytes.substr(start2, bytes.find('\n', start2) - start2), false));
   return true;
 }
 

@@ -314,16 +314,24 @@ TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
   }
 }
 
-TEST_F(KeywordTest, ACaseFileThatOpensButCannotBeReadIsRefused) {
-  // A folder opens for reading but every read fails; the reading must end, not loop.
-  const std::string folder = dir + "/folder.inp";
-  std::filesystem::create_directory(folder);
-  for (int format : {1, 3}) {
-    ResetCaseState();
-    const ReadOutcome r = ReadPath(folder, format);
-    ASSERT_TRUE(r.failed);
-    EXPECT_EQ(r.status, kStatusBadInput);
-    EXPECT_NE(r.message.find("cannot be read"), std::string::npos) << r.message;
+// A case file that is there but cannot be read is refused by name, never reported as not found;
+// a FIFO is refused at once rather than waited on.
+TEST_F(KeywordTest, ACaseFileThatIsThereButCannotBeReadIsRefused) {
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    const std::string path = dir + "/case" + std::to_string(static_cast<int>(kind)) + ".inp";
+    if (!MakeUnreadable(path, kind, "", "ELEM\nfeed 1 a 200000 300\n")) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  path.c_str());
+      continue;
+    }
+    for (int format : {1, 3}) {
+      ResetCaseState();
+      const ReadOutcome r = ReadPath(path, format);
+      ASSERT_TRUE(r.failed);
+      EXPECT_EQ(r.status, kStatusBadInput);
+      EXPECT_EQ(r.message, "Mesh: the case file " + path + " cannot be read: " + UnreadableCause(kind));
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 

@@ -407,12 +407,20 @@ TEST_F(MeshJsonTest, WholeFileFailuresFailTheObjectCheck) {
     EXPECT_EQ(r.status, kStatusBadInput);
     EXPECT_EQ(r.out, "");
   }
-  // A file that is missing, or opens but cannot be read, is named as such.
+  // A file that is missing, or is there but cannot be read, is named as such.
   EXPECT_EQ(ReadPath(dir + "/missing.inp").message, "Mesh: the case file " + dir + "/missing.inp cannot be opened");
-  std::filesystem::create_directory(dir + "/folder.inp");
-  const ReadOutcome folder = ReadPath(dir + "/folder.inp");
-  EXPECT_EQ(folder.message, "Mesh: the case file " + dir + "/folder.inp cannot be read");
-  EXPECT_EQ(folder.status, kStatusBadInput);
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    const std::string unreadable = dir + "/case" + std::to_string(static_cast<int>(kind)) + ".inp";
+    if (!MakeUnreadable(unreadable, kind, "", CaseText())) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  unreadable.c_str());
+      continue;
+    }
+    Fresh();
+    const ReadOutcome r = ReadPath(unreadable);
+    EXPECT_EQ(r.message, "Mesh: the case file " + unreadable + " cannot be read: " + UnreadableCause(kind));
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
   // A '#' after the value is a comment.
   Fresh();
   const ReadOutcome commented = Read("# heading\n" + CaseText() + " # tail\n");

@@ -423,6 +423,9 @@ std::vector<MessageRun> MessageRuns() {
       changed(user, R"("User": "tests")"),
       MessageRun{{}},
       MessageRun{{{"case.inp", json}, {"case.mtl/none", ""}}},
+      MessageRun{{{"case.inp/none", ""}, {"case.mtl", air}}},
+      MessageRun{{{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst/none", ""}}},
+      MessageRun{{{"ORV2017.cfg/none", ""}}},
       changed(R"("Material": "Air")", R"("Material": "Steam")"),
       changed("CompressibleSteady", "Compressible"),
       MessageRun{{{"case.inp", json}, {"case.mtl", air}}, {"case", "0", "4", "0"}},
@@ -459,7 +462,7 @@ std::vector<MessageRun> MessageRuns() {
 }
 
 // Messages no case provokes (a swirl that alone fails the test, a value that turns infinite in a
-// node but in no component, a failing sparse solve, a read error, a fault of the program): their
+// node but in no component, a failing sparse solve, a fault of the program): their
 // literal parts must stand in the sources.
 const char* const kOnlyInSources[] = {
     "Swirl Residual:<r>",
@@ -467,7 +470,6 @@ const char* const kOnlyInSources[] = {
     "ERROR during symbolic factorization: <code>",
     "ERROR during numerical factorization: <code>",
     "ERROR during solution: <code>",
-    "Mesh: line <n> of the case file <file> cannot be read",
     "QUELM: internal error: <what>",
 };
 

@@ -21,6 +21,9 @@ struct BadRun {
   std::vector<std::string> args = {"case", "0", "2", "0"};
   std::string caseName = "case";
   std::vector<std::string> absent = {};  // words that must not stand in it
+  // Files of the folder that are there but cannot be read; a file without read permission takes its
+  // text from `files`, and the program then runs as an unprivileged user when the tests run as root.
+  std::map<std::string, UnreadableKind> unreadable = {};
 };
 
 TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
@@ -98,12 +101,70 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        {{"case.inp", Replaced(json, R"("Type": "13", "ArmNodes": ["In", "Out"])", R"("Type": "13", "ArmNodes": ["In"])")},
         {"case.mtl", air}},
        kStatusBadInput, {"Mesh: check failed: parameter1.Size() > 1 in component Hole"}},
+
+      // A file that is there is never taken as absent: one that cannot be read is refused by name,
+      // and a FIFO at once, where reading it would wait for a writer.
+      {"a material file without read permission", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the material file case.mtl cannot be read: Permission denied"}, false, {"case", "0", "2", "0"}, "case",
+       {"Convergent!"}, {{"case.mtl", UnreadableKind::NoPermission}}},
+      {"a material file that is a folder", {{"case.inp", json}}, kStatusBadInput,
+       {"Mesh: the material file case.mtl cannot be read: it is a folder"}, false, {"case", "0", "2", "0"}, "case",
+       {}, {{"case.mtl", UnreadableKind::Folder}}},
+      {"a material file that is a FIFO", {{"case.inp", json}}, kStatusBadInput,
+       {"Mesh: the material file case.mtl cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.mtl", UnreadableKind::Fifo}}},
+      {"a JSON case file without read permission", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: Permission denied"}, false, {"case", "0", "2", "0"}, "case", {},
+       {{"case.inp", UnreadableKind::NoPermission}}},
+      {"a JSON case file that is a FIFO", {{"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.inp", UnreadableKind::Fifo}}},
+      {"a keyword case file without read permission", {{"case.inp", f1}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: Permission denied"}, false, {"case", "0", "1", "0"}, "case",
+       {"Input file not found!"}, {{"case.inp", UnreadableKind::NoPermission}}},
+      {"a keyword case file that is a FIFO", {}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "1", "0"}, "case", {"Input file not found!"}, {{"case.inp", UnreadableKind::Fifo}}},
+      {"a restart file without read permission", {{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst", restart}},
+       kStatusBadInput, {"Restart: the restart file case.rst cannot be read: Permission denied"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.rst", UnreadableKind::NoPermission}}},
+      {"a restart file that is a FIFO", {{"case.inp", restartOn}, {"case.mtl", air}}, kStatusBadInput,
+       {"Restart: the restart file case.rst cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.rst", UnreadableKind::Fifo}}},
+      {"a FIFO in place of the restart file of a case that does not restart", {{"case.inp", json}, {"case.mtl", air}},
+       0, {"Convergent!"}, true, {"case", "0", "2", "0"}, "case", {}, {{"case.rst", UnreadableKind::Fifo}}},
+      {"a folder named ORV2017.cfg", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Config: the configuration file ORV2017.cfg cannot be read: it is a folder"}, false, {"case", "0", "2", "0"},
+       "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::Folder}}},
+      {"a FIFO named ORV2017.cfg", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Config: the configuration file ORV2017.cfg cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::Fifo}}},
+      {"a configuration file without read permission",
+       {{"ORV2017.cfg", "case\n2\n"}, {"CASE.inp", json}, {"CASE.mtl", air}, {"case.inp", json}, {"case.mtl", air}},
+       kStatusBadInput, {"Config: the configuration file ORV2017.cfg cannot be read: Permission denied"}, false,
+       {"case", "0", "2", "0"}, "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::NoPermission}}},
   };
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
     const std::string dir = MakeTempDir();
     for (const auto& file : b.files) WriteFile(dir + "/" + file.first, file.second);
-    const ProgramRun run = RunProgram(dir, b.args);
+    // A FIFO that the program waited on would hold the test: the run is given a time limit.
+    std::string env = b.unreadable.empty() ? "" : "timeout 60";
+    bool readable = false;
+    for (const auto& [name, kind] : b.unreadable) {
+      const auto text = b.files.find(name);
+      if (kind == UnreadableKind::NoPermission && !UnprivilegedPrefix().empty()) {
+        env += " " + UnprivilegedPrefix();
+        OpenToEveryone(dir);
+      }
+      readable = readable || !MakeUnreadable(dir + "/" + name, kind, env, text == b.files.end() ? "" : text->second);
+    }
+    if (readable) {
+      std::printf("skipped: %s: a file stays readable to the program (run by root, with no other user to run as)\n",
+                  b.item);
+      continue;
+    }
+    const ProgramRun run = RunProgram(dir, b.args, env);
     EXPECT_EQ(run.status, b.status) << b.item << "\n" << run.out << run.err;
     const std::string console = run.out + run.err;
     for (const std::string& word : b.words) EXPECT_NE(console.find(word), std::string::npos) << word << "\n" << console;
@@ -115,6 +176,7 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       const std::string file = b.caseName + ext;
       const auto given = b.files.find(file);
       if (given != b.files.end() && !b.outputs) EXPECT_EQ(ReadFile(dir + "/" + file), given->second) << ext;
+      else if (b.unreadable.count(file) && !b.outputs) EXPECT_TRUE(PathExists(dir + "/" + file)) << ext;
       else EXPECT_EQ(PathExists(dir + "/" + file), b.outputs) << ext;
     }
   }
