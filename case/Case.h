@@ -264,6 +264,15 @@ FileRead ReadFileStripComments(const char* fileName, std::string& text, std::str
 // The same text; empty when the file cannot be opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
+// Whether `text` holds a comma outside every pair of parentheses: "0,62" and "L*2,5" do, the
+// arguments of "min(a,b)" do not. The number rule would read such a text as its leading number and
+// the expression parser would keep the last value of the list.
+bool HasTopLevelComma(const std::string& text);
+// What a refused comma is told: "the decimal mark is a point (0.62, not 0,62)".
+extern const char* const kDecimalMarkRule;
+// Refuses a plain number (read the C way, as atof does) whose text holds a comma, which would end
+// it there: "Mesh: <where> "<text>" holds a comma: the decimal mark is a point ...".
+void CheckPlainNumber(const std::string& text, const std::string& where);
 // A number as the messages write it, in the C format "%g".
 std::string NumberText(double value);
 
@@ -282,6 +291,9 @@ Material DefaultGas();
 // ---------------------------------------------------------------------------------------------
 struct CaseParser;
 void ReadInput(const char* fileName, int inputFormat);
+// The bytes of the case file of any input format; false when there is no such file. A file that is
+// there but cannot be read, and one that holds a NUL byte (named by line and column), are refused.
+bool ReadCaseFileBytes(const char* fileName, std::string& bytes);
 double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser);
 
 // ---------------------------------------------------------------------------------------------

@@ -19,16 +19,6 @@ void ParseJsonObject(rapidjson::Document& jsond, const std::string& text, const 
   Check(jsond.IsObject(), source, "jsond.IsObject()");
 }
 
-std::string ReadJsonFileText(const char* fileName, const char* source, const char* what, bool stripComments) {
-  std::string text, why;
-  const FileRead read =
-      stripComments ? ReadFileStripComments(fileName, text, &why) : ReadWholeFile(fileName, text, &why);
-  if (read == FileRead::Absent)
-    throw FatalError(std::string(source) + ": the " + what + " " + fileName + " cannot be opened", kStatusBadInput);
-  if (read == FileRead::Unreadable) RefuseUnreadableFile(source, what, fileName, why);
-  return text;
-}
-
 bool JsonHasMember(const rapidjson::Value& object, const char* name) {
   return object.IsObject() && object.HasMember(name);
 }

@@ -42,12 +42,13 @@ void ReadMaterialFile(const char* fileName) {
     const rapidjson::Value& entry = parameter[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
     // Numbers are read the C way: the longest leading number, 0 when the text has none.
+    Material gas;
     auto number = [&](const char* name) {
       const std::string text =
           JsonString(JsonMember(entry, name, "Mesh", path), "Mesh", path + "[\"" + name + "\"]");
+      CheckPlainNumber(text, "material \"" + gas.Name + "\" of " + fileName + ": " + name);
       return std::atof(text.c_str());
     };
-    Material gas;
     gas.Name = JsonString(JsonMember(entry, "Name", "Mesh", path), "Mesh", path + "[\"Name\"]");
     gas.Codc = number("Codc");
     gas.Cp = number("Cp");

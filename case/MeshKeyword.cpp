@@ -51,6 +51,12 @@ void RequireFields(const Fields& fields, std::size_t needed, int lineNumber, con
                    " given");
 }
 
+// Field k of a line, a plain number read the C way (as atof does); a decimal comma is refused.
+double PlainNumber(const Fields& fields, std::size_t k, int lineNumber, const std::string& where) {
+  CheckPlainNumber(fields[k], "line " + std::to_string(lineNumber) + " (" + where + "): field " + std::to_string(k + 1));
+  return std::atof(fields[k].c_str());
+}
+
 // A data line with nothing before its first '#' holds only a comment.
 bool IsCommentLine(const Fields& fields) { return fields.size() == 1 && fields[0].empty(); }
 
@@ -60,12 +66,7 @@ int SaturatedPlus100(int code) { return code > INT_MAX - 100 ? INT_MAX : code + 
 class KeywordFile {
  public:
   // A file that is there but cannot be read is refused; Absent() tells of one that is not there.
-  explicit KeywordFile(const char* fileName) {
-    std::string why;
-    const FileRead read = ReadWholeFile(fileName, bytes_, &why);
-    if (read == FileRead::Unreadable) RefuseUnreadableFile("Mesh", "case file", fileName, why);
-    absent_ = read == FileRead::Absent;
-  }
+  explicit KeywordFile(const char* fileName) : absent_(!ReadCaseFileBytes(fileName, bytes_)) {}
   bool Absent() const { return absent_; }
 
   // Takes the next line (empty when the file has none left) and classifies it. AtEnd() tells
@@ -138,8 +139,8 @@ class KeywordReader {
     // Format 3 gives only γ and R; the other properties are those of the default gas.
     const Material air = DefaultGas();
     Material m;
-    m.Gam = std::atof(gas[0].c_str());
-    m.R = std::atof(gas[1].c_str());
+    m.Gam = PlainNumber(gas, 0, file_.LineNumber(), "gas constants");
+    m.R = PlainNumber(gas, 1, file_.LineNumber(), "gas constants");
     m.Cp = m.Gam / (m.Gam - 1.0) * m.R;
     m.Codc = air.Codc;
     m.Pr = air.Pr;
@@ -151,8 +152,8 @@ class KeywordReader {
     file_.Next();
     const Fields speeds = file_.Split();
     RequireFields(speeds, 2, file_.LineNumber(), "rotational speeds", "two speeds in rpm");
-    Settings.RotationalSpeed[0] = std::atof(speeds[0].c_str());
-    Settings.RotationalSpeed[1] = std::atof(speeds[1].c_str());
+    Settings.RotationalSpeed[0] = PlainNumber(speeds, 0, file_.LineNumber(), "rotational speeds");
+    Settings.RotationalSpeed[1] = PlainNumber(speeds, 1, file_.LineNumber(), "rotational speeds");
   }
 
   bool OpensSection(int code) const {
@@ -205,17 +206,20 @@ class KeywordReader {
   void Require(const Fields& fields, std::size_t needed, int code, const std::string& layout) const {
     RequireFields(fields, needed, file_.LineNumber(), SectionName(code), layout);
   }
+  double Number(const Fields& fields, std::size_t k, int code) const {
+    return PlainNumber(fields, k, file_.LineNumber(), SectionName(code));
+  }
 
   // Each GLOB line replaces the whole material.
   void ReadGasLine(const Fields& f) {
     Require(f, 6, kGas, "Codc, Cp, Gam, Pr, R, Vis");
     Material m;
-    m.Codc = std::atof(f[0].c_str());
-    m.Cp = std::atof(f[1].c_str());
-    m.Gam = std::atof(f[2].c_str());
-    m.Pr = std::atof(f[3].c_str());
-    m.R = std::atof(f[4].c_str());
-    m.Vis = std::atof(f[5].c_str());
+    m.Codc = Number(f, 0, kGas);
+    m.Cp = Number(f, 1, kGas);
+    m.Gam = Number(f, 2, kGas);
+    m.Pr = Number(f, 3, kGas);
+    m.R = Number(f, 4, kGas);
+    m.Vis = Number(f, 5, kGas);
     // Keyword text gives no density and no reference temperature: those of the default gas.
     m.Den = DefaultGas().Den;
     m.Tref = DefaultGas().Tref;
@@ -247,14 +251,14 @@ class KeywordReader {
     Require(f, 6, kRelaxation, "three relaxation factors, three tolerances");
     relaxationLine_ = file_.LineNumber();
     for (int k = 0; k < 3; ++k) {
-      RelaxFactor[k] = std::atof(f[k].c_str());
-      ConvergenceData[k] = std::atof(f[k + 3].c_str());
+      RelaxFactor[k] = Number(f, static_cast<std::size_t>(k), kRelaxation);
+      ConvergenceData[k] = Number(f, static_cast<std::size_t>(k) + 3, kRelaxation);
     }
   }
 
   void ReadParameterLine(const Fields& f) {
     Require(f, 2, kParameters, "name, value");
-    DefineUserParameter(parser_, f[0], std::atof(f[1].c_str()));
+    DefineUserParameter(parser_, f[0], Number(f, 1, kParameters));
   }
 
   // name, node, value 0, value 1, value 2 (also the arm area): a boundary of type 1 or 2.

@@ -105,6 +105,23 @@ std::string ReadFileStripComments(const char* fileName) {
   return text;
 }
 
+bool HasTopLevelComma(const std::string& text) {
+  int depth = 0;
+  for (char ch : text) {
+    if (ch == '(') ++depth;
+    else if (ch == ')') --depth;
+    else if (ch == ',' && depth <= 0) return true;
+  }
+  return false;
+}
+
+const char* const kDecimalMarkRule = "the decimal mark is a point (0.62, not 0,62)";
+
+void CheckPlainNumber(const std::string& text, const std::string& where) {
+  if (text.find(',') != std::string::npos)
+    throw FatalError("Mesh: " + where + " \"" + text + "\" holds a comma: " + kDecimalMarkRule, kStatusBadInput);
+}
+
 std::string NumberText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);

@@ -173,7 +173,7 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
       "PARA\nA 10\n"
       "ELEM\nc2 13 fresh n1 A 0.6\n",
       1);
-  EXPECT_EQ(out, "Node n1 already exists!\nComponent c1 already exists!\n");
+  EXPECT_EQ(out, "Node n1 already exists!\nComponent c1 already exists!\nParameter A already exists!\n");
   EXPECT_EQ(Settings.CurrentMaterial.Cp, 1100.0);
   EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.3);
   EXPECT_EQ(Settings.CurrentMaterial.Vis, 2e-5);
@@ -185,8 +185,8 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
   EXPECT_EQ(NodeNames(), (Names{"n1", "fresh"}));
   EXPECT_EQ(ComponentNamed("c1").Feature[0], 3.0);
   EXPECT_EQ(ComponentNamed("c1").ArmNodes[1], "fresh");
-  // A parameter defined again rebinds the name for the lines after it.
-  EXPECT_EQ(ComponentNamed("c2").Feature[0], 10.0);
+  // A parameter defined again keeps its first value, as a node or component does.
+  EXPECT_EQ(ComponentNamed("c2").Feature[0], 1.0);
 }
 
 TEST_F(KeywordTest, FormatOneParameterIsKnownOnlyAfterItsLine) {
@@ -301,6 +301,47 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
   ResetCaseState();
   ReadOk(converted, 3);
   EXPECT_EQ(ComponentNames(), (Names{"in", "out"}));
+}
+
+// A decimal comma ends a plain number early ("0,62" reads as 0) and makes an expression the last
+// value of a list; a NUL byte cuts a name or value short. Each is refused where it stands.
+TEST_F(KeywordTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
+  struct ValueCase {
+    std::string text;
+    int format;
+    std::string message;  // "@" stands for the case file
+  };
+  const std::string comma = "holds a comma: the decimal mark is a point (0.62, not 0,62)";
+  const std::vector<ValueCase> cases = {
+      {"PARA\nCd 0,62\n", 1, "Mesh: line 2 (PARA): field 2 \"0,62\" " + comma},
+      {"GLOB\n0.025 1004,5 1.4 0.7 287 1.82e-5\n", 1, "Mesh: line 2 (GLOB): field 2 \"1004,5\" " + comma},
+      {"RELA\n0.5 0.5 0.5 1e-6 1e-6 1,0e-6\n", 1, "Mesh: line 2 (RELA): field 6 \"1,0e-6\" " + comma},
+      {"converted case\n1,4 287\n3000 1500\n", 3, "Mesh: line 2 (gas constants): field 1 \"1,4\" " + comma},
+      {"converted case\n1.4 287\n3000 1500,5\n", 3, "Mesh: line 3 (rotational speeds): field 2 \"1500,5\" " + comma},
+      {"ELEM\nhole 13 a b 1e-4 0,6\n", 1,
+       "Mesh: component hole: value 2 \"0,6\" cannot be evaluated: a comma stands outside the arguments of a "
+       "function: the decimal mark is a point (0.62, not 0,62)"},
+      {"NODE\na 0,5 0 0\n", 1, "Mesh: node a: X \"0,5\" cannot be evaluated: a comma stands outside"},
+      {kConverterHead + "INLE\nin a 2e5 300 0,01\n", 3, "Mesh: component in: value 3 \"0,01\" cannot be evaluated: "},
+      {std::string("ELEM\nhole 13 a b 1e-4 Cd\0*0\n", 27), 1,
+       "Mesh: the case file @ holds a NUL byte at line 2, column 20: a case file is text"},
+      {std::string("TITL\0\n", 6), 1, "Mesh: the case file @ holds a NUL byte at line 1, column 5: a case file is text"},
+      {kConverterHead + std::string("# \0", 3), 3, "Mesh: the case file @ holds a NUL byte at line 4, column 3"},
+  };
+  for (const ValueCase& c : cases) {
+    ResetCaseState();
+    const ReadOutcome r = Read(c.text, c.format);
+    std::string expected = c.message;
+    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
+    ASSERT_TRUE(r.failed) << c.text;
+    EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.text;
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
+  // A comma between the arguments of a function is no decimal mark.
+  ResetCaseState();
+  ReadSections("PARA\nD 0.02\nELEM\nhole 13 a b min(D,0.01) max(0.6,D)\n", 1);
+  EXPECT_EQ(ComponentNamed("hole").Feature[0], 0.01);
+  EXPECT_EQ(ComponentNamed("hole").Feature[1], 0.6);
 }
 
 TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {

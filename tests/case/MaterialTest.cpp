@@ -96,6 +96,20 @@ TEST_F(MaterialTest, NumbersAreReadTheCWayAndNeverEvaluated) {
     EXPECT_EQ(MaterialMap[static_cast<int>(k) + 1].Den, cases[k].value) << "text '" << cases[k].text << "'";
 }
 
+// A decimal comma would end the number there ("1,2" as 1), so it is refused.
+TEST_F(MaterialTest, ADecimalCommaIsRefusedByMaterialAndProperty) {
+  const std::string path = MakeTempDir() + "/case.mtl";
+  WriteFile(path, File({Entry("Air"), Entry("Steam", "0,6")}));
+  try {
+    ReadMaterialFile(path.c_str());
+    ADD_FAILURE() << "accepted";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()), "Mesh: material \"Steam\" of " + path +
+                                         ": Den \"0,6\" holds a comma: the decimal mark is a point (0.62, not 0,62)");
+    EXPECT_EQ(e.Status(), kStatusBadInput);
+  }
+}
+
 TEST_F(MaterialTest, EmptyListLeavesTheMapEmpty) {
   EXPECT_EQ(CaptureOutput([&] { ReadText("{ \"Material\": [] }"); }), "");
   EXPECT_TRUE(MaterialMap.empty());

@@ -143,6 +143,32 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        {{"ORV2017.cfg", "case\n2\n"}, {"CASE.inp", json}, {"CASE.mtl", air}, {"case.inp", json}, {"case.mtl", air}},
        kStatusBadInput, {"Config: the configuration file ORV2017.cfg cannot be read: Permission denied"}, false,
        {"case", "0", "2", "0"}, "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::NoPermission}}},
+
+      // Values: a decimal comma, a NUL byte, a parameter given twice.
+      {"a decimal comma in a value",
+       {{"case.inp", Replaced(json, R"(["A", "Cd"])", R"(["A", "0,8"])")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: component Hole: value 2 \"0,8\" cannot be evaluated: a comma stands outside the arguments of a "
+        "function: the decimal mark is a point"}},
+      {"a decimal comma in an expression", {{"case.inp", Replaced(json, R"(["A", "Cd"])", R"(["A", "Cd*1,0"])")},
+                                            {"case.mtl", air}},
+       kStatusBadInput, {"value 2 \"Cd*1,0\" cannot be evaluated: a comma stands outside"}},
+      {"a decimal comma in a parameter",
+       {{"case.inp", Replaced(json, R"("Value": "0.8")", R"("Value": "0,8")")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: parameter \"Cd\": Value \"0,8\" holds a comma: the decimal mark is a point"}},
+      {"a decimal comma in a keyword-text value",
+       {{"case.inp", Replaced(f1, "0.8 0.5 1 1e-6 1e-6 1e-6", "0,8 0.5 1 1e-6 1e-6 1e-6")}}, kStatusBadInput,
+       {"Mesh: line 6 (RELA): field 1 \"0,8\" holds a comma"}, false, {"case", "0", "1", "0"}},
+      {"a NUL byte in a JSON case file",
+       {{"case.inp", Replaced(json, R"(["A", "Cd"])", std::string("[\"A\", \"Cd\0*0\"]", 13))}, {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds a NUL byte at line 17, column 97: a case file is text"}},
+      {"a NUL byte in a keyword case file", {{"case.inp", Replaced(f1, "FeedOrifice", std::string("Feed\0rifice", 11))}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds a NUL byte at line 15, column 5: a case file is text"}, false,
+       {"case", "0", "1", "0"}},
+      {"a parameter given twice keeps the first",
+       {{"case.inp", Replaced(json, R"({ "Name": "A", "Value": "1e-4" })",
+                              R"({ "Name": "A", "Value": "1e-4" }, { "Name": "Cd", "Value": "0" })")},
+        {"case.mtl", air}},
+       0, {"Parameter Cd already exists!\n", "Convergent!"}, true},
   };
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
