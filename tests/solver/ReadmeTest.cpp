@@ -416,6 +416,7 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"(["A", "Cd"])", R"(["A", "0,8"])"),
       changed(R"("Value": "0.8")", R"("Value": "0,8")"),
       changed(R"(["A", "Cd"])", std::string("[\"A\", \"Cd\0\"]", 11)),
+      changed(R"("Name": "Hole")", R"("Name": "Ho\"le")"),
       MessageRun{{{"case.inp", ReadFile(cases + "/kw_loss_f3.inp")}}, {"case", "0", "3", "0"}},
       MessageRun{{{"case.inp", ReadFile(cases + "/kw_loss_f3.inp")}},
                  {"case", "0", "3", "0"},

@@ -169,6 +169,21 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
                               R"({ "Name": "A", "Value": "1e-4" }, { "Name": "Cd", "Value": "0" })")},
         {"case.mtl", air}},
        0, {"Parameter Cd already exists!\n", "Convergent!"}, true},
+
+      // Names the results and history files cannot carry, let in by JSON escapes or keyword text.
+      {"a double quote in a component name",
+       {{"case.inp", Replaced(json, R"("Name": "Hole")", R"("Name": "Ho\"le")")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: component Ho\"le: its name holds a double quote, which the results and history files cannot carry"}},
+      {"a '#' in a node name", {{"case.inp", Replaced(json, R"(["In", "Out"])", R"(["In", "Out\u0023"])")},
+                                {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: component Hole: the node name Out# of arm 2 holds a '#'"}},
+      {"a line break in a node name",
+       {{"case.inp", Replaced(json, R"("Node": [])", R"("Node": [{"Name":"In\n","X":"0","Y":"0","Z":"0"}])")},
+        {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: node In\\x0a: its name holds a control character (0x0a)"}},
+      {"a tab in a keyword-text name", {{"case.inp", Replaced(f1, "FeedOrifice 13", "Feed\tOrifice 13")}},
+       kStatusBadInput, {"Mesh: component Feed\\x09Orifice: its name holds a control character (0x09)"}, false,
+       {"case", "0", "1", "0"}},
   };
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
