@@ -3,6 +3,7 @@
 // hand (gas constants, nodes, components, relaxation, parameters); input format 3 is what the
 // converter library writes: two fixed lines of gas constants and rotational speeds after a free
 // first line, then inlets, outlets and numbered elements whose lines may continue one another.
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,19 @@ double PlainNumber(const Fields& fields, std::size_t k, int lineNumber, const st
   return std::atof(fields[k].c_str());
 }
 
+// Whether a field begins with a number as atof reads one (a sign, then a digit, or a point and a
+// digit), or, with `integer`, with a whole number as a type code does (a sign, then a digit).
+bool BeginsWithNumber(const std::string& field, bool integer) {
+  std::size_t i = field.size() > 0 && (field[0] == '+' || field[0] == '-') ? 1 : 0;
+  if (!integer && i < field.size() && field[i] == '.') ++i;
+  return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
+}
+
+const char* const kKeywordLineRule =
+    "A line that begins with a section keyword (TITL, GLOB, NODE, ELEM, RELA, PARA, INLE, OUTL, BRAN, in any "
+    "case of letters, also after '#') opens that section: no name may begin with one, and a line is commented out "
+    "with '# '";
+
 // A data line with nothing before its first '#' holds only a comment.
 bool IsCommentLine(const Fields& fields) { return fields.size() == 1 && fields[0].empty(); }
 
@@ -86,6 +100,7 @@ class KeywordFile {
     code_ = ClassifyKeywordLine(line_);
   }
   bool AtEnd() const { return atEnd_; }
+  const std::string& Line() const { return line_; }
   int Code() const { return code_; }
   int LineNumber() const { return lineNumber_; }
   Fields Split() const { return SplitLine(line_, " "); }
@@ -165,10 +180,12 @@ class KeywordReader {
   // At a keyword position the current line is dispatched by its code; the reading ends when the
   // last read reached the end of the file.
   void ReadSections() {
-    while (!file_.AtEnd()) {
+    for (;;) {
       const int code = file_.Code();
-      // TITL reads no data line: the line after it is dispatched at once. A line that opens no
-      // section of this format is passed over.
+      CheckKeywordLine(0);
+      if (file_.AtEnd()) return;
+      // TITL reads no data line: the line after it is dispatched at once. Data lines outside a
+      // section are passed over.
       if (OpensSection(code)) RunSection(code);
       else file_.Next();
     }
@@ -178,11 +195,74 @@ class KeywordReader {
   void RunSection(int code) {
     for (;;) {
       file_.Next();
-      if (file_.Code() >= 1 && file_.Code() <= kNumKeywords) return;
+      if (file_.Code() >= 1 && file_.Code() <= kNumKeywords) {
+        CheckKeywordLine(code);
+        return;
+      }
       // A parameter line can be shorter than four characters ('A 1'); elsewhere such a line
       // cannot hold a layout and carries nothing.
       if (file_.Code() == 0 || (file_.Code() == -1 && code == kParameters)) HandleDataLine(code, file_.Split());
       if (file_.AtEnd()) return;
+    }
+  }
+
+  // A line that begins with a section keyword opens that section and drops what stands between it
+  // and the next keyword line, so a name that begins with a keyword ("Inlet", "Node7") loses its
+  // record and more. Such a line is refused when its keyword opens no section of this format,
+  // when its first word holds a digit or '_' (a name; no keyword has one), or when it stands among
+  // the data lines of a section and reads as one of them. `section` is that section, 0 at the top
+  // level (before the first section and after a title). Each line is judged once.
+  void CheckKeywordLine(int section) {
+    const int code = file_.Code();
+    if (code < 1 || code > kNumKeywords || file_.LineNumber() == judgedLine_) return;
+    judgedLine_ = file_.LineNumber();
+    const std::string clean = CleanLine(file_.Line());
+    const std::string word = clean.substr(0, clean.find(' '));
+    std::string why;
+    if (code != kTitle && !OpensSection(code))
+      why = std::string("which opens no section in input format ") +
+            (format_ == 1 ? "1 (only in 3)" : "3 (only in 1)") +
+            ": the lines after it up to the next keyword line would be dropped";
+    else if (word.find_first_of("0123456789_") != std::string::npos)
+      why = "but its first word " + word + " holds a digit or '_', as a name does and no keyword does";
+    else if (ReadsAsDataLine(section))
+      why = std::string("but reads as a data line of the ") + SectionName(section) + " section";
+    if (why.empty()) return;
+    std::string shown = file_.Line().substr(0, file_.Line().find_last_not_of(" \r") + 1);
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    throw FatalError("Mesh: line " + std::to_string(file_.LineNumber()) +
+                         (section != 0 ? std::string(" (") + SectionName(section) + ")" : std::string()) + ": \"" +
+                         shown + "\" begins with the keyword " + SectionName(code) + ", " + why + ". " +
+                         kKeywordLineRule,
+                     kStatusBadInput);
+  }
+
+  // Whether the current line has the fields of a data line of `section`, each as the section
+  // reads it: a node's X, Y, Z and the values of an inlet or outlet evaluate, a component's type
+  // code and a parameter's value begin with a number. GLOB, RELA and format-3 ELEM lines begin
+  // with a number, which no keyword line does, and BRAN lines are passed over.
+  bool ReadsAsDataLine(int section) const {
+    const std::string& line = file_.Line();
+    std::size_t start = line.find_first_not_of(' ');
+    start = start == std::string::npos ? line.size() : line.find_first_not_of('#', start);
+    const Fields f = SplitLine(start == std::string::npos ? std::string() : line.substr(start), " ");
+    auto evaluates = [&](std::size_t first, std::size_t last) {
+      for (std::size_t k = first; k <= last; ++k) {
+        try {
+          EvaluateNumberOrExpression(f[k], parser_);
+        } catch (const FatalError&) {
+          return false;
+        }
+      }
+      return true;
+    };
+    switch (section) {
+      case kNodes: return f.size() >= 4 && evaluates(1, 3);
+      case kElements: return format_ == 1 && f.size() >= 2 && BeginsWithNumber(f[1], true);
+      case kParameters: return f.size() >= 2 && BeginsWithNumber(f[1], false);
+      case kInlets:
+      case kOutlets: return f.size() >= 5 && evaluates(2, 4);
+      default: return false;
     }
   }
 
@@ -310,6 +390,7 @@ class KeywordReader {
   int format_;
   CaseParser& parser_;
   int relaxationLine_ = 0;  // the last RELA data line, 0 without one
+  int judgedLine_ = 0;      // the last keyword line judged by CheckKeywordLine
   std::map<std::string, Element> elements_;  // ordered by the number texts, byte by byte
   // The elements whose number texts begin with the same integer ('5', '05'), in entry order.
   std::map<int, std::vector<Element*>> elementsByNumber_;

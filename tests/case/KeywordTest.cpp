@@ -90,12 +90,13 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
        {"a", "d"}},
       {"a title line that is a keyword line opens its section", "TITLE\nNODES of the case\ne 0 0 0\n", {"e"}},
       {"data before the first keyword is passed over", "a 0 0 0\nNODE\nb 0 0 0\n", {"b"}},
-      {"INLE, OUTL and BRAN are no sections of format 1",
-       "NODE\na 0 0 0\nINLE\nx 1 2 3 4\nOUTL\ny 1 2 3 4\nBRAN\nz 0 0 0\nNODE\nb 0 0 0\n", {"a", "b"}},
       {"empty, short and comment lines stay in the section",
        "NODE\na 0 0 0\n\nab\n   \n# nodes follow\n  # indented comment\nb 0 0 0\n", {"a", "b"}},
-      {"a data line that begins with a keyword opens a section", "NODE\na 0 0 0\nnode1 0 0 0\nb 0 0 0\n",
+      {"a keyword line with a remark among node lines", "NODE\na 0 0 0\nNODES of the second stage\nb 0 0 0\n",
        {"a", "b"}},
+      {"a keyword line with a remark among parameter lines", "PARA\nA 1\nNODE list follows\nb 0 0 0\n", {"b"}},
+      {"a title among node lines", "NODE\na 0 0 0\nTITLE second part\nc 0 0 0\nNODE\nd 0 0 0\n", {"a", "d"}},
+      {"keyword lines written with '#' and remarks", "#NODES#\na 0 0 0\n  #elements: none\nRELAX factors\n", {"a"}},
       {"end inside a section with a line break", "NODE\na 0 0 0\nz 0 0 0\n", {"a", "z"}},
       {"end inside a section without a line break", "NODE\na 0 0 0\nz 0 0 0", {"a", "z"}},
       {"end on a keyword line without a line break", "NODE\na 0 0 0\nNODE", {"a"}},
@@ -106,6 +107,64 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
     ResetCaseState();
     ReadSections(c.text, 1);
     EXPECT_EQ(NodeNames(), c.nodes) << c.what;
+  }
+}
+
+// A line that begins with a section keyword opens that section and drops what follows up to the
+// next keyword line, so a record whose name begins with one ("Inlet", "Node7", "Parallel") would be
+// lost without a word. Such a line is refused, naming it and why, when its keyword opens no section
+// of the format being read, when its first word holds a digit or '_', or when it stands among the
+// data lines of a section and reads as one of them; keyword lines with remarks read as before.
+TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
+  struct MisreadCase {
+    std::string text;
+    int format;
+    std::string message;  // its start
+  };
+  const std::string other1 = "which opens no section in input format 1 (only in 3): the lines after it up to the "
+                             "next keyword line would be dropped. A line that begins with a section keyword";
+  const std::string other3 = "which opens no section in input format 3 (only in 1)";
+  const std::vector<MisreadCase> cases = {
+      {"ELEM\nInlet 1 Supply 300000 500 0.01\nHole 13 Supply Exit 1e-4 0.6\n", 1,
+       "Mesh: line 2 (ELEM): \"Inlet 1 Supply 300000 500 0.01\" begins with the keyword INLE, " + other1},
+      {"ELEM\nfeed 1 a 2e5 300\nOutlet 2 Exit 100000 300 0.01", 1,
+       "Mesh: line 3 (ELEM): \"Outlet 2 Exit 100000 300 0.01\" begins with the keyword OUTL, " + other1},
+      {"INLET\n", 1, "Mesh: line 1: \"INLET\" begins with the keyword INLE, " + other1},
+      {"TITL\nBranch study\nGLOB\n", 1, "Mesh: line 2: \"Branch study\" begins with the keyword BRAN, " + other1},
+      {"NODE\na 0 0 0\nnode1 0 0 0\nb 0 0 0\n", 1,
+       "Mesh: line 3 (NODE): \"node1 0 0 0\" begins with the keyword NODE, but its first word NODE1 holds a digit "
+       "or '_', as a name does and no keyword does."},
+      {"#Elem_2 13 a b 1e-4 0.6\n", 1, "Mesh: line 1: \"#Elem_2 13 a b 1e-4 0.6\" begins with the keyword ELEM, but its "
+                                       "first word ELEM_2 holds"},
+      {"NODE\na 0 0 0\nNode2 0 0 0", 1, "Mesh: line 3 (NODE): \"Node2 0 0 0\" begins with the keyword NODE, but"},
+      {"NODE\nNodes 0 0 0\n", 1,
+       "Mesh: line 2 (NODE): \"Nodes 0 0 0\" begins with the keyword NODE, but reads as a data line of the NODE "
+       "section."},
+      {"PARA\nD 0.1\nNODE\nElement D*2 0 -D\n", 1, "Mesh: line 4 (NODE): \"Element D*2 0 -D\" begins with the keyword "
+                                                   "ELEM, but reads as a data line of the NODE section"},
+      {"ELEM\nParallelHoles 13 a b 1e-4 0.6\n", 1, "Mesh: line 2 (ELEM): \"ParallelHoles 13 a b 1e-4 0.6\" begins "
+                                                    "with the keyword PARA, but reads as a data line of the ELEM"},
+      {"ELEM\nTitleHole -13 a b\n", 1, "Mesh: line 2 (ELEM): \"TitleHole -13 a b\" begins with the keyword TITL, but reads"},
+      {"PARA\nParam .5\n", 1, "Mesh: line 2 (PARA): \"Param .5\" begins with the keyword PARA, but reads as a data line"},
+      {"PARA\nRelax -1e-3\n", 1, "Mesh: line 2 (PARA): \"Relax -1e-3\" begins with the keyword RELA, but reads"},
+      {"PARA\nA 1\n#Node 0 0 0\n", 1, "Mesh: line 3 (PARA): \"#Node 0 0 0\" begins with the keyword NODE, but reads"},
+      {kConverterHead + "INLE\nInlet a 200000 300 0.01\n", 3,
+       "Mesh: line 5 (INLE): \"Inlet a 200000 300 0.01\" begins with the keyword INLE, but reads as a data line of the "
+       "INLE section."},
+      {kConverterHead + "OUTL\nOutlet_2 c 1e5 300 0.01\n", 3, "Mesh: line 5 (OUTL): \"Outlet_2 c 1e5 300 0.01\" begins "
+                                                               "with the keyword OUTL, but its first word OUTLET_2"},
+      {kConverterHead + "INLE\nin a 2e5 300 0.01\nNodeInlet b 2e5 300 0.01\n", 3,
+       "Mesh: line 6 (INLE): \"NodeInlet b 2e5 300 0.01\" begins with the keyword NODE, " + other3},
+      {kConverterHead + "GLOB\n0.025 1004.5 1.4 0.7 287 1.82e-5\n", 3, "Mesh: line 4: \"GLOB\" begins with the keyword GLOB, " + other3},
+      {kConverterHead + "NODE\nghost 0 0 0\n", 3, "Mesh: line 4: \"NODE\" begins with the keyword NODE, " + other3},
+      {kConverterHead + "ELEM\n1 11 a b 0.1\nPARA\nA 1\n", 3, "Mesh: line 6 (ELEM): \"PARA\" begins with the keyword PARA, " + other3},
+  };
+  for (const MisreadCase& c : cases) {
+    ResetCaseState();
+    const ReadOutcome r = Read(c.text, c.format);
+    ASSERT_TRUE(r.failed) << c.text;
+    EXPECT_EQ(r.status, kStatusBadInput) << c.text;
+    EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.text;
   }
 }
 
@@ -274,7 +333,8 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
       {elements + "RELA\n-1 1 1 0 0 0\n", 1, relax + "mass flow is -1 (field 1 of the RELA line at line 6)" + rule},
       {rela + "NODE\na 0 0 0\nb 1 0 0\n", 1, "Mesh: the case file @ holds no component"},
       {rela + "TITL\nELEM\n", 1, "Mesh: the case file @ holds no component"},
-      {converted, 1, "Mesh: the case file @ holds no component"},  // INLE, OUTL are no sections of format 1
+      {converted, 1, "Mesh: line 6 (RELA): \"INLE\" begins with the keyword INLE, which opens no section in input "
+                     "format 1 (only in 3)"},
       {"", 1, "Mesh: the case file @ holds no component"},
       {kConverterHead + "RELA\n1 1 1 0 0 0\n", 3, "Mesh: the case file @ holds no component"},
       {kConverterHead + "INLE\nin a 200000 300 0.01\n", 3, relax + "mass flow is 0 (the case has no RELA line)" + rule},
@@ -397,7 +457,6 @@ TEST_F(KeywordTest, FormatThreeHeaderGivesGasAndSpeeds) {
 TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
   ReadOk(kConverterHead +
              "TITLE converted\n"
-             "GLOB\n0.1 2 3 4 5 6\nNODE\nghost 0 0 0\nPARA\nA 1\n"
              "ELEM\n2 11 m c 0.002 0.002 2\n10 11 b m 0.003 0.003 3\n1 11 a b 0.001 0.001 1\n"
              "BRAN\n5 a c\n"
              "RELA\n0.7 0.7 0.7 1e-5 1e-5 1e-5\n"
@@ -405,9 +464,8 @@ TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
              "OUTL\nout c 100000 290 0.04\n",
          3);
   EXPECT_EQ(ComponentNames(), (Names{"in", "out", "1", "10", "2"}));
-  // GLOB, NODE and PARA are no sections of format 3; BRAN lines create nothing.
+  // BRAN lines create nothing.
   EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.4);
-  EXPECT_EQ(FindNodeIndexByName("ghost"), 0);
   EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.7, 0.7, 0.7}));
   EXPECT_EQ(NodeNames(), (Names{"a", "c", "b", "m"}));
 

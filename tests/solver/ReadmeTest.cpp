@@ -454,6 +454,7 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"("Type": "13",)", R"("Type": "13", "MF": "0.1",)"),
       changed(R"("Node": [])", R"("Node": [{"Name":"Out","X":"0","Y":"0","Z":"0","P":"200000"}])"),
       MessageRun{{{"case.inp", Replaced(f1, "Exhaust 2 Exit Pin/3 300 0.01", "Exhaust 2")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "Feed 1 Supply", "Inlet 1 Supply")}}, {"case", "0", "1", "0"}},
       element("122", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
       element("121", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
       MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Name": "Inlet")", R"("Name": "7")"), hole,

@@ -79,7 +79,8 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        kStatusBadInput, {"Mesh: the case file case.inp holds no component"}},
       {"8: inlets and outlets of a converter case read as input format 1",
        {{"case.inp", Fixture("kw_loss_f3.inp").substr(0, Fixture("kw_loss_f3.inp").find("ELEM"))}}, kStatusBadInput,
-       {"Mesh: the case file case.inp holds no component"}, false, {"case", "0", "1", "0"}},
+       {"Mesh: line 7 (RELA): \"INLE\" begins with the keyword INLE, which opens no section in input format 1"}, false,
+       {"case", "0", "1", "0"}},
       {"9: a material the file lacks", {{"case.inp", Replaced(json, R"("Material": "Air")", R"("Material": "Steam")")},
                                         {"case.mtl", air}},
        kStatusBadInput, {"Mesh: material \"Steam\" not found: the material file case.mtl holds \"Air\""}},
@@ -184,6 +185,25 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       {"a tab in a keyword-text name", {{"case.inp", Replaced(f1, "FeedOrifice 13", "Feed\tOrifice 13")}},
        kStatusBadInput, {"Mesh: component Feed\\x09Orifice: its name holds a control character (0x09)"}, false,
        {"case", "0", "1", "0"}},
+
+      // Keyword text: a name that begins with a section keyword would open that section.
+      {"a keyword-text component named Inlet", {{"case.inp", Replaced(f1, "Feed 1 Supply", "Inlet 1 Supply")}},
+       kStatusBadInput,
+       {"Mesh: line 14 (ELEM): \"Inlet 1 Supply Pin 500 _pi*D^2\" begins with the keyword INLE, which opens no "
+        "section in input format 1 (only in 3): the lines after it up to the next keyword line would be dropped"},
+       false, {"case", "0", "1", "0"}},
+      {"a keyword-text node named Node7", {{"case.inp", Replaced(f1, "Plenum 1 0 0", "Node7 1 0 0")}}, kStatusBadInput,
+       {"Mesh: line 12 (NODE): \"Node7 1 0 0\" begins with the keyword NODE, but its first word NODE7 holds a digit"},
+       false, {"case", "0", "1", "0"}},
+      {"a converter inlet named Inlet",
+       {{"case.inp", Replaced(Fixture("kw_loss_f3.inp"), "in supply 200000", "Inlet supply 200000")}}, kStatusBadInput,
+       {"Mesh: line 8 (INLE): \"Inlet supply 200000 300 0.01\" begins with the keyword INLE, but reads as a data line "
+        "of the INLE section"},
+       false, {"case", "0", "3", "0"}},
+      {"a keyword-text component named Parallel", {{"case.inp", Replaced(f1, "ExitOrifice 13", "Parallel 13")}},
+       kStatusBadInput, {"Mesh: line 16 (ELEM): \"Parallel 13 Plenum Exit _pi*(D/2)^2 0.6\" begins with the keyword "
+                         "PARA, but reads as a data line of the ELEM section"},
+       false, {"case", "0", "1", "0"}},
   };
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
