@@ -49,6 +49,7 @@ Outcome Iterate(int simulationType) {
     // initial field, which is checked here.
     if (Settings.Iter > Settings.MaxIter)
       return Settings.MaxIter > 0 || CheckStateFinite() ? Outcome::IterationLimit : Outcome::NonFiniteState;
+    StopWritingToFailedConsole();
     std::printf("iter:%d\n", Settings.Iter);
     Mark(IterationPhase::Begin);
 
@@ -96,6 +97,8 @@ Outcome Iterate(int simulationType) {
 }
 
 int Run(int argc, char** argv) {
+  KeepStandardStreamsOpen();
+  IgnoreBrokenPipeSignal();
   EnableFlushToZero();
   EnableFlushToZeroOnWorkers();
   KeepFreedMemoryForReuse();
