@@ -35,6 +35,10 @@ constexpr int kStatusNonFiniteState = 4;
 // Exit status of a run whose results, restart or history file could not be written.
 constexpr int kStatusOutputFailed = 5;
 
+// Exit status of a run refused because another run of the same case in the same folder holds
+// it; the refused run writes nothing.
+constexpr int kStatusCaseHeld = 8;
+
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".
 [[noreturn]] void FailCheck(const char* source, const std::string& expression);

@@ -104,6 +104,17 @@ void IgnoreBrokenPipeSignal();
 void StopWritingToFailedConsole();
 
 // ---------------------------------------------------------------------------------------------
+// FileLock.cpp
+// ---------------------------------------------------------------------------------------------
+constexpr int kFileLockedElsewhere = -1;  // another open of the file holds the lock
+constexpr int kFileNotLocked = -2;        // no lock taken: no such regular file, or no locks there
+// Takes an exclusive advisory lock on the regular file `fileName` without waiting. Returns the
+// descriptor that holds it (released by UnlockFile, or by the system when the process ends),
+// kFileLockedElsewhere, or kFileNotLocked.
+int LockFileExclusive(const std::string& fileName);
+void UnlockFile(int fd);
+
+// ---------------------------------------------------------------------------------------------
 // FileSize.cpp
 // ---------------------------------------------------------------------------------------------
 // A write past the file-size limit fails (EFBIG) instead of ending the process.

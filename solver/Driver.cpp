@@ -34,6 +34,26 @@ std::string CleanConfigLine(std::string line, bool first) {
   return CleanLine(line.substr(begin, line.find_last_not_of(" \t\r") - begin + 1));
 }
 
+// The case file, locked for the whole run: two runs of one case in one folder would write their
+// output files over each other, so a second run is refused while the first holds the case. A
+// case file that cannot be locked (there is none, or its file system has no locks) is left to the
+// reader.
+class CaseLock {
+ public:
+  explicit CaseLock(const std::string& caseFile) : fd_(LockFileExclusive(caseFile)) {
+    if (fd_ == kFileLockedElsewhere)
+      throw FatalError("Lock: the case file " + caseFile +
+                           " is held by another run of this case in this folder; this run writes nothing",
+                       kStatusCaseHeld);
+  }
+  ~CaseLock() { UnlockFile(fd_); }
+  CaseLock(const CaseLock&) = delete;
+  CaseLock& operator=(const CaseLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 enum class Outcome { Converged, IterationLimit, NonFiniteState };
 
 // The iteration loop: ends when CheckConvergence passes, at the iteration limit, or at the first
@@ -146,6 +166,7 @@ int Run(int argc, char** argv) {
   EffectiveRelaxFactor = {};
   Settings.RotationalSpeed = {};
 
+  const CaseLock lock(caseFile);
   ReadMaterialFile(materialFile.c_str());
   ReadInput(caseFile.c_str(), Case.InputFormat);
   const int simulationType = Case.SimulationType;

@@ -468,8 +468,8 @@ std::vector<MessageRun> MessageRuns() {
 }
 
 // Messages no case provokes (a swirl that alone fails the test, a value that turns infinite in a
-// node but in no component, a failing sparse solve, a fault of the program): their
-// literal parts must stand in the sources.
+// node but in no component, a failing sparse solve, a fault of the program, a case held by another
+// run, which its own test provokes): their literal parts must stand in the sources.
 const char* const kOnlyInSources[] = {
     "Swirl Residual:<r>",
     "Node <name>: <quantity> is not finite (<value>)",
@@ -477,6 +477,7 @@ const char* const kOnlyInSources[] = {
     "ERROR during numerical factorization: <code>",
     "ERROR during solution: <code>",
     "QUELM: internal error: <what>",
+    "Lock: the case file <file> is held by another run of this case in this folder; this run writes nothing",
 };
 
 bool OnlyInSources(const std::string& message) {
