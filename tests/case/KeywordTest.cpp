@@ -42,6 +42,16 @@ class KeywordTest : public FreshCaseTest {
   ReadOutcome ReadPath(const std::string& path, int format) {
     return ReadCaseFile(path, format);
   }
+  // Reads `text`, which must be refused with status 2 by a message that begins with `start` ("@"
+  // stands for the case file).
+  void ExpectRefused(const std::string& text, int format, std::string start) {
+    ResetCaseState();
+    const ReadOutcome r = Read(text, format);
+    if (start.find('@') != std::string::npos) start.replace(start.find('@'), 1, dir + "/case.inp");
+    ASSERT_TRUE(r.failed) << text;
+    EXPECT_EQ(r.message.substr(0, start.size()), start) << text;
+    EXPECT_EQ(r.status, kStatusBadInput) << text;
+  }
   // Reads a case that must be accepted.
   std::string ReadOk(const std::string& text, int format) {
     const ReadOutcome r = Read(text, format);
@@ -78,6 +88,13 @@ class KeywordTest : public FreshCaseTest {
 const std::string kConverterHead = "converted case\n1.4 287\n3000 1500\n";
 
 using Names = std::vector<std::string>;
+
+// A case text that must be refused, with the start of the message ("@" stands for the case file).
+struct RefusedCase {
+  std::string text;
+  int format;
+  std::string message;
+};
 
 TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
   struct LoopCase {
@@ -116,15 +133,10 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
 // of the format being read, when its first word holds a digit or '_', or when it stands among the
 // data lines of a section and reads as one of them; keyword lines with remarks read as before.
 TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
-  struct MisreadCase {
-    std::string text;
-    int format;
-    std::string message;  // its start
-  };
   const std::string other1 = "which opens no section in input format 1 (only in 3): the lines after it up to the "
                              "next keyword line would be dropped. A line that begins with a section keyword";
   const std::string other3 = "which opens no section in input format 3 (only in 1)";
-  const std::vector<MisreadCase> cases = {
+  const std::vector<RefusedCase> cases = {
       {"ELEM\nInlet 1 Supply 300000 500 0.01\nHole 13 Supply Exit 1e-4 0.6\n", 1,
        "Mesh: line 2 (ELEM): \"Inlet 1 Supply 300000 500 0.01\" begins with the keyword INLE, " + other1},
       {"ELEM\nfeed 1 a 2e5 300\nOutlet 2 Exit 100000 300 0.01", 1,
@@ -159,13 +171,7 @@ TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
       {kConverterHead + "NODE\nghost 0 0 0\n", 3, "Mesh: line 4: \"NODE\" begins with the keyword NODE, " + other3},
       {kConverterHead + "ELEM\n1 11 a b 0.1\nPARA\nA 1\n", 3, "Mesh: line 6 (ELEM): \"PARA\" begins with the keyword PARA, " + other3},
   };
-  for (const MisreadCase& c : cases) {
-    ResetCaseState();
-    const ReadOutcome r = Read(c.text, c.format);
-    ASSERT_TRUE(r.failed) << c.text;
-    EXPECT_EQ(r.status, kStatusBadInput) << c.text;
-    EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.text;
-  }
+  for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
 }
 
 TEST_F(KeywordTest, FormatOneBuildsTheWholeCase) {
@@ -314,11 +320,6 @@ TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
 // the other layout, or under another keyword), and when a relaxation factor is not above 0: no
 // RELA line, a 0, or a field that atof reads as 0. Other values are checked as in a JSON case.
 TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
-  struct RefusedCase {
-    std::string text;
-    int format;
-    std::string message;  // its start; "@" stands for the case file
-  };
   const std::string elements = "ELEM\nfeed 1 a 200000 300\nhole 13 a b 1e-4 0.6\nvent 2 b 100000 300\n";
   const std::string rela = "RELA\n0.5 0.5 0.5 1e-6 1e-6 1e-6\n";
   const std::string relax = "Mesh: the relaxation factor of the ";
@@ -349,15 +350,7 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
       {"NODE\na L/ 0 0\n", 1, "Mesh: node a: X \"L/\" cannot be evaluated: Unexpected token \"L\""},
       {"PARA\n2x 1\n", 1, "Mesh: parameter \"2x\" cannot be defined: "},
   };
-  for (const RefusedCase& c : cases) {
-    ResetCaseState();
-    const ReadOutcome r = Read(c.text, c.format);
-    std::string expected = c.message;
-    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
-    ASSERT_TRUE(r.failed) << c.text;
-    EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.text;
-    EXPECT_EQ(r.status, kStatusBadInput);
-  }
+  for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
   ResetCaseState();
   ReadOk(converted, 3);
   EXPECT_EQ(ComponentNames(), (Names{"in", "out"}));
@@ -366,13 +359,8 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
 // A decimal comma ends a plain number early ("0,62" reads as 0) and makes an expression the last
 // value of a list; a NUL byte cuts a name or value short. Each is refused where it stands.
 TEST_F(KeywordTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
-  struct ValueCase {
-    std::string text;
-    int format;
-    std::string message;  // "@" stands for the case file
-  };
   const std::string comma = "holds a comma: the decimal mark is a point (0.62, not 0,62)";
-  const std::vector<ValueCase> cases = {
+  const std::vector<RefusedCase> cases = {
       {"PARA\nCd 0,62\n", 1, "Mesh: line 2 (PARA): field 2 \"0,62\" " + comma},
       {"GLOB\n0.025 1004,5 1.4 0.7 287 1.82e-5\n", 1, "Mesh: line 2 (GLOB): field 2 \"1004,5\" " + comma},
       {"RELA\n0.5 0.5 0.5 1e-6 1e-6 1,0e-6\n", 1, "Mesh: line 2 (RELA): field 6 \"1,0e-6\" " + comma},
@@ -388,15 +376,7 @@ TEST_F(KeywordTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
       {std::string("TITL\0\n", 6), 1, "Mesh: the case file @ holds a NUL byte at line 1, column 5: a case file is text"},
       {kConverterHead + std::string("# \0", 3), 3, "Mesh: the case file @ holds a NUL byte at line 4, column 3"},
   };
-  for (const ValueCase& c : cases) {
-    ResetCaseState();
-    const ReadOutcome r = Read(c.text, c.format);
-    std::string expected = c.message;
-    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
-    ASSERT_TRUE(r.failed) << c.text;
-    EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.text;
-    EXPECT_EQ(r.status, kStatusBadInput);
-  }
+  for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
   // A comma between the arguments of a function is no decimal mark.
   ResetCaseState();
   ReadSections("PARA\nD 0.02\nELEM\nhole 13 a b min(D,0.01) max(0.6,D)\n", 1);
