@@ -54,7 +54,8 @@ void RequireFields(const Fields& fields, std::size_t needed, int lineNumber, con
 
 // Field k of a line, a plain number read the C way (as atof does); a decimal comma is refused.
 double PlainNumber(const Fields& fields, std::size_t k, int lineNumber, const std::string& where) {
-  CheckPlainNumber(fields[k], "line " + std::to_string(lineNumber) + " (" + where + "): field " + std::to_string(k + 1));
+  CheckPlainNumber(fields[k],
+                   "line " + std::to_string(lineNumber) + " (" + where + "): field " + std::to_string(k + 1));
   return std::atof(fields[k].c_str());
 }
 

@@ -156,7 +156,8 @@ TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
                                                    "ELEM, but reads as a data line of the NODE section"},
       {"ELEM\nParallelHoles 13 a b 1e-4 0.6\n", 1, "Mesh: line 2 (ELEM): \"ParallelHoles 13 a b 1e-4 0.6\" begins "
                                                     "with the keyword PARA, but reads as a data line of the ELEM"},
-      {"ELEM\nTitleHole -13 a b\n", 1, "Mesh: line 2 (ELEM): \"TitleHole -13 a b\" begins with the keyword TITL, but reads"},
+      {"ELEM\nTitleHole -13 a b\n", 1,
+       "Mesh: line 2 (ELEM): \"TitleHole -13 a b\" begins with the keyword TITL, but reads"},
       {"PARA\nParam .5\n", 1, "Mesh: line 2 (PARA): \"Param .5\" begins with the keyword PARA, but reads as a data line"},
       {"PARA\nRelax -1e-3\n", 1, "Mesh: line 2 (PARA): \"Relax -1e-3\" begins with the keyword RELA, but reads"},
       {"PARA\nA 1\n#Node 0 0 0\n", 1, "Mesh: line 3 (PARA): \"#Node 0 0 0\" begins with the keyword NODE, but reads"},
@@ -167,9 +168,11 @@ TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
                                                                "with the keyword OUTL, but its first word OUTLET_2"},
       {kConverterHead + "INLE\nin a 2e5 300 0.01\nNodeInlet b 2e5 300 0.01\n", 3,
        "Mesh: line 6 (INLE): \"NodeInlet b 2e5 300 0.01\" begins with the keyword NODE, " + other3},
-      {kConverterHead + "GLOB\n0.025 1004.5 1.4 0.7 287 1.82e-5\n", 3, "Mesh: line 4: \"GLOB\" begins with the keyword GLOB, " + other3},
+      {kConverterHead + "GLOB\n0.025 1004.5 1.4 0.7 287 1.82e-5\n", 3,
+       "Mesh: line 4: \"GLOB\" begins with the keyword GLOB, " + other3},
       {kConverterHead + "NODE\nghost 0 0 0\n", 3, "Mesh: line 4: \"NODE\" begins with the keyword NODE, " + other3},
-      {kConverterHead + "ELEM\n1 11 a b 0.1\nPARA\nA 1\n", 3, "Mesh: line 6 (ELEM): \"PARA\" begins with the keyword PARA, " + other3},
+      {kConverterHead + "ELEM\n1 11 a b 0.1\nPARA\nA 1\n", 3,
+       "Mesh: line 6 (ELEM): \"PARA\" begins with the keyword PARA, " + other3},
   };
   for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
 }
