@@ -42,6 +42,10 @@ constexpr int kStatusNonPhysicalState = 6;
 // output files are written for diagnosis.
 constexpr int kStatusSparseSolveFailed = 7;
 
+// Exit status of a run refused because another run of the same case in the same folder holds
+// it; the refused run writes nothing.
+constexpr int kStatusCaseHeld = 8;
+
 // Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
 // the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".
 [[noreturn]] void FailCheck(const char* source, const std::string& expression);
@@ -253,14 +257,33 @@ void PrintTimingReport();
 // ---------------------------------------------------------------------------------------------
 std::string CleanLine(std::string line);
 std::string StripComment(const std::string& line);
-// How reading a whole file ended.
-enum class FileRead { Done, CannotOpen, CannotRead };
-FileRead ReadWholeFile(const char* fileName, std::string& bytes);
+// How reading a whole file ended: read; absent (no file of that name); or there but unreadable:
+// a folder, a FIFO or another file that is not a regular file, or one the user may not read.
+// A file that is there is never taken as absent.
+enum class FileRead { Done, Absent, Unreadable };
+// The bytes of the file; `why`, when given, tells why an unreadable file cannot be read ("it is a
+// folder", "it is a FIFO, not a regular file", "Permission denied"). Never blocks on a FIFO.
+FileRead ReadWholeFile(const char* fileName, std::string& bytes, std::string* why = nullptr);
+// `bytes` with every line cut at its comment and ended by a line break.
+std::string StripComments(const std::string& bytes);
 // The file with every line cut at its comment and ended by a line break, in `text`.
-FileRead ReadFileStripComments(const char* fileName, std::string& text);
+FileRead ReadFileStripComments(const char* fileName, std::string& text, std::string* why = nullptr);
+// Refuses, from the reader `source`, the file `fileName` that is there but cannot be read:
+// "<source>: the <what> <fileName> cannot be read: <why>".
+[[noreturn]] void RefuseUnreadableFile(const char* source, const char* what, const char* fileName,
+                                       const std::string& why);
 // The same text; empty when the file cannot be opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
+// Whether `text` holds a comma outside every pair of parentheses: "0,62" and "L*2,5" do, the
+// arguments of "min(a,b)" do not. The number rule would read such a text as its leading number and
+// the expression parser would keep the last value of the list.
+bool HasTopLevelComma(const std::string& text);
+// What a refused comma is told: "the decimal mark is a point (0.62, not 0,62)".
+extern const char* const kDecimalMarkRule;
+// Refuses a plain number (read the C way, as atof does) whose text holds a comma, which would end
+// it there: "Mesh: <where> "<text>" holds a comma: the decimal mark is a point ...".
+void CheckPlainNumber(const std::string& text, const std::string& where);
 // A number as the messages write it, in the C format "%g".
 std::string NumberText(double value);
 
@@ -279,6 +302,9 @@ Material DefaultGas();
 // ---------------------------------------------------------------------------------------------
 struct CaseParser;
 void ReadInput(const char* fileName, int inputFormat);
+// The bytes of the case file of any input format; false when there is no such file. A file that is
+// there but cannot be read, and one that holds a NUL byte (named by line and column), are refused.
+bool ReadCaseFileBytes(const char* fileName, std::string& bytes);
 double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser);
 
 // ---------------------------------------------------------------------------------------------
@@ -342,7 +368,9 @@ bool OutputResults();
 // Restart.cpp: the restart file <case>.rst.
 // ---------------------------------------------------------------------------------------------
 bool WriteRestartFile();
-void ReadRestartFile(const char* fileName);
+// Puts the state of the file into the records of the case read; false, with nothing changed, when
+// there is no such file. A file that is there but cannot be read is refused.
+bool ReadRestartFile(const char* fileName);
 
 // ---------------------------------------------------------------------------------------------
 // History.cpp: the Tecplot convergence history <case>.txy.

@@ -23,7 +23,8 @@ struct CaseParser {
 };
 
 // Defines the user parameter `name` of the case; a name the parser does not accept is refused
-// with the parser's message.
+// with the parser's message. A name already defined keeps its first value, with the message
+// "Parameter <name> already exists!".
 void DefineUserParameter(CaseParser& parser, const std::string& name, double value);
 
 // Refuses a numeric field whose text the case parser could not evaluate: the message names the

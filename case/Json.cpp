@@ -19,16 +19,6 @@ void ParseJsonObject(rapidjson::Document& jsond, const std::string& text, const 
   Check(jsond.IsObject(), source, "jsond.IsObject()");
 }
 
-std::string ReadJsonFileText(const char* fileName, const char* source, const char* what, bool stripComments) {
-  std::string text;
-  const FileRead read = stripComments ? ReadFileStripComments(fileName, text) : ReadWholeFile(fileName, text);
-  if (read != FileRead::Done)
-    throw FatalError(std::string(source) + ": the " + what + " " + fileName +
-                         (read == FileRead::CannotOpen ? " cannot be opened" : " cannot be read"),
-                     kStatusBadInput);
-  return text;
-}
-
 bool JsonHasMember(const rapidjson::Value& object, const char* name) {
   return object.IsObject() && object.HasMember(name);
 }

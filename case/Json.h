@@ -21,10 +21,6 @@
 // fails the check "jsond.IsObject()" with rapidjson's reason and its line and column.
 void ParseJsonObject(rapidjson::Document& jsond, const std::string& text, const char* source,
                      const std::string& fileName);
-// The text of a JSON file whose reader is `source`, `what` naming the file in messages ("case
-// file"); refused when the file cannot be opened or read. `stripComments` cuts every line at its
-// first '#' (case and restart files).
-std::string ReadJsonFileText(const char* fileName, const char* source, const char* what, bool stripComments);
 
 // `object`'s member `name`. Fails the check "<path>.HasMember("<name>")" when `object` is not an
 // object or has no such member; `path` names `object` in the message (for example "jsond").

@@ -23,15 +23,16 @@ Material DefaultGas() {
 void ReadMaterialFile(const char* fileName) {
   Case.MaterialFileName = fileName;
   Case.MaterialFileOpened = false;
-  std::string text;
-  const FileRead read = ReadWholeFile(fileName, text);
-  if (read == FileRead::CannotOpen) {
+  std::string text, why;
+  const FileRead read = ReadWholeFile(fileName, text, &why);
+  // Only a case folder without a material file takes the default gas; a file that is there but
+  // cannot be read is refused, or the case would run on another gas than its own.
+  if (read == FileRead::Absent) {
     MaterialMap.Append(DefaultGas());
     return;
   }
   Case.MaterialFileOpened = true;
-  if (read == FileRead::CannotRead)
-    throw FatalError(std::string("Mesh: the material file ") + fileName + " cannot be read", kStatusBadInput);
+  if (read == FileRead::Unreadable) RefuseUnreadableFile("Mesh", "material file", fileName, why);
   rapidjson::Document jsond;
   ParseJsonObject(jsond, text, "Mesh", fileName);
 
@@ -41,12 +42,13 @@ void ReadMaterialFile(const char* fileName) {
     const rapidjson::Value& entry = parameter[i];
     const std::string path = "parameter[" + std::to_string(i) + "]";
     // Numbers are read the C way: the longest leading number, 0 when the text has none.
+    Material gas;
     auto number = [&](const char* name) {
       const std::string text =
           JsonString(JsonMember(entry, name, "Mesh", path), "Mesh", path + "[\"" + name + "\"]");
+      CheckPlainNumber(text, "material \"" + gas.Name + "\" of " + fileName + ": " + name);
       return std::atof(text.c_str());
     };
-    Material gas;
     gas.Name = JsonString(JsonMember(entry, "Name", "Mesh", path), "Mesh", path + "[\"Name\"]");
     gas.Codc = number("Codc");
     gas.Cp = number("Cp");

@@ -117,7 +117,10 @@ int IntegerPart(double value, const char* what) {
 
 // Returns the number of relaxation factors the case gives.
 int ReadJsonCase(const char* fileName, CaseParser& parser) {
-  const std::string text = ReadJsonFileText(fileName, kSource, "case file", true);
+  std::string bytes;
+  if (!ReadCaseFileBytes(fileName, bytes))
+    throw FatalError(std::string(kSource) + ": the case file " + fileName + " cannot be opened", kStatusBadInput);
+  const std::string text = StripComments(bytes);
   rapidjson::Document jsond;
   ParseJsonObject(jsond, text, kSource, fileName);
 
@@ -179,8 +182,10 @@ int ReadJsonCase(const char* fileName, CaseParser& parser) {
                                          "parameter");
   for (SizeType i = 0; i < parameters.Size(); ++i) {
     const std::string path = "parameter[" + std::to_string(i) + "]";
-    const double value = LeadingDecimal(MemberText(parameters[i], "Value", path));
-    DefineUserParameter(parser, MemberText(parameters[i], "Name", path), value);
+    const std::string valueText = MemberText(parameters[i], "Value", path);
+    const std::string parameterName = MemberText(parameters[i], "Name", path);
+    CheckPlainNumber(valueText, "parameter \"" + parameterName + "\": Value");
+    DefineUserParameter(parser, parameterName, LeadingDecimal(valueText));
   }
 
   const std::string convergencePath = Quoted(simulationPath, "ConvergenceData");
@@ -252,7 +257,32 @@ int ReadJsonCase(const char* fileName, CaseParser& parser) {
 
 }  // namespace
 
+bool ReadCaseFileBytes(const char* fileName, std::string& bytes) {
+  std::string why;
+  const FileRead read = ReadWholeFile(fileName, bytes, &why);
+  if (read == FileRead::Absent) return false;
+  if (read == FileRead::Unreadable) RefuseUnreadableFile(kSource, "case file", fileName, why);
+  // A NUL byte ends the text of a name or value early where the C library reads it ("Cd\0*0" is
+  // read as Cd), so a case file holds none.
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) {
+    const std::size_t lineEnd = bytes.rfind('\n', nul);
+    const std::size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    throw FatalError(std::string(kSource) + ": the case file " + fileName + " holds a NUL byte at line " +
+                         std::to_string(line) + ", column " + std::to_string(nul - lineStart + 1) +
+                         ": a case file is text",
+                     kStatusBadInput);
+  }
+  return true;
+}
+
 void DefineUserParameter(CaseParser& parser, const std::string& name, double value) {
+  // A second parameter of a name is passed over as a second node or component is: the first stays.
+  if (parser.Parser.GetVar().count(name) != 0) {
+    std::printf("Parameter %s already exists!\n", name.c_str());
+    return;
+  }
   try {
     parser.DefineParameter(name, value);
   } catch (const mu::Parser::exception_type& e) {
@@ -290,6 +320,10 @@ void ReadInput(const char* fileName, int inputFormat) {
 }
 
 double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser) {
+  // "0,62" would be read as its leading 0, and "A*0,62" by the parser as the last of a list, 62.
+  if (HasTopLevelComma(text))
+    throw FatalError(std::string("a comma stands outside the arguments of a function: ") + kDecimalMarkRule,
+                     kStatusBadInput);
   // The number the text begins with, as a formatted stream extraction of a double in the classic
   // locale reads it: after white space the longest run of the form [sign] digits [. digits]
   // [e [sign] digits] (with or without digits around the point), which must then form a whole

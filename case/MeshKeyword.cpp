@@ -3,10 +3,10 @@
 // hand (gas constants, nodes, components, relaxation, parameters); input format 3 is what the
 // converter library writes: two fixed lines of gas constants and rotational speeds after a free
 // first line, then inlets, outlets and numbered elements whose lines may continue one another.
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,41 +52,64 @@ void RequireFields(const Fields& fields, std::size_t needed, int lineNumber, con
                    " given");
 }
 
+// Field k of a line, a plain number read the C way (as atof does); a decimal comma is refused.
+double PlainNumber(const Fields& fields, std::size_t k, int lineNumber, const std::string& where) {
+  CheckPlainNumber(fields[k],
+                   "line " + std::to_string(lineNumber) + " (" + where + "): field " + std::to_string(k + 1));
+  return std::atof(fields[k].c_str());
+}
+
+// Whether a field begins with a number as atof reads one (a sign, then a digit, or a point and a
+// digit), or, with `integer`, with a whole number as a type code does (a sign, then a digit).
+bool BeginsWithNumber(const std::string& field, bool integer) {
+  std::size_t i = field.size() > 0 && (field[0] == '+' || field[0] == '-') ? 1 : 0;
+  if (!integer && i < field.size() && field[i] == '.') ++i;
+  return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
+}
+
+const char* const kKeywordLineRule =
+    "A line that begins with a section keyword (TITL, GLOB, NODE, ELEM, RELA, PARA, INLE, OUTL, BRAN, in any "
+    "case of letters, also after '#') opens that section: no name may begin with one, and a line is commented out "
+    "with '# '";
+
 // A data line with nothing before its first '#' holds only a comment.
 bool IsCommentLine(const Fields& fields) { return fields.size() == 1 && fields[0].empty(); }
 
 int SaturatedPlus100(int code) { return code > INT_MAX - 100 ? INT_MAX : code + 100; }
 
-// The case file read line by line; each line is classified as it is read.
+// The case file, read at once, taken line by line; each line is classified as it is taken.
 class KeywordFile {
  public:
-  explicit KeywordFile(const char* fileName) : in_(fileName), fileName_(fileName) {}
-  bool IsOpen() const { return in_.is_open(); }
+  // A file that is there but cannot be read is refused; Absent() tells of one that is not there.
+  explicit KeywordFile(const char* fileName) : absent_(!ReadCaseFileBytes(fileName, bytes_)) {}
+  bool Absent() const { return absent_; }
 
-  // Reads the next line (empty when the file has none left) and classifies it. AtEnd() tells
-  // whether this read reached the end of the file: a last line without a line break is read
+  // Takes the next line (empty when the file has none left) and classifies it. AtEnd() tells
+  // whether this line reached the end of the file: a last line without a line break is taken
   // and is at the end at once. A line missing at the end still counts, so a message can name it.
   void Next() {
     line_.clear();
     ++lineNumber_;
-    if (!atEnd_) {
-      std::getline(in_, line_);
-      if (in_.bad())
-        throw FatalError("Mesh: line " + std::to_string(lineNumber_) + " of the case file " + fileName_ +
-                             " cannot be read",
-                         kStatusBadInput);
+    if (!atEnd_ && next_ < bytes_.size()) {
+      const std::size_t end = bytes_.find('\n', next_);
+      line_.assign(bytes_, next_, end == std::string::npos ? std::string::npos : end - next_);
+      next_ = end == std::string::npos ? bytes_.size() : end + 1;
+      atEnd_ = end == std::string::npos;
+    } else {
+      atEnd_ = true;
     }
-    atEnd_ = atEnd_ || in_.eof() || in_.fail();
     code_ = ClassifyKeywordLine(line_);
   }
   bool AtEnd() const { return atEnd_; }
+  const std::string& Line() const { return line_; }
   int Code() const { return code_; }
   int LineNumber() const { return lineNumber_; }
   Fields Split() const { return SplitLine(line_, " "); }
 
  private:
-  std::ifstream in_;
-  std::string fileName_;
+  std::string bytes_;
+  std::size_t next_ = 0;
+  bool absent_ = false;
   std::string line_;
   int code_ = -2;
   int lineNumber_ = 0;
@@ -109,7 +132,7 @@ class KeywordReader {
     // The element models read static pressures, temperatures and viscosities that only the
     // compressible state passes compute, so both keyword layouts run as compressible.
     Case.SimulationType = 1;
-    if (!file_.IsOpen()) {
+    if (file_.Absent()) {
       std::printf("\nError: Input file not found!\n");
       std::printf("%s\n\n", fileName_.c_str());
       throw FatalError("Mesh: the case file " + fileName_ + " cannot be opened", -1);
@@ -132,8 +155,8 @@ class KeywordReader {
     // Format 3 gives only γ and R; the other properties are those of the default gas.
     const Material air = DefaultGas();
     Material m;
-    m.Gam = std::atof(gas[0].c_str());
-    m.R = std::atof(gas[1].c_str());
+    m.Gam = PlainNumber(gas, 0, file_.LineNumber(), "gas constants");
+    m.R = PlainNumber(gas, 1, file_.LineNumber(), "gas constants");
     m.Cp = m.Gam / (m.Gam - 1.0) * m.R;
     m.Codc = air.Codc;
     m.Pr = air.Pr;
@@ -145,8 +168,8 @@ class KeywordReader {
     file_.Next();
     const Fields speeds = file_.Split();
     RequireFields(speeds, 2, file_.LineNumber(), "rotational speeds", "two speeds in rpm");
-    Settings.RotationalSpeed[0] = std::atof(speeds[0].c_str());
-    Settings.RotationalSpeed[1] = std::atof(speeds[1].c_str());
+    Settings.RotationalSpeed[0] = PlainNumber(speeds, 0, file_.LineNumber(), "rotational speeds");
+    Settings.RotationalSpeed[1] = PlainNumber(speeds, 1, file_.LineNumber(), "rotational speeds");
   }
 
   bool OpensSection(int code) const {
@@ -158,10 +181,12 @@ class KeywordReader {
   // At a keyword position the current line is dispatched by its code; the reading ends when the
   // last read reached the end of the file.
   void ReadSections() {
-    while (!file_.AtEnd()) {
+    for (;;) {
       const int code = file_.Code();
-      // TITL reads no data line: the line after it is dispatched at once. A line that opens no
-      // section of this format is passed over.
+      CheckKeywordLine(0);
+      if (file_.AtEnd()) return;
+      // TITL reads no data line: the line after it is dispatched at once. Data lines outside a
+      // section are passed over.
       if (OpensSection(code)) RunSection(code);
       else file_.Next();
     }
@@ -171,11 +196,74 @@ class KeywordReader {
   void RunSection(int code) {
     for (;;) {
       file_.Next();
-      if (file_.Code() >= 1 && file_.Code() <= kNumKeywords) return;
+      if (file_.Code() >= 1 && file_.Code() <= kNumKeywords) {
+        CheckKeywordLine(code);
+        return;
+      }
       // A parameter line can be shorter than four characters ('A 1'); elsewhere such a line
       // cannot hold a layout and carries nothing.
       if (file_.Code() == 0 || (file_.Code() == -1 && code == kParameters)) HandleDataLine(code, file_.Split());
       if (file_.AtEnd()) return;
+    }
+  }
+
+  // A line that begins with a section keyword opens that section and drops what stands between it
+  // and the next keyword line, so a name that begins with a keyword ("Inlet", "Node7") loses its
+  // record and more. Such a line is refused when its keyword opens no section of this format,
+  // when its first word holds a digit or '_' (a name; no keyword has one), or when it stands among
+  // the data lines of a section and reads as one of them. `section` is that section, 0 at the top
+  // level (before the first section and after a title). Each line is judged once.
+  void CheckKeywordLine(int section) {
+    const int code = file_.Code();
+    if (code < 1 || code > kNumKeywords || file_.LineNumber() == judgedLine_) return;
+    judgedLine_ = file_.LineNumber();
+    const std::string clean = CleanLine(file_.Line());
+    const std::string word = clean.substr(0, clean.find(' '));
+    std::string why;
+    if (code != kTitle && !OpensSection(code))
+      why = std::string("which opens no section in input format ") +
+            (format_ == 1 ? "1 (only in 3)" : "3 (only in 1)") +
+            ": the lines after it up to the next keyword line would be dropped";
+    else if (word.find_first_of("0123456789_") != std::string::npos)
+      why = "but its first word " + word + " holds a digit or '_', as a name does and no keyword does";
+    else if (ReadsAsDataLine(section))
+      why = std::string("but reads as a data line of the ") + SectionName(section) + " section";
+    if (why.empty()) return;
+    std::string shown = file_.Line().substr(0, file_.Line().find_last_not_of(" \r") + 1);
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    throw FatalError("Mesh: line " + std::to_string(file_.LineNumber()) +
+                         (section != 0 ? std::string(" (") + SectionName(section) + ")" : std::string()) + ": \"" +
+                         shown + "\" begins with the keyword " + SectionName(code) + ", " + why + ". " +
+                         kKeywordLineRule,
+                     kStatusBadInput);
+  }
+
+  // Whether the current line has the fields of a data line of `section`, each as the section
+  // reads it: a node's X, Y, Z and the values of an inlet or outlet evaluate, a component's type
+  // code and a parameter's value begin with a number. GLOB, RELA and format-3 ELEM lines begin
+  // with a number, which no keyword line does, and BRAN lines are passed over.
+  bool ReadsAsDataLine(int section) const {
+    const std::string& line = file_.Line();
+    std::size_t start = line.find_first_not_of(' ');
+    start = start == std::string::npos ? line.size() : line.find_first_not_of('#', start);
+    const Fields f = SplitLine(start == std::string::npos ? std::string() : line.substr(start), " ");
+    auto evaluates = [&](std::size_t first, std::size_t last) {
+      for (std::size_t k = first; k <= last; ++k) {
+        try {
+          EvaluateNumberOrExpression(f[k], parser_);
+        } catch (const FatalError&) {
+          return false;
+        }
+      }
+      return true;
+    };
+    switch (section) {
+      case kNodes: return f.size() >= 4 && evaluates(1, 3);
+      case kElements: return format_ == 1 && f.size() >= 2 && BeginsWithNumber(f[1], true);
+      case kParameters: return f.size() >= 2 && BeginsWithNumber(f[1], false);
+      case kInlets:
+      case kOutlets: return f.size() >= 5 && evaluates(2, 4);
+      default: return false;
     }
   }
 
@@ -199,17 +287,20 @@ class KeywordReader {
   void Require(const Fields& fields, std::size_t needed, int code, const std::string& layout) const {
     RequireFields(fields, needed, file_.LineNumber(), SectionName(code), layout);
   }
+  double Number(const Fields& fields, std::size_t k, int code) const {
+    return PlainNumber(fields, k, file_.LineNumber(), SectionName(code));
+  }
 
   // Each GLOB line replaces the whole material.
   void ReadGasLine(const Fields& f) {
     Require(f, 6, kGas, "Codc, Cp, Gam, Pr, R, Vis");
     Material m;
-    m.Codc = std::atof(f[0].c_str());
-    m.Cp = std::atof(f[1].c_str());
-    m.Gam = std::atof(f[2].c_str());
-    m.Pr = std::atof(f[3].c_str());
-    m.R = std::atof(f[4].c_str());
-    m.Vis = std::atof(f[5].c_str());
+    m.Codc = Number(f, 0, kGas);
+    m.Cp = Number(f, 1, kGas);
+    m.Gam = Number(f, 2, kGas);
+    m.Pr = Number(f, 3, kGas);
+    m.R = Number(f, 4, kGas);
+    m.Vis = Number(f, 5, kGas);
     // Keyword text gives no density and no reference temperature: those of the default gas.
     m.Den = DefaultGas().Den;
     m.Tref = DefaultGas().Tref;
@@ -241,14 +332,14 @@ class KeywordReader {
     Require(f, 6, kRelaxation, "three relaxation factors, three tolerances");
     relaxationLine_ = file_.LineNumber();
     for (int k = 0; k < 3; ++k) {
-      RelaxFactor[k] = std::atof(f[k].c_str());
-      ConvergenceData[k] = std::atof(f[k + 3].c_str());
+      RelaxFactor[k] = Number(f, static_cast<std::size_t>(k), kRelaxation);
+      ConvergenceData[k] = Number(f, static_cast<std::size_t>(k) + 3, kRelaxation);
     }
   }
 
   void ReadParameterLine(const Fields& f) {
     Require(f, 2, kParameters, "name, value");
-    DefineUserParameter(parser_, f[0], std::atof(f[1].c_str()));
+    DefineUserParameter(parser_, f[0], Number(f, 1, kParameters));
   }
 
   // name, node, value 0, value 1, value 2 (also the arm area): a boundary of type 1 or 2.
@@ -300,6 +391,7 @@ class KeywordReader {
   int format_;
   CaseParser& parser_;
   int relaxationLine_ = 0;  // the last RELA data line, 0 without one
+  int judgedLine_ = 0;      // the last keyword line judged by CheckKeywordLine
   std::map<std::string, Element> elements_;  // ordered by the number texts, byte by byte
   // The elements whose number texts begin with the same integer ('5', '05'), in entry order.
   std::map<int, std::vector<Element*>> elementsByNumber_;

@@ -33,6 +33,47 @@ std::size_t GivenPosition(std::vector<std::string> record, std::size_t firstValu
   throw FatalError("Mesh: component " + name + ": " + what, kStatusBadInput);
 }
 
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+std::string HexByte(unsigned char byte) {
+  const char* const digits = "0123456789abcdef";
+  return {digits[byte >> 4], digits[byte & 15]};
+}
+
+// What of `name` the output files cannot carry: the results and history files write names between
+// double quotes and their readers take '#' for the start of a label or comment, and a control
+// character (0x00 to 0x1f, 0x7f) breaks their lines and columns. Empty when the name is fine.
+std::string UncarriedCharacter(const std::string& name) {
+  for (char ch : name) {
+    if (ch == '"') return "a double quote";
+    if (ch == '#') return "a '#'";
+    if (IsControl(static_cast<unsigned char>(ch)))
+      return "a control character (0x" + HexByte(static_cast<unsigned char>(ch)) + ")";
+  }
+  return std::string();
+}
+
+// The name as a message shows it: a control character as \xNN.
+std::string Shown(const std::string& name) {
+  std::string shown;
+  for (char ch : name) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    shown += IsControl(byte) ? "\\x" + HexByte(byte) : std::string(1, ch);
+  }
+  return shown;
+}
+
+// Refuses a name the output files cannot carry; `record` and `whose` name it in the message
+// ("node N1", ": its name").
+void CheckName(const std::string& name, const std::string& record, const std::string& whose) {
+  const std::string bad = UncarriedCharacter(name);
+  if (!bad.empty())
+    throw FatalError("Mesh: " + record + whose + " holds " + bad +
+                         ", which the results and history files cannot carry: a name must not hold a double quote, "
+                         "a '#' or a control character",
+                     kStatusBadInput);
+}
+
 }  // namespace
 
 // Read as the C library reads an integer, except that values past the int range saturate.
@@ -54,6 +95,7 @@ int AddNodeFromRecord(const std::vector<std::string>& record, const std::string&
   Node node;
   node.Id = NodeMap.size() + 1;
   node.Name = record.at(0);
+  CheckName(node.Name, "node " + Shown(node.Name), ": its name");
   if (record.size() > 1) {
     static const char* const kAxes[3] = {"X", "Y", "Z"};
     for (std::size_t k = 1; k < record.size() && k <= 3; ++k)
@@ -76,6 +118,7 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
   Component c = InitComponent();
   c.Id = ComponentMap.size() + 1;
   c.Name = record.at(0);
+  CheckName(c.Name, "component " + Shown(c.Name), ": its name");
   c.Type = record.size() > 1 ? LeadingInteger(record[1]) : 0;
   // What the type code is comes from the table of element kinds; a code without a model would
   // write no equation and leave the system singular.
@@ -84,6 +127,10 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
   const bool twoArms = kind->NumArms == 2;
   const std::size_t firstValue = twoArms ? 4 : 3;
   if (record.size() < firstValue) RefuseComponent(c.Name, "an arm node name is missing");
+
+  for (std::size_t k = 2; k < firstValue; ++k)
+    CheckName(record[k], "component " + c.Name,
+              ": the node name " + Shown(record[k]) + " of arm " + std::to_string(k - 1));
 
   // A node that no node entry declared is made from its name. The second arm is looked up only
   // after the first arm's node exists, so both arms on one new node find that one node.

@@ -191,8 +191,11 @@ bool WriteRestartFile() {
   return file.Commit();
 }
 
-void ReadRestartFile(const char* fileName) {
-  const std::string text = ReadJsonFileText(fileName, kSource, "restart file", true);
+bool ReadRestartFile(const char* fileName) {
+  std::string text, why;
+  const FileRead read = ReadFileStripComments(fileName, text, &why);
+  if (read == FileRead::Absent) return false;
+  if (read == FileRead::Unreadable) RefuseUnreadableFile(kSource, "restart file", fileName, why);
   rapidjson::Document jsond;
   ParseJsonObject(jsond, text, kSource, fileName);
   const bool swirl = Case.SolveSwirl;
@@ -204,4 +207,5 @@ void ReadRestartFile(const char* fileName) {
   const rapidjson::Value& nodes = JsonMember(jsond, "Nodes", kSource, "jsond");
   Check(nodes.IsArray(), kSource, "parameter.IsArray()");
   ReadNodes(nodes, swirl);
+  return true;
 }

@@ -1,5 +1,10 @@
 // Line utilities shared by the text readers. Only the blank (0x20) and '#' are special.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -36,26 +41,39 @@ std::string StripComment(const std::string& line) {
   return line.substr(0, UncommentedLength(line.data(), line.size()));
 }
 
-FileRead ReadWholeFile(const char* fileName, std::string& bytes) {
+FileRead ReadWholeFile(const char* fileName, std::string& bytes, std::string* why) {
   bytes.clear();
-  std::FILE* in = std::fopen(fileName, "rb");
-  if (!in) return FileRead::CannotOpen;
-  char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) bytes.append(chunk, got);
-  // A folder opens but cannot be read.
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) bytes.clear();
-  return failed ? FileRead::CannotRead : FileRead::Done;
+  std::string cause;
+  // Opened without blocking, so that a FIFO is found out at once instead of waiting for a writer.
+  const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Absent;
+    cause = std::strerror(errno);
+  } else {
+    struct stat st;
+    if (fstat(fd, &st) != 0) cause = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) cause = "it is a folder";
+    else if (S_ISFIFO(st.st_mode)) cause = "it is a FIFO, not a regular file";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) cause = "it is a device, not a regular file";
+    else if (S_ISSOCK(st.st_mode)) cause = "it is a socket, not a regular file";
+    else if (!S_ISREG(st.st_mode)) cause = "it is not a regular file";
+    char chunk[65536];
+    while (cause.empty()) {
+      const ssize_t got = read(fd, chunk, sizeof chunk);
+      if (got > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+      else if (got == 0) break;
+      else if (errno != EINTR) cause = std::strerror(errno);
+    }
+    close(fd);
+  }
+  if (cause.empty()) return FileRead::Done;
+  bytes.clear();
+  if (why) *why = cause;
+  return FileRead::Unreadable;
 }
 
-// Lines end at '\n', which is not part of them; a last line without one is still a line.
-FileRead ReadFileStripComments(const char* fileName, std::string& text) {
-  std::string bytes;
-  const FileRead read = ReadWholeFile(fileName, bytes);
-  text.clear();
-  if (read != FileRead::Done) return read;
+std::string StripComments(const std::string& bytes) {
+  std::string text;
   text.reserve(bytes.size() + 1);
   for (std::size_t start = 0; start < bytes.size();) {
     std::size_t end = bytes.find('\n', start);
@@ -64,13 +82,44 @@ FileRead ReadFileStripComments(const char* fileName, std::string& text) {
     text += '\n';
     start = end + 1;
   }
-  return FileRead::Done;
+  return text;
+}
+
+// Lines end at '\n', which is not part of them; a last line without one is still a line.
+FileRead ReadFileStripComments(const char* fileName, std::string& text, std::string* why) {
+  std::string bytes;
+  const FileRead read = ReadWholeFile(fileName, bytes, why);
+  text = read == FileRead::Done ? StripComments(bytes) : std::string();
+  return read;
+}
+
+[[noreturn]] void RefuseUnreadableFile(const char* source, const char* what, const char* fileName,
+                                       const std::string& why) {
+  throw FatalError(std::string(source) + ": the " + what + " " + fileName + " cannot be read: " + why,
+                   kStatusBadInput);
 }
 
 std::string ReadFileStripComments(const char* fileName) {
   std::string text;
   ReadFileStripComments(fileName, text);
   return text;
+}
+
+bool HasTopLevelComma(const std::string& text) {
+  int depth = 0;
+  for (char ch : text) {
+    if (ch == '(') ++depth;
+    else if (ch == ')') --depth;
+    else if (ch == ',' && depth <= 0) return true;
+  }
+  return false;
+}
+
+const char* const kDecimalMarkRule = "the decimal mark is a point (0.62, not 0,62)";
+
+void CheckPlainNumber(const std::string& text, const std::string& where) {
+  if (text.find(',') != std::string::npos)
+    throw FatalError("Mesh: " + where + " \"" + text + "\" holds a comma: " + kDecimalMarkRule, kStatusBadInput);
 }
 
 std::string NumberText(double value) {

@@ -95,6 +95,29 @@ void EnableFlushToZero();
 void KeepFreedMemoryForReuse();
 
 // ---------------------------------------------------------------------------------------------
+// Console.cpp
+// ---------------------------------------------------------------------------------------------
+// Opens the null device on every standard descriptor (0 to 2) that is closed, so that no file the
+// run opens takes the place of standard output and receives console text.
+void KeepStandardStreamsOpen();
+// A write to a pipe whose reader has gone fails (EPIPE) instead of ending the process.
+void IgnoreBrokenPipeSignal();
+// Points standard output or error, once a write to it has failed, at the null device: the run
+// goes on without writing to a console that is gone.
+void StopWritingToFailedConsole();
+
+// ---------------------------------------------------------------------------------------------
+// FileLock.cpp
+// ---------------------------------------------------------------------------------------------
+constexpr int kFileLockedElsewhere = -1;  // another open of the file holds the lock
+constexpr int kFileNotLocked = -2;        // no lock taken: no such regular file, or no locks there
+// Takes an exclusive advisory lock on the regular file `fileName` without waiting. Returns the
+// descriptor that holds it (released by UnlockFile, or by the system when the process ends),
+// kFileLockedElsewhere, or kFileNotLocked.
+int LockFileExclusive(const std::string& fileName);
+void UnlockFile(int fd);
+
+// ---------------------------------------------------------------------------------------------
 // FileSize.cpp
 // ---------------------------------------------------------------------------------------------
 // A write past the file-size limit fails (EFBIG) instead of ending the process.

@@ -34,6 +34,26 @@ std::string CleanConfigLine(std::string line, bool first) {
   return CleanLine(line.substr(begin, line.find_last_not_of(" \t\r") - begin + 1));
 }
 
+// The case file, locked for the whole run: two runs of one case in one folder would write their
+// output files over each other, so a second run is refused while the first holds the case. A
+// case file that cannot be locked (there is none, or its file system has no locks) is left to the
+// reader.
+class CaseLock {
+ public:
+  explicit CaseLock(const std::string& caseFile) : fd_(LockFileExclusive(caseFile)) {
+    if (fd_ == kFileLockedElsewhere)
+      throw FatalError("Lock: the case file " + caseFile +
+                           " is held by another run of this case in this folder; this run writes nothing",
+                       kStatusCaseHeld);
+  }
+  ~CaseLock() { UnlockFile(fd_); }
+  CaseLock(const CaseLock&) = delete;
+  CaseLock& operator=(const CaseLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 enum class Outcome { Converged, IterationLimit, NonFiniteState, NonPhysicalState, SparseSolveFailed };
 
 // The console line and the exit status of each outcome.
@@ -69,6 +89,7 @@ Outcome Iterate(int simulationType) {
     // initial field, which is checked here.
     if (Settings.Iter > Settings.MaxIter)
       return Settings.MaxIter > 0 || CheckStateFinite() ? Outcome::IterationLimit : Outcome::NonFiniteState;
+    StopWritingToFailedConsole();
     std::printf("iter:%d\n", Settings.Iter);
     Mark(IterationPhase::Begin);
 
@@ -119,6 +140,8 @@ Outcome Iterate(int simulationType) {
 }
 
 int Run(int argc, char** argv) {
+  KeepStandardStreamsOpen();
+  IgnoreBrokenPipeSignal();
   EnableFlushToZero();
   EnableFlushToZeroOnWorkers();
   KeepFreedMemoryForReuse();
@@ -166,6 +189,7 @@ int Run(int argc, char** argv) {
   EffectiveRelaxFactor = {};
   Settings.RotationalSpeed = {};
 
+  const CaseLock lock(caseFile);
   ReadMaterialFile(materialFile.c_str());
   ReadInput(caseFile.c_str(), Case.InputFormat);
   const int simulationType = Case.SimulationType;
@@ -231,14 +255,16 @@ bool FileExists(const std::string& fileName) {
 bool ReadConfigFile() { return ReadConfigFile(kConfigFileName); }
 
 bool ReadConfigFile(const std::string& fileName) {
-  std::ifstream in(fileName);
-  if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  Case.CaseName = CleanConfigLine(line, true);
-  line.clear();
-  if (!std::getline(in, line)) line.clear();
-  Case.InputFormat = LeadingInteger(CleanConfigLine(line, false));
+  // Only a folder without the file takes the command line; a folder, a FIFO or a file the user
+  // may not read under that name is refused by name.
+  std::string bytes, why;
+  const FileRead read = ReadWholeFile(fileName.c_str(), bytes, &why);
+  if (read == FileRead::Absent) return false;
+  if (read == FileRead::Unreadable) RefuseUnreadableFile("Config", "configuration file", fileName.c_str(), why);
+  const std::size_t end1 = bytes.find('\n');
+  Case.CaseName = CleanConfigLine(bytes.substr(0, end1), true);
+  const std::size_t start2 = end1 == std::string::npos ? bytes.size() : end1 + 1;
+  Case.InputFormat = LeadingInteger(CleanConfigLine(bytes.substr(start2, bytes.find('\n', start2) - start2), false));
   return true;
 }
 

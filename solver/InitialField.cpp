@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,13 +179,10 @@ void BuildFreshField() {
 
 void InitializeField() {
   StartTimer("InitializeField");
+  // The restart file is looked at only when the case asks for it; without one the run starts
+  // from a field of its own.
   const std::string restartFile = Case.CaseName + ".rst";
-  std::ifstream restart(restartFile);
-  if (Case.Restart && restart.is_open()) {
-    ReadRestartFile(restartFile.c_str());
-  } else {
-    BuildFreshField();
-  }
+  if (!Case.Restart || !ReadRestartFile(restartFile.c_str())) BuildFreshField();
   StopTimer("InitializeField");
 }
 

@@ -44,7 +44,8 @@ constexpr int kNumIterationPhases = static_cast<int>(IterationPhase::Convergence
 // program; a benchmark sets it to time the steps of the program's own loop.
 extern void (*IterationObserver)(IterationPhase phase);
 // Reads the configuration file "ORV2017.cfg" of the working directory (or `fileName`): false when
-// it cannot be opened.
+// there is none. One that is there but cannot be read (a folder, a FIFO, no read permission) is
+// refused with FatalError.
 bool ReadConfigFile();
 bool ReadConfigFile(const std::string& fileName);
 bool FileExists(const std::string& fileName);

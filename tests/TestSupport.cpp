@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,3 +172,28 @@ ProgramRun RunInProcess(const std::string& dir, const std::string& name) {
   std::fesetenv(&modes);
   return run;
 }
+bool MakeUnreadable(const std::string& path, UnreadableKind kind, const std::string& prefix, const std::string& text) {
+  switch (kind) {
+    case UnreadableKind::Folder: fs::create_directory(path); return true;
+    case UnreadableKind::Fifo: return mkfifo(path.c_str(), 0644) == 0;
+    case UnreadableKind::NoPermission: break;
+  }
+  WriteFile(path, text);
+  chmod(path.c_str(), 0);
+  return std::system((prefix + (prefix.empty() ? "" : " ") + "test -r " + ShellQuote(path)).c_str()) != 0;
+}
+
+std::string UnreadableCause(UnreadableKind kind) {
+  switch (kind) {
+    case UnreadableKind::Folder: return "it is a folder";
+    case UnreadableKind::Fifo: return "it is a FIFO, not a regular file";
+    case UnreadableKind::NoPermission: break;
+  }
+  return "Permission denied";
+}
+
+std::string UnprivilegedPrefix() {
+  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
+void OpenToEveryone(const std::string& dir) { chmod(dir.c_str(), 0755); }

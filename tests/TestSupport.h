@@ -52,5 +52,22 @@ std::string ExpectedBanner(const std::string& caseName);
 // `text` with its first `from` replaced by `to`; a test failure when `from` is not there.
 std::string Replaced(std::string text, const std::string& from, const std::string& to);
 
+// A file of a case folder that is there but cannot be read.
+enum class UnreadableKind { Folder, Fifo, NoPermission };
+constexpr UnreadableKind kUnreadableKinds[] = {UnreadableKind::Folder, UnreadableKind::Fifo,
+                                               UnreadableKind::NoPermission};
+// Makes one at `path` (a file without read permission holds `text`). Returns false when it turns
+// out readable to the programs that `prefix` runs (root reads a file whatever its permission bits
+// say): the caller then skips it and says so.
+bool MakeUnreadable(const std::string& path, UnreadableKind kind, const std::string& prefix = "",
+                    const std::string& text = "{}");
+// What the readers say of it: "it is a folder", "it is a FIFO, not a regular file", "Permission denied".
+std::string UnreadableCause(UnreadableKind kind);
+// A command prefix that runs a program as an unprivileged user when the tests run as root, so that
+// a file without read permission is unreadable to it; empty otherwise. The folder of such a run
+// must be open to that user (OpenToEveryone).
+std::string UnprivilegedPrefix();
+void OpenToEveryone(const std::string& dir);
+
 // Copies a fixture of tests/cases (or, with fromExamples, of examples/) into `dir`.
 void CopyFixture(const std::string& name, const std::string& dir, bool fromExamples = false);

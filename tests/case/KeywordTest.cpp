@@ -42,6 +42,16 @@ class KeywordTest : public FreshCaseTest {
   ReadOutcome ReadPath(const std::string& path, int format) {
     return ReadCaseFile(path, format);
   }
+  // Reads `text`, which must be refused with status 2 by a message that begins with `start` ("@"
+  // stands for the case file).
+  void ExpectRefused(const std::string& text, int format, std::string start) {
+    ResetCaseState();
+    const ReadOutcome r = Read(text, format);
+    if (start.find('@') != std::string::npos) start.replace(start.find('@'), 1, dir + "/case.inp");
+    ASSERT_TRUE(r.failed) << text;
+    EXPECT_EQ(r.message.substr(0, start.size()), start) << text;
+    EXPECT_EQ(r.status, kStatusBadInput) << text;
+  }
   // Reads a case that must be accepted.
   std::string ReadOk(const std::string& text, int format) {
     const ReadOutcome r = Read(text, format);
@@ -79,6 +89,13 @@ const std::string kConverterHead = "converted case\n1.4 287\n3000 1500\n";
 
 using Names = std::vector<std::string>;
 
+// A case text that must be refused, with the start of the message ("@" stands for the case file).
+struct RefusedCase {
+  std::string text;
+  int format;
+  std::string message;
+};
+
 TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
   struct LoopCase {
     const char* what;
@@ -90,12 +107,13 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
        {"a", "d"}},
       {"a title line that is a keyword line opens its section", "TITLE\nNODES of the case\ne 0 0 0\n", {"e"}},
       {"data before the first keyword is passed over", "a 0 0 0\nNODE\nb 0 0 0\n", {"b"}},
-      {"INLE, OUTL and BRAN are no sections of format 1",
-       "NODE\na 0 0 0\nINLE\nx 1 2 3 4\nOUTL\ny 1 2 3 4\nBRAN\nz 0 0 0\nNODE\nb 0 0 0\n", {"a", "b"}},
       {"empty, short and comment lines stay in the section",
        "NODE\na 0 0 0\n\nab\n   \n# nodes follow\n  # indented comment\nb 0 0 0\n", {"a", "b"}},
-      {"a data line that begins with a keyword opens a section", "NODE\na 0 0 0\nnode1 0 0 0\nb 0 0 0\n",
+      {"a keyword line with a remark among node lines", "NODE\na 0 0 0\nNODES of the second stage\nb 0 0 0\n",
        {"a", "b"}},
+      {"a keyword line with a remark among parameter lines", "PARA\nA 1\nNODE list follows\nb 0 0 0\n", {"b"}},
+      {"a title among node lines", "NODE\na 0 0 0\nTITLE second part\nc 0 0 0\nNODE\nd 0 0 0\n", {"a", "d"}},
+      {"keyword lines written with '#' and remarks", "#NODES#\na 0 0 0\n  #elements: none\nRELAX factors\n", {"a"}},
       {"end inside a section with a line break", "NODE\na 0 0 0\nz 0 0 0\n", {"a", "z"}},
       {"end inside a section without a line break", "NODE\na 0 0 0\nz 0 0 0", {"a", "z"}},
       {"end on a keyword line without a line break", "NODE\na 0 0 0\nNODE", {"a"}},
@@ -107,6 +125,56 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
     ReadSections(c.text, 1);
     EXPECT_EQ(NodeNames(), c.nodes) << c.what;
   }
+}
+
+// A line that begins with a section keyword opens that section and drops what follows up to the
+// next keyword line, so a record whose name begins with one ("Inlet", "Node7", "Parallel") would be
+// lost without a word. Such a line is refused, naming it and why, when its keyword opens no section
+// of the format being read, when its first word holds a digit or '_', or when it stands among the
+// data lines of a section and reads as one of them; keyword lines with remarks read as before.
+TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
+  const std::string other1 = "which opens no section in input format 1 (only in 3): the lines after it up to the "
+                             "next keyword line would be dropped. A line that begins with a section keyword";
+  const std::string other3 = "which opens no section in input format 3 (only in 1)";
+  const std::vector<RefusedCase> cases = {
+      {"ELEM\nInlet 1 Supply 300000 500 0.01\nHole 13 Supply Exit 1e-4 0.6\n", 1,
+       "Mesh: line 2 (ELEM): \"Inlet 1 Supply 300000 500 0.01\" begins with the keyword INLE, " + other1},
+      {"ELEM\nfeed 1 a 2e5 300\nOutlet 2 Exit 100000 300 0.01", 1,
+       "Mesh: line 3 (ELEM): \"Outlet 2 Exit 100000 300 0.01\" begins with the keyword OUTL, " + other1},
+      {"INLET\n", 1, "Mesh: line 1: \"INLET\" begins with the keyword INLE, " + other1},
+      {"TITL\nBranch study\nGLOB\n", 1, "Mesh: line 2: \"Branch study\" begins with the keyword BRAN, " + other1},
+      {"NODE\na 0 0 0\nnode1 0 0 0\nb 0 0 0\n", 1,
+       "Mesh: line 3 (NODE): \"node1 0 0 0\" begins with the keyword NODE, but its first word NODE1 holds a digit "
+       "or '_', as a name does and no keyword does."},
+      {"#Elem_2 13 a b 1e-4 0.6\n", 1, "Mesh: line 1: \"#Elem_2 13 a b 1e-4 0.6\" begins with the keyword ELEM, but its "
+                                       "first word ELEM_2 holds"},
+      {"NODE\na 0 0 0\nNode2 0 0 0", 1, "Mesh: line 3 (NODE): \"Node2 0 0 0\" begins with the keyword NODE, but"},
+      {"NODE\nNodes 0 0 0\n", 1,
+       "Mesh: line 2 (NODE): \"Nodes 0 0 0\" begins with the keyword NODE, but reads as a data line of the NODE "
+       "section."},
+      {"PARA\nD 0.1\nNODE\nElement D*2 0 -D\n", 1, "Mesh: line 4 (NODE): \"Element D*2 0 -D\" begins with the keyword "
+                                                   "ELEM, but reads as a data line of the NODE section"},
+      {"ELEM\nParallelHoles 13 a b 1e-4 0.6\n", 1, "Mesh: line 2 (ELEM): \"ParallelHoles 13 a b 1e-4 0.6\" begins "
+                                                    "with the keyword PARA, but reads as a data line of the ELEM"},
+      {"ELEM\nTitleHole -13 a b\n", 1,
+       "Mesh: line 2 (ELEM): \"TitleHole -13 a b\" begins with the keyword TITL, but reads"},
+      {"PARA\nParam .5\n", 1, "Mesh: line 2 (PARA): \"Param .5\" begins with the keyword PARA, but reads as a data line"},
+      {"PARA\nRelax -1e-3\n", 1, "Mesh: line 2 (PARA): \"Relax -1e-3\" begins with the keyword RELA, but reads"},
+      {"PARA\nA 1\n#Node 0 0 0\n", 1, "Mesh: line 3 (PARA): \"#Node 0 0 0\" begins with the keyword NODE, but reads"},
+      {kConverterHead + "INLE\nInlet a 200000 300 0.01\n", 3,
+       "Mesh: line 5 (INLE): \"Inlet a 200000 300 0.01\" begins with the keyword INLE, but reads as a data line of the "
+       "INLE section."},
+      {kConverterHead + "OUTL\nOutlet_2 c 1e5 300 0.01\n", 3, "Mesh: line 5 (OUTL): \"Outlet_2 c 1e5 300 0.01\" begins "
+                                                               "with the keyword OUTL, but its first word OUTLET_2"},
+      {kConverterHead + "INLE\nin a 2e5 300 0.01\nNodeInlet b 2e5 300 0.01\n", 3,
+       "Mesh: line 6 (INLE): \"NodeInlet b 2e5 300 0.01\" begins with the keyword NODE, " + other3},
+      {kConverterHead + "GLOB\n0.025 1004.5 1.4 0.7 287 1.82e-5\n", 3,
+       "Mesh: line 4: \"GLOB\" begins with the keyword GLOB, " + other3},
+      {kConverterHead + "NODE\nghost 0 0 0\n", 3, "Mesh: line 4: \"NODE\" begins with the keyword NODE, " + other3},
+      {kConverterHead + "ELEM\n1 11 a b 0.1\nPARA\nA 1\n", 3,
+       "Mesh: line 6 (ELEM): \"PARA\" begins with the keyword PARA, " + other3},
+  };
+  for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
 }
 
 TEST_F(KeywordTest, FormatOneBuildsTheWholeCase) {
@@ -174,7 +242,7 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
       "PARA\nA 10\n"
       "ELEM\nc2 13 fresh n1 A 0.6\n",
       1);
-  EXPECT_EQ(out, "Node n1 already exists!\nComponent c1 already exists!\n");
+  EXPECT_EQ(out, "Node n1 already exists!\nComponent c1 already exists!\nParameter A already exists!\n");
   EXPECT_EQ(Settings.CurrentMaterial.Cp, 1100.0);
   EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.3);
   EXPECT_EQ(Settings.CurrentMaterial.Vis, 2e-5);
@@ -186,8 +254,8 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
   EXPECT_EQ(NodeNames(), (Names{"n1", "fresh"}));
   EXPECT_EQ(ComponentNamed("c1").Feature[0], 3.0);
   EXPECT_EQ(ComponentNamed("c1").ArmNodes[1], "fresh");
-  // A parameter defined again rebinds the name for the lines after it.
-  EXPECT_EQ(ComponentNamed("c2").Feature[0], 10.0);
+  // A parameter defined again keeps its first value, as a node or component does.
+  EXPECT_EQ(ComponentNamed("c2").Feature[0], 1.0);
 }
 
 TEST_F(KeywordTest, FormatOneParameterIsKnownOnlyAfterItsLine) {
@@ -257,11 +325,6 @@ TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
 // 1.5 (no RELA line, a 0, a field that atof reads as 0, a factor too large) or a tolerance not
 // from 0 to 0.01. Other values are checked as in a JSON case.
 TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
-  struct RefusedCase {
-    std::string text;
-    int format;
-    std::string message;  // its start; "@" stands for the case file
-  };
   const std::string elements = "ELEM\nfeed 1 a 200000 300\nhole 13 a b 1e-4 0.6\nvent 2 b 100000 300\n";
   const std::string rela = "RELA\n0.5 0.5 0.5 1e-6 1e-6 1e-6\n";
   const std::string relax = "Mesh: the relaxation factor of the ";
@@ -283,7 +346,8 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
        tolerance + "mass flow is -1e-06 (field 4 of the RELA line at line 5)" + toleranceRule},
       {rela + "NODE\na 0 0 0\nb 1 0 0\n", 1, "Mesh: the case file @ holds no component"},
       {rela + "TITL\nELEM\n", 1, "Mesh: the case file @ holds no component"},
-      {converted, 1, "Mesh: the case file @ holds no component"},  // INLE, OUTL are no sections of format 1
+      {converted, 1, "Mesh: line 6 (RELA): \"INLE\" begins with the keyword INLE, which opens no section in input "
+                     "format 1 (only in 3)"},
       {"", 1, "Mesh: the case file @ holds no component"},
       {kConverterHead + "RELA\n1 1 1 0 0 0\n", 3, "Mesh: the case file @ holds no component"},
       {kConverterHead + "INLE\nin a 200000 300 0.01\n", 3, relax + "mass flow is 0 (the case has no RELA line)" + rule},
@@ -298,18 +362,38 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
       {"NODE\na L/ 0 0\n", 1, "Mesh: node a: X \"L/\" cannot be evaluated: Unexpected token \"L\""},
       {"PARA\n2x 1\n", 1, "Mesh: parameter \"2x\" cannot be defined: "},
   };
-  for (const RefusedCase& c : cases) {
-    ResetCaseState();
-    const ReadOutcome r = Read(c.text, c.format);
-    std::string expected = c.message;
-    if (expected.find('@') != std::string::npos) expected.replace(expected.find('@'), 1, dir + "/case.inp");
-    ASSERT_TRUE(r.failed) << c.text;
-    EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.text;
-    EXPECT_EQ(r.status, kStatusBadInput);
-  }
+  for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
   ResetCaseState();
   ReadOk(converted, 3);
   EXPECT_EQ(ComponentNames(), (Names{"in", "out"}));
+}
+
+// A decimal comma ends a plain number early ("0,62" reads as 0) and makes an expression the last
+// value of a list; a NUL byte cuts a name or value short. Each is refused where it stands.
+TEST_F(KeywordTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
+  const std::string comma = "holds a comma: the decimal mark is a point (0.62, not 0,62)";
+  const std::vector<RefusedCase> cases = {
+      {"PARA\nCd 0,62\n", 1, "Mesh: line 2 (PARA): field 2 \"0,62\" " + comma},
+      {"GLOB\n0.025 1004,5 1.4 0.7 287 1.82e-5\n", 1, "Mesh: line 2 (GLOB): field 2 \"1004,5\" " + comma},
+      {"RELA\n0.5 0.5 0.5 1e-6 1e-6 1,0e-6\n", 1, "Mesh: line 2 (RELA): field 6 \"1,0e-6\" " + comma},
+      {"converted case\n1,4 287\n3000 1500\n", 3, "Mesh: line 2 (gas constants): field 1 \"1,4\" " + comma},
+      {"converted case\n1.4 287\n3000 1500,5\n", 3, "Mesh: line 3 (rotational speeds): field 2 \"1500,5\" " + comma},
+      {"ELEM\nhole 13 a b 1e-4 0,6\n", 1,
+       "Mesh: component hole: value 2 \"0,6\" cannot be evaluated: a comma stands outside the arguments of a "
+       "function: the decimal mark is a point (0.62, not 0,62)"},
+      {"NODE\na 0,5 0 0\n", 1, "Mesh: node a: X \"0,5\" cannot be evaluated: a comma stands outside"},
+      {kConverterHead + "INLE\nin a 2e5 300 0,01\n", 3, "Mesh: component in: value 3 \"0,01\" cannot be evaluated: "},
+      {std::string("ELEM\nhole 13 a b 1e-4 Cd\0*0\n", 27), 1,
+       "Mesh: the case file @ holds a NUL byte at line 2, column 20: a case file is text"},
+      {std::string("TITL\0\n", 6), 1, "Mesh: the case file @ holds a NUL byte at line 1, column 5: a case file is text"},
+      {kConverterHead + std::string("# \0", 3), 3, "Mesh: the case file @ holds a NUL byte at line 4, column 3"},
+  };
+  for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
+  // A comma between the arguments of a function is no decimal mark.
+  ResetCaseState();
+  ReadSections("PARA\nD 0.02\nELEM\nhole 13 a b min(D,0.01) max(0.6,D)\n", 1);
+  EXPECT_EQ(ComponentNamed("hole").Feature[0], 0.01);
+  EXPECT_EQ(ComponentNamed("hole").Feature[1], 0.6);
 }
 
 TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
@@ -323,16 +407,24 @@ TEST_F(KeywordTest, MissingCaseFileEndsTheRunWithStatusMinusOne) {
   }
 }
 
-TEST_F(KeywordTest, ACaseFileThatOpensButCannotBeReadIsRefused) {
-  // A folder opens for reading but every read fails; the reading must end, not loop.
-  const std::string folder = dir + "/folder.inp";
-  std::filesystem::create_directory(folder);
-  for (int format : {1, 3}) {
-    ResetCaseState();
-    const ReadOutcome r = ReadPath(folder, format);
-    ASSERT_TRUE(r.failed);
-    EXPECT_EQ(r.status, kStatusBadInput);
-    EXPECT_NE(r.message.find("cannot be read"), std::string::npos) << r.message;
+// A case file that is there but cannot be read is refused by name, never reported as not found;
+// a FIFO is refused at once rather than waited on.
+TEST_F(KeywordTest, ACaseFileThatIsThereButCannotBeReadIsRefused) {
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    const std::string path = dir + "/case" + std::to_string(static_cast<int>(kind)) + ".inp";
+    if (!MakeUnreadable(path, kind, "", "ELEM\nfeed 1 a 200000 300\n")) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  path.c_str());
+      continue;
+    }
+    for (int format : {1, 3}) {
+      ResetCaseState();
+      const ReadOutcome r = ReadPath(path, format);
+      ASSERT_TRUE(r.failed);
+      EXPECT_EQ(r.status, kStatusBadInput);
+      EXPECT_EQ(r.message, "Mesh: the case file " + path + " cannot be read: " + UnreadableCause(kind));
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 
@@ -357,7 +449,6 @@ TEST_F(KeywordTest, FormatThreeHeaderGivesGasAndSpeeds) {
 TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
   ReadOk(kConverterHead +
              "TITLE converted\n"
-             "GLOB\n0.1 2 3 4 5 6\nNODE\nghost 0 0 0\nPARA\nA 1\n"
              "ELEM\n2 11 m c 0.002 0.002 2\n10 11 b m 0.003 0.003 3\n1 11 a b 0.001 0.001 1\n"
              "BRAN\n5 a c\n"
              "RELA\n0.7 0.7 0.7 1e-5 1e-5 1e-5\n"
@@ -365,9 +456,8 @@ TEST_F(KeywordTest, FormatThreeBuildsBoundariesFirstThenElementsInTextOrder) {
              "OUTL\nout c 100000 290 0.04\n",
          3);
   EXPECT_EQ(ComponentNames(), (Names{"in", "out", "1", "10", "2"}));
-  // GLOB, NODE and PARA are no sections of format 3; BRAN lines create nothing.
+  // BRAN lines create nothing.
   EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.4);
-  EXPECT_EQ(FindNodeIndexByName("ghost"), 0);
   EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.7, 0.7, 0.7}));
   EXPECT_EQ(NodeNames(), (Names{"a", "c", "b", "m"}));
 

@@ -96,6 +96,20 @@ TEST_F(MaterialTest, NumbersAreReadTheCWayAndNeverEvaluated) {
     EXPECT_EQ(MaterialMap[static_cast<int>(k) + 1].Den, cases[k].value) << "text '" << cases[k].text << "'";
 }
 
+// A decimal comma would end the number there ("1,2" as 1), so it is refused.
+TEST_F(MaterialTest, ADecimalCommaIsRefusedByMaterialAndProperty) {
+  const std::string path = MakeTempDir() + "/case.mtl";
+  WriteFile(path, File({Entry("Air"), Entry("Steam", "0,6")}));
+  try {
+    ReadMaterialFile(path.c_str());
+    ADD_FAILURE() << "accepted";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()), "Mesh: material \"Steam\" of " + path +
+                                         ": Den \"0,6\" holds a comma: the decimal mark is a point (0.62, not 0,62)");
+    EXPECT_EQ(e.Status(), kStatusBadInput);
+  }
+}
+
 TEST_F(MaterialTest, EmptyListLeavesTheMapEmpty) {
   EXPECT_EQ(CaptureOutput([&] { ReadText("{ \"Material\": [] }"); }), "");
   EXPECT_TRUE(MaterialMap.empty());
@@ -181,18 +195,29 @@ TEST_F(MaterialTest, FileOfTheWrongShapeFailsTheNamedCheck) {
       EXPECT_EQ(e.Status(), kStatusBadInput);
     }
   }
-  // A folder opens but cannot be read.
-  ResetCaseState();
-  EXPECT_THROW(
-      {
-        try {
-          ReadMaterialFile(dir.c_str());
-        } catch (const FatalError& e) {
-          EXPECT_EQ(std::string(e.what()), "Mesh: the material file " + dir + " cannot be read");
-          throw;
-        }
-      },
-      FatalError);
+}
+
+// Only a folder without a material file takes the default gas: a file of that name that cannot be
+// read is refused by name, or the case would run on air instead of its own gas.
+TEST_F(MaterialTest, AFileThatIsThereButCannotBeReadIsRefusedNotTakenAsAbsent) {
+  const std::string dir = MakeTempDir();
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    ResetCaseState();
+    const std::string path = dir + "/case" + std::to_string(static_cast<int>(kind)) + ".mtl";
+    if (!MakeUnreadable(path, kind, "", File({Entry("Air")}))) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  path.c_str());
+      continue;
+    }
+    try {
+      ReadMaterialFile(path.c_str());
+      ADD_FAILURE() << path << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), "Mesh: the material file " + path + " cannot be read: " + UnreadableCause(kind));
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+    EXPECT_TRUE(MaterialMap.empty()) << "the default gas was taken";
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -324,20 +325,25 @@ TEST_F(MeshJsonTest, SwitchesAndInitialField) {
   }
 }
 
+// A parameter defined twice keeps its first value, with a message, as a node or component of a
+// name already read does.
 TEST_F(MeshJsonTest, ParameterValuesArePlainNumbersAndEachKeepsItsOwn) {
-  ReadEdited({{"/Parameters/Parameter", R"([ { "Name": "A", "Value": "1" }, { "Name": "B", "Value": "2" },
-                                              { "Name": "P", "Value": "3*2" }, { "Name": "Q", "Value": "abc" },
-                                              { "Name": "E", "Value": "1e" }, { "Name": "L", "Value": "4" },
-                                              { "Name": "L", "Value": " 5" } ])"},
-              {"/SimulationData/ConvergenceData/ConvergenceData", R"(["(A+B)/1000", "P/1000", "Q"])"},
-              {"/SimulationData/TurbineData/RotationalSpeed", R"(["E", "L", "A*B"])"},
-              {"/SimulationData/ConvergenceData/RelaxFactor", R"(["L/10", "A", "B/4"])"},
-              {"/SimulationData/ConvergenceData/MaxIter", "\"L*10.9\""}});
+  const ReadOutcome r = Read(CaseText(
+      {{"/Parameters/Parameter", R"([ { "Name": "A", "Value": "1" }, { "Name": "B", "Value": "2" },
+                                     { "Name": "P", "Value": "3*2" }, { "Name": "Q", "Value": "abc" },
+                                     { "Name": "E", "Value": "1e" }, { "Name": "L", "Value": "4" },
+                                     { "Name": "L", "Value": " 5" } ])"},
+       {"/SimulationData/ConvergenceData/ConvergenceData", R"(["(A+B)/1000", "P/1000", "Q"])"},
+       {"/SimulationData/TurbineData/RotationalSpeed", R"(["E", "L", "A*B"])"},
+       {"/SimulationData/ConvergenceData/RelaxFactor", R"(["L/10", "A", "B/4"])"},
+       {"/SimulationData/ConvergenceData/MaxIter", "\"L*10.9\""}}));
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.out, "Name = Base\nUser = Tester\nParameter L already exists!\n");
   EXPECT_EQ(ConvergenceData, (std::array<double, 3>{3.0 / 1000, 3.0 / 1000, 0.0}));
-  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{1.0, 5.0, 2.0}));
-  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.5, 1.0, 0.5}));
-  EXPECT_EQ(Settings.MaxIter, 54);
-  EXPECT_EQ(ComponentMap[2].Feature[0], 5.0);
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{1.0, 4.0, 2.0}));
+  EXPECT_EQ(RelaxFactor, (std::array<double, 3>{0.4, 1.0, 0.5}));
+  EXPECT_EQ(Settings.MaxIter, 43);
+  EXPECT_EQ(ComponentMap[2].Feature[0], 4.0);
 
   Fresh();
   ReadEdited({{"/Parameters/Parameter", "[]"}, {"/Components/Component/1/Feature/0/Value/0", "\"0.001\""}});
@@ -415,12 +421,20 @@ TEST_F(MeshJsonTest, WholeFileFailuresFailTheObjectCheck) {
     EXPECT_EQ(r.status, kStatusBadInput);
     EXPECT_EQ(r.out, "");
   }
-  // A file that is missing, or opens but cannot be read, is named as such.
+  // A file that is missing, or is there but cannot be read, is named as such.
   EXPECT_EQ(ReadPath(dir + "/missing.inp").message, "Mesh: the case file " + dir + "/missing.inp cannot be opened");
-  std::filesystem::create_directory(dir + "/folder.inp");
-  const ReadOutcome folder = ReadPath(dir + "/folder.inp");
-  EXPECT_EQ(folder.message, "Mesh: the case file " + dir + "/folder.inp cannot be read");
-  EXPECT_EQ(folder.status, kStatusBadInput);
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    const std::string unreadable = dir + "/case" + std::to_string(static_cast<int>(kind)) + ".inp";
+    if (!MakeUnreadable(unreadable, kind, "", CaseText())) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  unreadable.c_str());
+      continue;
+    }
+    Fresh();
+    const ReadOutcome r = ReadPath(unreadable);
+    EXPECT_EQ(r.message, "Mesh: the case file " + unreadable + " cannot be read: " + UnreadableCause(kind));
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
   // A '#' after the value is a comment.
   Fresh();
   const ReadOutcome commented = Read("# heading\n" + CaseText() + " # tail\n");
@@ -669,6 +683,49 @@ TEST_F(MeshJsonTest, ThePressureLevelIsFixedByAPressureBoundaryInUseOrANodePress
     EXPECT_EQ(r.failed, !c.fixed) << r.message;
     if (c.fixed) continue;
     EXPECT_EQ(r.message, "Mesh: the case file " + dir + "/case.inp " + kNoPressureBoundary);
+    EXPECT_EQ(r.status, kStatusBadInput);
+  }
+}
+
+// A decimal comma would read "0,62" as 0 (or, in an expression, as the last value of a list), and a
+// NUL byte cuts a text short ("Cd\0*0" is Cd): each is refused, naming where it stands.
+TEST_F(MeshJsonTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
+  struct ValueCase {
+    std::vector<Edit> edits;
+    std::string message;
+  };
+  const std::string rule = "the decimal mark is a point (0.62, not 0,62)";
+  const std::vector<ValueCase> cases = {
+      {{{"/Components/Component/1/Feature/0/Value/1", "\"0,62\""}},
+       "Mesh: component Hole: value 2 \"0,62\" cannot be evaluated: a comma stands outside the arguments of a "
+       "function: " + rule},
+      {{{"/Components/Component/1/Feature/0/Value/1", "\"L*0,62\""}},
+       "Mesh: component Hole: value 2 \"L*0,62\" cannot be evaluated: a comma stands outside the arguments of a "
+       "function: " + rule},
+      {{{"/SimulationData/ConvergenceData/MaxIter", "\"2,5e3\""}},
+       "Mesh: MaxIter \"2,5e3\" cannot be evaluated: a comma stands outside the arguments of a function: " + rule},
+      {{{"/Parameters/Parameter/0/Value", "\"0,003\""}}, "Mesh: parameter \"L\": Value \"0,003\" holds a comma: " + rule},
+      {{{"/Components/Component/1/Feature/0/Value/1", "\"min(0.6,L)\""}}, ""},
+  };
+  for (const ValueCase& c : cases) {
+    Fresh();
+    const ReadOutcome r = Read(CaseText(c.edits));
+    EXPECT_EQ(r.failed, !c.message.empty()) << r.message;
+    EXPECT_EQ(r.message, c.message);
+  }
+  // "\u0000" is a NUL byte in a name; a raw one is refused wherever it stands, in a comment too.
+  const std::string base = CaseText();
+  const std::size_t cd = base.find("\"0.6\"");
+  ASSERT_NE(cd, std::string::npos);
+  for (const std::string& text : {std::string(base).replace(cd + 2, 1, std::string(1, '\0')),
+                                  "# a comment " + std::string(1, '\0') + "\n" + base}) {
+    Fresh();
+    const ReadOutcome r = Read(text);
+    const std::size_t nul = text.find('\0');
+    const std::size_t lineStart = text.rfind('\n', nul) + 1;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    EXPECT_EQ(r.message, "Mesh: the case file " + dir + "/case.inp holds a NUL byte at line " + std::to_string(line) +
+                             ", column " + std::to_string(nul - lineStart + 1) + ": a case file is text");
     EXPECT_EQ(r.status, kStatusBadInput);
   }
 }

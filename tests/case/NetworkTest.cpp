@@ -171,6 +171,47 @@ TEST_F(NetworkTest, TypeTextIsTheIntegerItBeginsWith) {
   }
 }
 
+// The results and history files write names between double quotes and their readers take '#' for
+// a label or comment; a control character breaks their lines. A node, a component and an arm's
+// node whose name holds one is refused before anything of it is made; other bytes, blanks and the
+// bytes of GBK or UTF-8 text among them, are names as given.
+TEST_F(NetworkTest, NamesTheOutputFilesCannotCarryAreRefusedBeforeTheirRecordIsMade) {
+  const std::string rule =
+      ", which the results and history files cannot carry: a name must not hold a double quote, a '#' or a "
+      "control character";
+  struct NameCase {
+    std::string node, component, arm;  // one of them is bad
+    std::string message;
+  };
+  const std::vector<NameCase> cases = {
+      {"N\"1", "Hole", "B", "Mesh: node N\"1: its name holds a double quote" + rule},
+      {"N#1", "Hole", "B", "Mesh: node N#1: its name holds a '#'" + rule},
+      {std::string("N\0", 2) + "1", "Hole", "B", "Mesh: node N\\x001: its name holds a control character (0x00)" + rule},
+      {"A", "Ho\tle", "B", "Mesh: component Ho\\x09le: its name holds a control character (0x09)" + rule},
+      {"A", "Hole\x7f", "B", "Mesh: component Hole\\x7f: its name holds a control character (0x7f)" + rule},
+      {"A", "Ho\"le", "B", "Mesh: component Ho\"le: its name holds a double quote" + rule},
+      {"A", "Hole", "B\r", "Mesh: component Hole: the node name B\\x0d of arm 2 holds a control character (0x0d)" + rule},
+      {"A", "Hole", "#B", "Mesh: component Hole: the node name #B of arm 2 holds a '#'" + rule},
+  };
+  for (const NameCase& c : cases) {
+    ResetCaseState();
+    try {
+      AddNodeFromRecord({c.node, "0", "0", "0"}, "", parser);
+      Build(c.component, "13", {"A", c.arm}, {"0.001", "0.6"});
+      ADD_FAILURE() << c.message;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+    EXPECT_EQ(ComponentMap.size(), 0) << c.message;
+    EXPECT_EQ(NodeMap.size(), c.node == "A" ? 1 : 0) << c.message;
+  }
+  ResetCaseState();
+  for (const std::string& name : {std::string("Feed hole"), std::string("\xbd\xda\xb5\xe3"), std::string("a\\b"),
+                                  std::string("\xc3\xa9tage")})
+    EXPECT_NO_THROW(AddNodeFromRecord({name, "0", "0", "0"}, "", parser)) << name;
+}
+
 TEST_F(NetworkTest, CodesWithoutAnElementModelAreRefusedByName) {
   // Such a component would write no equation and leave the system singular. The codes with a
   // simplified-input layout but no model (120, 146, 190) are among them.

@@ -1,7 +1,8 @@
 // The number-or-expression rule reads the number a text begins with as a formatted stream
 // extraction of a double does, without a stream per text. It must give exactly the doubles (bit
 // for bit) and the same choice between a number and an expression as the stream does, here on a
-// table of hard texts and on random texts built from the characters that matter.
+// table of hard texts and on random texts built from the characters that matter. A text with a
+// comma outside every parenthesis is refused whichever way it would go: it is a decimal comma.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "case/Case.h"
@@ -33,6 +35,15 @@ std::uint64_t Bits(double v) {
 
 Outcome ByStream(const std::string& text, CaseParser& parser) {
   Outcome o;
+  int depth = 0;
+  for (char ch : text) {
+    depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+    if (ch == ',' && depth <= 0) {
+      o.refused = true;
+      o.message = "the decimal mark is a point";
+      return o;
+    }
+  }
   std::istringstream in(text);
   in.imbue(std::locale::classic());
   if (in >> o.value) {
@@ -101,6 +112,35 @@ TEST_F(NumberRuleTest, RandomTextsGiveTheStreamsDoubles) {
     ExpectSameAsStream(text, parser);
     if (HasFailure()) break;
   }
+}
+
+// A comma is a separator of function arguments only: "0,62" would read as 0, and "L*0,62" as the
+// last value of the list, 62.
+TEST_F(NumberRuleTest, ACommaOutsideTheArgumentsOfAFunctionIsRefused) {
+  struct CommaCase {
+    std::string text;
+    double value;  // when accepted
+    bool refused;
+  };
+  const std::vector<CommaCase> cases = {
+      {"0,62", 0, true},        {"L*0,62", 0, true},      {" 1,5e3", 0, true},      {"min(L,2),3", 0, true},
+      {",", 0, true},           {"0.62,", 0, true},       {"min(L,2)", 2, false},   {"max(L,2)", 3, false},
+      {"sum(1,2,L)", 6, false}, {"avg(min(1,2),L)", 2, false},
+  };
+  for (const CommaCase& c : cases) {
+    try {
+      const double v = EvaluateNumberOrExpression(c.text, parser);
+      EXPECT_FALSE(c.refused) << "'" << c.text << "' gives " << v;
+      EXPECT_EQ(v, c.value) << c.text;
+    } catch (const FatalError& e) {
+      EXPECT_TRUE(c.refused) << "'" << c.text << "': " << e.what();
+      EXPECT_EQ(std::string(e.what()),
+                "a comma stands outside the arguments of a function: the decimal mark is a point (0.62, not 0,62)");
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+  }
+  // Inside parentheses the parser itself refuses a list that is no function's arguments.
+  EXPECT_THROW(EvaluateNumberOrExpression("(1,2)", parser), FatalError);
 }
 
 // The rule leaves the parameters as the case defined them, whichever way a text goes.

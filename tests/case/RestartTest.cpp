@@ -320,22 +320,22 @@ TEST_F(RestartTest, AFileOfTheWrongShapeEndsTheRunWithTheFailedCheck) {
   }
 }
 
-TEST_F(RestartTest, AFileThatCannotBeOpenedOrReadIsNamed) {
-  struct FileCase {
-    std::string path;
-    std::string message;
-  };
-  std::filesystem::create_directory(dir + "/folder.rst");
-  const std::vector<FileCase> cases = {
-      {dir + "/none.rst", "Restart: the restart file " + dir + "/none.rst cannot be opened"},
-      {dir + "/folder.rst", "Restart: the restart file " + dir + "/folder.rst cannot be read"},
-  };
-  for (const FileCase& c : cases) {
+// No restart file: nothing is read and the run starts from a field of its own. A file of that name
+// that cannot be read is refused by name, never taken as absent.
+TEST_F(RestartTest, AMissingFileIsNotReadAndOneThatCannotBeReadIsNamed) {
+  EXPECT_FALSE(ReadRestartFile((dir + "/none.rst").c_str()));
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    const std::string path = dir + "/case" + std::to_string(static_cast<int>(kind)) + ".rst";
+    if (!MakeUnreadable(path, kind)) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  path.c_str());
+      continue;
+    }
     try {
-      ReadRestartFile(c.path.c_str());
-      ADD_FAILURE() << c.path;
+      ReadRestartFile(path.c_str());
+      ADD_FAILURE() << path;
     } catch (const FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(std::string(e.what()), "Restart: the restart file " + path + " cannot be read: " + UnreadableCause(kind));
       EXPECT_EQ(e.Status(), kStatusBadInput);
     }
   }

@@ -125,7 +125,8 @@ void FuzzRestartFile(const std::uint8_t* data, std::size_t size) {
 
 void FuzzConfigurationFile(const std::uint8_t* data, std::size_t size) {
   ResetCaseState();
-  ReadConfigFile(WriteScratch("ORV2017.cfg", data, size));
+  const std::string file = WriteScratch("ORV2017.cfg", data, size);
+  Refusable([&] { ReadConfigFile(file); });
   ResetCaseState();
 }
 

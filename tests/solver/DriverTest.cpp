@@ -94,4 +94,28 @@ TEST_F(ConfigFileTest, ForeignLineEndsByteOrderMarkAndTabsAreCleanedAway) {
   }
 }
 
+// Only a folder without the file takes the command line: a folder, a FIFO or a file the user may
+// not read under the name ORV2017.cfg is refused, naming it, and a FIFO is not waited on.
+TEST_F(ConfigFileTest, AConfigurationFileThatCannotBeReadIsRefusedByName) {
+  const std::string dir = MakeTempDir();
+  for (const UnreadableKind kind : kUnreadableKinds) {
+    ResetCaseState();
+    const std::string path = dir + "/" + std::to_string(static_cast<int>(kind)) + "/ORV2017.cfg";
+    std::filesystem::create_directory(dir + "/" + std::to_string(static_cast<int>(kind)));
+    if (!MakeUnreadable(path, kind, "", "case7\n2\n")) {
+      std::printf("skipped: %s stays readable to this user, who reads files without permission bits\n",
+                  path.c_str());
+      continue;
+    }
+    try {
+      ReadConfigFile(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), "Config: the configuration file " + path + " cannot be read: " +
+                                           UnreadableCause(kind));
+      EXPECT_EQ(e.Status(), kStatusBadInput);
+    }
+  }
+}
+
 }  // namespace

@@ -535,6 +535,11 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"("Node": [])", R"("Node": [{"Name":"In","X":"0","Y":"0","Z":"0"},{"Name":"In","X":"0","Y":"0","Z":"0"}])"),
       changed(outletEntry, outletEntry + ", " + outletEntry),
       changed(R"("Value": "0.8")", R"("Value": "_pi")"),
+      changed(R"({ "Name": "A", "Value": "1e-4" })", R"({ "Name": "A", "Value": "1e-4" }, { "Name": "A", "Value": "1" })"),
+      changed(R"(["A", "Cd"])", R"(["A", "0,8"])"),
+      changed(R"("Value": "0.8")", R"("Value": "0,8")"),
+      changed(R"(["A", "Cd"])", std::string("[\"A\", \"Cd\0\"]", 11)),
+      changed(R"("Name": "Hole")", R"("Name": "Ho\"le")"),
       MessageRun{{{"case.inp", ReadFile(cases + "/kw_loss_f3.inp")}}, {"case", "0", "3", "0"}},
       MessageRun{{{"case.inp", ReadFile(cases + "/kw_loss_f3.inp")}},
                  {"case", "0", "3", "0"},
@@ -546,6 +551,9 @@ std::vector<MessageRun> MessageRuns() {
       changed(user, R"("User": "tests")"),
       MessageRun{{}},
       MessageRun{{{"case.inp", json}, {"case.mtl/none", ""}}},
+      MessageRun{{{"case.inp/none", ""}, {"case.mtl", air}}},
+      MessageRun{{{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst/none", ""}}},
+      MessageRun{{{"ORV2017.cfg/none", ""}}},
       changed(R"("Material": "Air")", R"("Material": "Steam")"),
       changed("CompressibleSteady", "Compressible"),
       MessageRun{{{"case.inp", json}, {"case.mtl", air}}, {"case", "0", "4", "0"}},
@@ -572,6 +580,7 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"("Type": "13",)", R"("Type": "13", "MF": "0.1",)"),
       changed(R"("Node": [])", R"("Node": [{"Name":"Out","X":"0","Y":"0","Z":"0","P":"200000"}])"),
       MessageRun{{{"case.inp", Replaced(f1, "Exhaust 2 Exit Pin/3 300 0.01", "Exhaust 2")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "Feed 1 Supply", "Inlet 1 Supply")}}, {"case", "0", "1", "0"}},
       element("122", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
       element("121", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
       MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Name": "Inlet")", R"("Name": "7")"), hole,
@@ -589,7 +598,8 @@ std::vector<MessageRun> MessageRuns() {
 
 // Messages no case provokes (a swirl that alone fails the test, a value that turns infinite or
 // negative in a node but in no component, a static temperature at or below 0 K, a failing sparse
-// solve, a read error, a fault of the program): their literal parts must stand in the sources.
+// solve, a fault of the program, a case held by another run, which its own test provokes): their
+// literal parts must stand in the sources.
 const char* const kOnlyInSources[] = {
     "Swirl Residual:<r>",
     "Node <name>: <quantity> is not finite (<value>)",
@@ -600,8 +610,8 @@ const char* const kOnlyInSources[] = {
     "ERROR during solution: <code>",
     "Sparse solve failed!",
     "Initial field: the sparse solve failed; the free nodes start at <p> Pa",
-    "Mesh: line <n> of the case file <file> cannot be read",
     "QUELM: internal error: <what>",
+    "Lock: the case file <file> is held by another run of this case in this folder; this run writes nothing",
 };
 
 bool OnlyInSources(const std::string& message) {

@@ -23,6 +23,9 @@ struct BadRun {
   std::vector<std::string> args = {"case", "0", "2", "0"};
   std::string caseName = "case";
   std::vector<std::string> absent = {};  // words that must not stand in it
+  // Files of the folder that are there but cannot be read; a file without read permission takes its
+  // text from `files`, and the program then runs as an unprivileged user when the tests run as root.
+  std::map<std::string, UnreadableKind> unreadable = {};
 };
 
 TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
@@ -118,7 +121,8 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        kStatusBadInput, {"Mesh: the case file case.inp holds no component"}},
       {"8: inlets and outlets of a converter case read as input format 1",
        {{"case.inp", Fixture("kw_loss_f3.inp").substr(0, Fixture("kw_loss_f3.inp").find("ELEM"))}}, kStatusBadInput,
-       {"Mesh: the case file case.inp holds no component"}, false, {"case", "0", "1", "0"}},
+       {"Mesh: line 7 (RELA): \"INLE\" begins with the keyword INLE, which opens no section in input format 1"}, false,
+       {"case", "0", "1", "0"}},
       {"9: a material the file lacks", {{"case.inp", Replaced(json, R"("Material": "Air")", R"("Material": "Steam")")},
                                         {"case.mtl", air}},
        kStatusBadInput, {"Mesh: material \"Steam\" not found: the material file case.mtl holds \"Air\""}},
@@ -140,6 +144,108 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        {{"case.inp", Replaced(json, R"("Type": "13", "ArmNodes": ["In", "Out"])", R"("Type": "13", "ArmNodes": ["In"])")},
         {"case.mtl", air}},
        kStatusBadInput, {"Mesh: check failed: parameter1.Size() > 1 in component Hole"}},
+
+      // A file that is there is never taken as absent: one that cannot be read is refused by name,
+      // and a FIFO at once, where reading it would wait for a writer.
+      {"a material file without read permission", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the material file case.mtl cannot be read: Permission denied"}, false, {"case", "0", "2", "0"}, "case",
+       {"Convergent!"}, {{"case.mtl", UnreadableKind::NoPermission}}},
+      {"a material file that is a folder", {{"case.inp", json}}, kStatusBadInput,
+       {"Mesh: the material file case.mtl cannot be read: it is a folder"}, false, {"case", "0", "2", "0"}, "case",
+       {}, {{"case.mtl", UnreadableKind::Folder}}},
+      {"a material file that is a FIFO", {{"case.inp", json}}, kStatusBadInput,
+       {"Mesh: the material file case.mtl cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.mtl", UnreadableKind::Fifo}}},
+      {"a JSON case file without read permission", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: Permission denied"}, false, {"case", "0", "2", "0"}, "case", {},
+       {{"case.inp", UnreadableKind::NoPermission}}},
+      {"a JSON case file that is a FIFO", {{"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.inp", UnreadableKind::Fifo}}},
+      {"a keyword case file without read permission", {{"case.inp", f1}}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: Permission denied"}, false, {"case", "0", "1", "0"}, "case",
+       {"Input file not found!"}, {{"case.inp", UnreadableKind::NoPermission}}},
+      {"a keyword case file that is a FIFO", {}, kStatusBadInput,
+       {"Mesh: the case file case.inp cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "1", "0"}, "case", {"Input file not found!"}, {{"case.inp", UnreadableKind::Fifo}}},
+      {"a restart file without read permission", {{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst", restart}},
+       kStatusBadInput, {"Restart: the restart file case.rst cannot be read: Permission denied"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.rst", UnreadableKind::NoPermission}}},
+      {"a restart file that is a FIFO", {{"case.inp", restartOn}, {"case.mtl", air}}, kStatusBadInput,
+       {"Restart: the restart file case.rst cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {}, {{"case.rst", UnreadableKind::Fifo}}},
+      {"a FIFO in place of the restart file of a case that does not restart", {{"case.inp", json}, {"case.mtl", air}},
+       0, {"Convergent!"}, true, {"case", "0", "2", "0"}, "case", {}, {{"case.rst", UnreadableKind::Fifo}}},
+      {"a folder named ORV2017.cfg", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Config: the configuration file ORV2017.cfg cannot be read: it is a folder"}, false, {"case", "0", "2", "0"},
+       "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::Folder}}},
+      {"a FIFO named ORV2017.cfg", {{"case.inp", json}, {"case.mtl", air}}, kStatusBadInput,
+       {"Config: the configuration file ORV2017.cfg cannot be read: it is a FIFO, not a regular file"}, false,
+       {"case", "0", "2", "0"}, "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::Fifo}}},
+      {"a configuration file without read permission",
+       {{"ORV2017.cfg", "case\n2\n"}, {"CASE.inp", json}, {"CASE.mtl", air}, {"case.inp", json}, {"case.mtl", air}},
+       kStatusBadInput, {"Config: the configuration file ORV2017.cfg cannot be read: Permission denied"}, false,
+       {"case", "0", "2", "0"}, "case", {"Case:"}, {{"ORV2017.cfg", UnreadableKind::NoPermission}}},
+
+      // Values: a decimal comma, a NUL byte, a parameter given twice.
+      {"a decimal comma in a value",
+       {{"case.inp", Replaced(json, R"(["A", "Cd"])", R"(["A", "0,8"])")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: component Hole: value 2 \"0,8\" cannot be evaluated: a comma stands outside the arguments of a "
+        "function: the decimal mark is a point"}},
+      {"a decimal comma in an expression", {{"case.inp", Replaced(json, R"(["A", "Cd"])", R"(["A", "Cd*1,0"])")},
+                                            {"case.mtl", air}},
+       kStatusBadInput, {"value 2 \"Cd*1,0\" cannot be evaluated: a comma stands outside"}},
+      {"a decimal comma in a parameter",
+       {{"case.inp", Replaced(json, R"("Value": "0.8")", R"("Value": "0,8")")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: parameter \"Cd\": Value \"0,8\" holds a comma: the decimal mark is a point"}},
+      {"a decimal comma in a keyword-text value",
+       {{"case.inp", Replaced(f1, "0.8 0.5 1 1e-6 1e-6 1e-6", "0,8 0.5 1 1e-6 1e-6 1e-6")}}, kStatusBadInput,
+       {"Mesh: line 6 (RELA): field 1 \"0,8\" holds a comma"}, false, {"case", "0", "1", "0"}},
+      {"a NUL byte in a JSON case file",
+       {{"case.inp", Replaced(json, R"(["A", "Cd"])", std::string("[\"A\", \"Cd\0*0\"]", 13))}, {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds a NUL byte at line 17, column 97: a case file is text"}},
+      {"a NUL byte in a keyword case file", {{"case.inp", Replaced(f1, "FeedOrifice", std::string("Feed\0rifice", 11))}},
+       kStatusBadInput, {"Mesh: the case file case.inp holds a NUL byte at line 15, column 5: a case file is text"}, false,
+       {"case", "0", "1", "0"}},
+      {"a parameter given twice keeps the first",
+       {{"case.inp", Replaced(json, R"({ "Name": "A", "Value": "1e-4" })",
+                              R"({ "Name": "A", "Value": "1e-4" }, { "Name": "Cd", "Value": "0" })")},
+        {"case.mtl", air}},
+       0, {"Parameter Cd already exists!\n", "Convergent!"}, true},
+
+      // Names the results and history files cannot carry, let in by JSON escapes or keyword text.
+      {"a double quote in a component name",
+       {{"case.inp", Replaced(json, R"("Name": "Hole")", R"("Name": "Ho\"le")")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: component Ho\"le: its name holds a double quote, which the results and history files cannot carry"}},
+      {"a '#' in a node name", {{"case.inp", Replaced(json, R"(["In", "Out"])", R"(["In", "Out\u0023"])")},
+                                {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: component Hole: the node name Out# of arm 2 holds a '#'"}},
+      {"a line break in a node name",
+       {{"case.inp", Replaced(json, R"("Node": [])", R"("Node": [{"Name":"In\n","X":"0","Y":"0","Z":"0"}])")},
+        {"case.mtl", air}},
+       kStatusBadInput, {"Mesh: node In\\x0a: its name holds a control character (0x0a)"}},
+      {"a tab in a keyword-text name", {{"case.inp", Replaced(f1, "FeedOrifice 13", "Feed\tOrifice 13")}},
+       kStatusBadInput, {"Mesh: component Feed\\x09Orifice: its name holds a control character (0x09)"}, false,
+       {"case", "0", "1", "0"}},
+
+      // Keyword text: a name that begins with a section keyword would open that section.
+      {"a keyword-text component named Inlet", {{"case.inp", Replaced(f1, "Feed 1 Supply", "Inlet 1 Supply")}},
+       kStatusBadInput,
+       {"Mesh: line 14 (ELEM): \"Inlet 1 Supply Pin 500 _pi*D^2\" begins with the keyword INLE, which opens no "
+        "section in input format 1 (only in 3): the lines after it up to the next keyword line would be dropped"},
+       false, {"case", "0", "1", "0"}},
+      {"a keyword-text node named Node7", {{"case.inp", Replaced(f1, "Plenum 1 0 0", "Node7 1 0 0")}}, kStatusBadInput,
+       {"Mesh: line 12 (NODE): \"Node7 1 0 0\" begins with the keyword NODE, but its first word NODE7 holds a digit"},
+       false, {"case", "0", "1", "0"}},
+      {"a converter inlet named Inlet",
+       {{"case.inp", Replaced(Fixture("kw_loss_f3.inp"), "in supply 200000", "Inlet supply 200000")}}, kStatusBadInput,
+       {"Mesh: line 8 (INLE): \"Inlet supply 200000 300 0.01\" begins with the keyword INLE, but reads as a data line "
+        "of the INLE section"},
+       false, {"case", "0", "3", "0"}},
+      {"a keyword-text component named Parallel", {{"case.inp", Replaced(f1, "ExitOrifice 13", "Parallel 13")}},
+       kStatusBadInput, {"Mesh: line 16 (ELEM): \"Parallel 13 Plenum Exit _pi*(D/2)^2 0.6\" begins with the keyword "
+                         "PARA, but reads as a data line of the ELEM section"},
+       false, {"case", "0", "1", "0"}},
   };
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
@@ -149,7 +255,23 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       std::filesystem::create_directories(std::filesystem::path(dir + "/" + file.first).parent_path());
       WriteFile(dir + "/" + file.first, file.second);
     }
-    const ProgramRun run = RunProgram(dir, b.args);
+    // A FIFO that the program waited on would hold the test: the run is given a time limit.
+    std::string env = b.unreadable.empty() ? "" : "timeout 60";
+    bool readable = false;
+    for (const auto& [name, kind] : b.unreadable) {
+      const auto text = b.files.find(name);
+      if (kind == UnreadableKind::NoPermission && !UnprivilegedPrefix().empty()) {
+        env += " " + UnprivilegedPrefix();
+        OpenToEveryone(dir);
+      }
+      readable = readable || !MakeUnreadable(dir + "/" + name, kind, env, text == b.files.end() ? "" : text->second);
+    }
+    if (readable) {
+      std::printf("skipped: %s: a file stays readable to the program (run by root, with no other user to run as)\n",
+                  b.item);
+      continue;
+    }
+    const ProgramRun run = RunProgram(dir, b.args, env);
     EXPECT_EQ(run.status, b.status) << b.item << "\n" << run.out << run.err;
     const std::string console = run.out + run.err;
     for (const std::string& word : b.words) EXPECT_NE(console.find(word), std::string::npos) << word << "\n" << console;
@@ -161,6 +283,7 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       const std::string file = b.caseName + ext;
       const auto given = b.files.find(file);
       if (given != b.files.end() && !b.outputs) EXPECT_EQ(ReadFile(dir + "/" + file), given->second) << ext;
+      else if (b.unreadable.count(file) && !b.outputs) EXPECT_TRUE(PathExists(dir + "/" + file)) << ext;
       else EXPECT_EQ(PathExists(dir + "/" + file), b.outputs) << ext;
     }
   }
