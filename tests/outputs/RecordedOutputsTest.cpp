@@ -89,6 +89,7 @@ const FixtureCase kFixtures[] = {
     {"discharge_holes", false, "2", "own"},
     {"ducts", false, "2", "own"},
     {"impingement", false, "2", "own"},
+    {"inward_heated_duct", false, "2", "own"},
     {"json_params", false, "2", "own"},
     {"kw_loss_json", false, "2", ""},
     {"kw_orifice_json", false, "2", ""},
