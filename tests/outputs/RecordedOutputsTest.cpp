@@ -95,6 +95,7 @@ const FixtureCase kFixtures[] = {
     {"kw_orifice_json", false, "2", ""},
     {"labyrinth_seals", false, "2", "own"},
     {"loss_coefficients", false, "2", "own"},
+    {"reversed_heated_passages", false, "2", "own"},
     {"rotating_cavity", false, "2", "own"},
     {"rotating_hole", false, "2", "own"},
     {"rotor_stator_windage", false, "2", "own"},

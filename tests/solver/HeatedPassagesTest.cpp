@@ -1,6 +1,6 @@
 // Whole runs of rotating, heated and cooled passages near zero and in reverse flow: one answer
 // from every start, the converged states obeying the momentum and heat laws of the elements in
-// closed form.
+// closed form, and the gas leaving each element between the gas that enters and its walls.
 #include <cmath>
 #include <map>
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kR = 287.0, kCp = 1004.5;
 // The gas of the fixtures' material file.
-constexpr double kPr = 0.71, kConductivity = 0.0257;
+constexpr double kPr = 0.71, kConductivity = 0.0257, kViscosity = 1.81e-5;
 
 struct SolvedRun {
   ProgramRun program;
@@ -97,6 +97,44 @@ TEST(HeatedPassages, InwardHeatedDuctGivesOneAnswerFromEveryStart) {
   EXPECT_NEAR(b.at("TT2"), a.at("TT2"), 1e-2);
   ExpectDuctLaws(a, 1, 2, 500.0);
   ExpectDuctLaws(b, 1, 2, 500.0);
+}
+
+TEST(HeatedPassages, ReversedPassagesConvergeWithTheirGasWithinTheWalls) {
+  // Every element of the fixture carries its gas from arm 2 to arm 1.
+  const SolvedRun run = SolveFixture("reversed_heated_passages", [](const std::string& text) { return text; });
+  ExpectConverged(run);
+  const auto& duct = run.results.components.at("CooledDuct");
+  const auto& pins = run.results.components.at("CooledPinFins");
+  const auto& hole = run.results.components.at("ImpingementHole");
+  const auto& jets = run.results.components.at("JetArray");
+  for (const auto* c : {&duct, &pins, &hole, &jets}) EXPECT_GT(c->at("M1"), 0.0);
+
+  // The duct pushes the gas outward against the supply: it enters at 400 K, is cooled towards
+  // the 300 K wall and pumped by ω²(r1² − r2²)/(2·Cp) as it leaves.
+  ExpectDuctLaws(duct, 2, 1, 300.0);
+  EXPECT_GT(duct.at("TT1"), 300.0);
+  EXPECT_LT(duct.at("TT1"), 400.0 + kWork / kCp);
+
+  // The pin fins cool the air from 500 K towards their 300 K walls through the pin-bank film:
+  // m·Cp·q = Σ UA·(Tg − Taw), Taw the adiabatic wall temperature of the air that leaves.
+  const double m = pins.at("M1");
+  const double d = 0.003, H = 0.01, pinCount = 4.0;
+  const double Af = 2.4e-4 - pinCount * d * H;
+  const double Re = 0.25 * m / Af * d / kViscosity;
+  const double h = 0.069 * std::pow(Re, 0.728) * kConductivity / d;  // S/d = 3
+  const double UA1 = 0.05 * 0.4 / (1.0 / (900.0 * 1.5) + 0.002 / 18.0 + 1.0 / h);
+  const double UA2 = 0.05 * 0.3 / (pinCount * d * H / (700.0 * 1.2) + 0.003 / 22.0 + 1.0 / h);
+  const double Taw = pins.at("ST1") + std::pow(0.72, 0.333) * pins.at("V1") * pins.at("V1") / (2.0 * kCp);
+  EXPECT_NEAR(m * kCp * (pins.at("TT1") - pins.at("TT2")), (UA1 + UA2) * (300.0 - Taw), 1e-4 * m * kCp * 200.0);
+  EXPECT_GT(pins.at("TT1"), 300.0);
+  EXPECT_LT(pins.at("TT1"), 500.0);
+
+  // The impingement elements heat the air that enters at 600 K, never past the 1200 K gas.
+  for (const auto* c : {&hole, &jets}) {
+    EXPECT_EQ(c->at("TT2"), 600.0);
+    EXPECT_GT(c->at("TT1"), 600.0);
+    EXPECT_LT(c->at("TT1"), 1200.0);
+  }
 }
 
 }  // namespace
