@@ -7,6 +7,9 @@
 
 namespace {
 
+// Below this flow parameter there is no flow through the section.
+constexpr double kNoFlowParameter = 1e-10;
+
 // Fanning friction factor of a smooth channel: 24/Re laminar, 0.079/Re^0.25 up to 30000,
 // 0.046/Re^0.2 above.
 double ChannelFrictionFactor(double Re) {
@@ -45,7 +48,8 @@ void CalcRectangularChannel(int id) {
 // Pin-fin channel, N rows of n pins of diameter d and height H [m], spacings S and X [m]:
 // p1 − p2 = c·|m1| with c = 0.5·(rho_ref/rho1)·(V/V1)²·|m1|/(A1²·rho1)·fp·N, the pin-bank factor
 // fp = 18.865·Re^−0.23·(X/d)^−1.69·(S/d)^−0.22·(H/d)^0.25·(1 − d/X)^1.77, Re = 0.25·G·d/μ, and
-// the reference state at 0.9·ps2. Types 188, 189 add the heat of two walls (at most 100 K).
+// the reference state at 0.9·ps2 (still gas below the no-flow limit of the flow parameter). Types
+// 188, 189 add the heat of two walls (at most 100 K).
 void CalcPinFinChannel(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -61,7 +65,8 @@ void CalcPinFinChannel(int id) {
   const double pref = 0.9 * c.SP[1];
   double Q = std::sqrt(c.TT[1]) * G / (ChokedFlowConstant(g, R) * pref);
   if (Q > 1.89) Q = 1.89;
-  const double M = MachFromFlowFunction(g, Q);
+  // Below the flow parameter's no-flow limit the reference gas is at rest.
+  const double M = Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(g, Q);
   const double Ts = c.TT[1] / (1.0 + (g - 1.0) / 2.0 * M * M);
   const double V = M * std::sqrt(g * R * Ts);
   const double rhoRef = pref / (R * Ts);
@@ -83,18 +88,20 @@ void CalcPinFinChannel(int id) {
 
   double dT = 0.0;
   if (c.Type == 188 || c.Type == 189) {
-    // Adiabatic wall temperature with the recovery factor 0.72^0.333, and the pin-bank Nusselt
-    // number; each wall conducts (Tg − Taw) through its hot side, the wall and the air side.
-    const double Taw = c.ST[1] + std::pow(0.72, 0.333) * c.V[1] * c.V[1] / (2.0 * Cp);
+    // The pin-bank Nusselt number; each wall conducts through its hot side, the wall and the air
+    // side against the adiabatic wall temperature of the leaving air (recovery factor 0.72^0.333),
+    // Taw = Tout − δ with Tout = Tin + ΔT and δ = Tt − Taw of the leaving arm's state: solved for
+    // ΔT from the air that enters, so that it tends to the walls and never passes them.
+    const int in = InflowArm(c) == 1 ? 1 : 0;
+    const int out = 1 - in;
+    const double Taw = c.ST[out] + std::pow(0.72, 0.333) * c.V[out] * c.V[out] / (2.0 * Cp);
     const double Nu = S / d >= 2.5 ? 0.069 * std::pow(Re, 0.728) : 0.092 * std::pow(Re, 0.707);
     const double h = Nu * gas.Codc / d;
-    const double Aw1 = c.Feature[8] * c.Feature[9];
-    const double Aw2 = c.Feature[8] * c.Feature[10];
-    const double perKelvin = std::fabs(m1) * Cp;
-    dT = Aw1 / perKelvin * (c.Feature[12] - Taw) /
-             (1.0 / (c.Feature[11] * c.Feature[14]) + c.Feature[13] / c.Feature[15] + 1.0 / h) +
-         Aw2 / perKelvin * (c.Feature[18] - Taw) /
-             (pins * d * H / (c.Feature[17] * c.Feature[20]) + c.Feature[19] / c.Feature[21] + 1.0 / h);
+    const double UA1 = c.Feature[8] * c.Feature[9] /
+                       (1.0 / (c.Feature[11] * c.Feature[14]) + c.Feature[13] / c.Feature[15] + 1.0 / h);
+    const double UA2 = c.Feature[8] * c.Feature[10] /
+                       (pins * d * H / (c.Feature[17] * c.Feature[20]) + c.Feature[19] / c.Feature[21] + 1.0 / h);
+    dT = WallHeatRise(std::fabs(m1), Cp, c.TT[in] - (c.TT[out] - Taw), UA1, c.Feature[12], UA2, c.Feature[18]);
     if (dT > 100.0) dT = 100.0;
   }
 

@@ -124,6 +124,12 @@ void UpwindSwirl(Component& c) {
   else if (c.MF[1] < 0.0) c.SW[0] = c.SW[1];
 }
 
+int InflowArm(const Component& c) {
+  if (c.MF[0] < 0.0) return 0;
+  if (c.MF[1] < 0.0) return 1;
+  return -1;
+}
+
 void UpwindArms(Component& c, bool withSwirl) {
   if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
   else if (c.MF[1] < 0.0) c.TT[0] = c.TT[1];

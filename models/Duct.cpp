@@ -35,27 +35,27 @@ double SmoothHeatTransfer(double Re, double Pr, double k, double Dh) {
   return laminar + (turbulent - laminar) / (1.0 - std::exp(-2.951)) * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
 }
 
-// Temperature rise of the flow from one wall of perimeter P over the length L [K]:
-//   ΔT = P·L/(|m|·Cp)·(Tw − Taw)/(1/(a·kw) + t/kw + 1/h),
+// Conductance of one wall of perimeter P over the length L [W/K]:
+//   UA = P·L/(1/(a·kw) + t/kw + 1/h),
 // wall parameters a, Tw, t, kw, P in consecutive positions from `first`.
-double WallPickUp(const Component& c, int first, double L, double massFlow, double Cp, double Taw, double h) {
+double WallConductance(const Component& c, int first, double L, double h) {
   const double a = c.Feature[first];
-  const double Tw = c.Feature[first + 1];
   const double t = c.Feature[first + 2];
   const double kw = c.Feature[first + 3];
   const double P = c.Feature[first + 4];
-  return P * L / (massFlow * Cp) * (Tw - Taw) / (1.0 / (a * kw) + t / kw + 1.0 / h);
+  return P * L / (1.0 / (a * kw) + t / kw + 1.0 / h);
 }
 
 }  // namespace
 
 // Momentum over the length L with the loss frozen in cm [1/(m s)]:
-//   R0 = (p2 − p1) − G·p2/Ts2 + cm·m1,  G = ω²(r2² − r1²)/(2R) [K],
+//   R0 = (p2 − p1) − G·p2/Ts + cm·m1,  G = ω²(r2² − r1²)/(2R) [K],
 //   cm = −0.5·|m1|·p2/(A0²·ps2·ρ2)·(ΔT/T2 + 4·f·L/Dh),
 // f the Fanning factor (smooth, or blended by W/H with the rough factor of the rib-roughened
 // channel correlation), ΔT the total temperature change ω²(r2² − r1²)/(2Cp) + min(50, heat
-// pick-up) [K], added downstream either way. Areas A0, A1 [m²], Dh, L, radii, ribs [m], walls by
-// WallPickUp; μ = VIS[1] [Pa s].
+// pick-up) [K], added downstream either way; Ts the static temperature of the gas leaving the duct
+// with that change, whichever way it runs. Areas A0, A1 [m²], Dh, L, radii, ribs [m], walls by
+// WallConductance; μ = VIS[1] [Pa s].
 void CalcDuct(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -67,6 +67,9 @@ void CalcDuct(int id) {
   const double m1 = c.MF[0], m2 = c.MF[1];
   const double massFlow = std::fabs(m1);
   const double k = gas.Codc;
+  // The arm the gas enters by and the one it leaves by: arm 2 leaves unless the flow runs back.
+  const int in = InflowArm(c) == 1 ? 1 : 0;
+  const int out = 1 - in;
 
   const double Re = massFlow / Am * Dh / c.VIS[1];
   const double fs = SmoothFanningFactor(Re);
@@ -96,7 +99,6 @@ void CalcDuct(int id) {
   if (ComputesHeatTransfer(type)) {
     const double recovery = Re <= 2300.0 ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
     h = SmoothHeatTransfer(Re, gas.Pr, k, Dh) * (1.0 + 1.4 * Dh / L);
-    const double Taw = c.ST[1] + recovery * c.V[1] * c.V[1] / (2.0 * gas.Cp);
     if (type == 105 || type == 108) {
       // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H.
       const double halfFr = fr / 2.0;
@@ -108,17 +110,26 @@ void CalcDuct(int id) {
       const double Str = halfFr / (std::sqrt(halfFr) * (g - Rr) + 1.0);
       h = (Sts + WH * Str) / (WH + 1.0) * Re * gas.Pr * k / Dh;
     }
-    if (HeatsWallOne(type)) riseHeat += WallPickUp(c, 11, L, massFlow, gas.Cp, Taw, h);
-    if (HeatsWallTwo(type)) riseHeat += WallPickUp(c, 17, L, massFlow, gas.Cp, Taw, h);
+    // The walls drive against the adiabatic wall temperature of the leaving gas, Taw = Tout − δ,
+    // Tout = Tin + ΔTrot + ΔTheat and δ = Tt − Taw of the leaving arm's state; solved for ΔTheat
+    // from the gas that enters, so that the gas tends to the walls and never passes them.
+    if (HeatsWallOne(type)) {
+      const double Taw = c.ST[out] + recovery * c.V[out] * c.V[out] / (2.0 * gas.Cp);
+      const double Tref = c.TT[in] + riseRot - (c.TT[out] - Taw);
+      const double UA1 = WallConductance(c, 11, L, h);
+      const double UA2 = HeatsWallTwo(type) ? WallConductance(c, 17, L, h) : 0.0;
+      riseHeat = WallHeatRise(massFlow, gas.Cp, Tref, UA1, c.Feature[12], UA2, c.Feature[18]);
+    }
   }
-  // Cooling is not limited; a rise above the cap (not a non-finite one) is cut to it.
+  // A rise above the cap (not a non-finite one) is cut to it; cooling stops at the walls.
   const double deltaT = riseRot + (riseHeat > kMaxHeatPickUp ? kMaxHeatPickUp : riseHeat);
 
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double ps2 = c.SP[1], Ts2 = c.ST[1];
   const double rho2 = ps2 / (gas.R * Ts2);
   const double cm = -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + 4.0 * f * L / Dh);
-  const double R0 = (p2 - p1) - G * p2 / Ts2 + cm * m1;
+  // The centrifugal rise takes the gas that leaves the duct, which carries the change ΔT.
+  const double R0 = (p2 - p1) - G * p2 / c.ST[out] + cm * m1;
   c.f[0] = -R0;
   c.df[0] = -1.0;
   c.df[1] = 1.0;

@@ -517,8 +517,10 @@ constexpr OutputDoc kRotorStatorOutputs[] = {
 
 // The duct's loss, friction factor and temperature change, for a hand check.
 #define DUCT_LOSS                                                                                              \
-  "p1 − p2 + G·p2/Ts2 = (4·f·L/Dh + ΔT/T2)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the " \
-  "flow runs from arm 2 to arm 1; ps2, Ts2, ρ2 = ps2/(R·Ts2) and T2 are arm 2's whichever way the flow runs. "
+  "p1 − p2 + G·p2/Ts = (4·f·L/Dh + ΔT/T2)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the " \
+  "flow runs from arm 2 to arm 1; ps2, Ts2, ρ2 = ps2/(R·Ts2) and T2 are arm 2's whichever way the flow runs, " \
+  "Ts is the static temperature of the gas that leaves the duct with the change ΔT (arm 2's, arm 1's when " \
+  "the flow runs from arm 2 to arm 1). "
 #define DUCT_SMOOTH_FRICTION                                                                                   \
   "f is the Fanning friction factor of a smooth tube at Re = |m|·Dh/(Am·μ), Am = (A0 + A1)/2, μ Sutherland's " \
   "viscosity at arm 2's total temperature: 16/Re for Re ≤ 2300, (ln Re − 7.271)/67.5144 for Re ≤ 3000, "    \
@@ -532,9 +534,10 @@ constexpr OutputDoc kRotorStatorOutputs[] = {
   "G = ω²·(r2² − r1²)/(2·R) is the centrifugal rise from arm 1 to arm 2, and the total temperature of the "  \
   "downstream arm is raised by ΔT = ω²·(r2² − r1²)/(2·Cp) whichever way the flow runs"
 #define DUCT_HEAT                                                                                              \
-  ", plus the heat picked up from each heated wall j, P_j·L/(|m|·Cp)·(Tw_j − Taw)/(1/(a_j·k_j) + t_j/k_j + " \
-  "1/h), at most 50 K in all (cooling is not limited); Taw = Ts2 + r·V2²/(2·Cp) with r = Pr^0.333 (sqrt(Pr) " \
-  "for Re ≤ 2300). "
+  ", plus the heat q the walls give, |m|·Cp·q = Σ_j UA_j·(Tw_j − Taw) with UA_j = P_j·L/(1/(a_j·k_j) + "     \
+  "t_j/k_j + 1/h), at most 50 K; Taw = Ts + r·V²/(2·Cp), r = Pr^0.333 (sqrt(Pr) for Re ≤ 2300), is the "      \
+  "adiabatic wall temperature of the gas that leaves the duct with q (its arm's Ts and V), so that the gas "  \
+  "tends to the walls' temperature as the flow vanishes and never passes it. "
 #define DUCT_SMOOTH_HEAT                                                                                       \
   "h = 0.023·k/Dh·Re^0.8·Pr^0.333 for Re ≥ 7000, 4.226·k/Dh·Re^0.01·Pr^0.333 for Re ≤ 2300, blended "       \
   "between, times (1 + 1.4·Dh/L), with k = Codc. "

@@ -111,6 +111,14 @@ double SutherlandConductivity(double T) {
   return 0.0242 * std::sqrt(theta) * theta * 467.16 / (194.0 + T);
 }
 
+// Heat balance of a gas that walls heat (or cool) as it passes, each wall driving against the gas
+// as it leaves, Tref + ΔT:  |m|·Cp·ΔT = UA1·(Tw1 − Tref − ΔT) + UA2·(Tw2 − Tref − ΔT) [W], so
+//   ΔT = (UA1·(Tw1 − Tref) + UA2·(Tw2 − Tref))/(UA1 + UA2 + |m|·Cp) [K].
+// As the flow vanishes the gas takes the conductance-weighted wall temperature; it never passes it.
+double WallHeatRise(double massFlow, double Cp, double Tref, double UA1, double Tw1, double UA2, double Tw2) {
+  return (UA1 * (Tw1 - Tref) + UA2 * (Tw2 - Tref)) / (UA1 + UA2 + massFlow * Cp);
+}
+
 // ω = 2π·n/60 [rad/s] of the RotationalSpeed entry (rpm) that the 1-based index value names
 // (truncated toward zero); an index outside 1 to 3 names no entry and gives ω = 0.
 double AngularSpeedFromIndex(double indexValue) {

@@ -15,8 +15,21 @@ double WallCoupling(const Component& c, double Aw, double h) {
   return Aw / (std::fabs(c.MF[0]) * Cp) / (1.0 / (ho * psi) + t / kw + 1.0 / h);
 }
 
-// The compressible orifice law through X; with arm 2 upstream (m1 ≥ 0) the heated outlet
-// temperature Tout stands for the upstream temperature in its coefficients.
+// The arm the air enters by, as the orifice law takes it: arm 1 when m1 < 0, else arm 2.
+int EntryArm(const Component& c) { return c.MF[0] < 0.0 ? 0 : 1; }
+
+// The rise of the balance at the mean air temperature, ΔT = c·(Tg − Tin − ΔT/2), where its
+// iteration did not settle or ended past the hot gas: the fixed point c·(Tg − Tin)/(1 + c/2),
+// which for c ≥ 2 would pass the hot gas and is held at it.
+double BoundedRise(double dT, bool settled, double coupling, double Tg, double Tin) {
+  const double span = Tg - Tin;
+  if (settled && dT * span >= 0.0 && std::fabs(dT) <= std::fabs(span)) return dT;
+  return (coupling >= 2.0 ? 1.0 : coupling / (1.0 + coupling / 2.0)) * span;
+}
+
+// The compressible orifice law through X; with arm 2 upstream (m1 ≥ 0) the air passes the struck
+// wall before the hole, so its heated temperature Tout stands for the upstream temperature in the
+// coefficients.
 void WriteHeatedOrificeEquation(Component& c, double X, double Tout) {
   if (c.MF[0] < 0.0) {
     OrificeFlowEquation(c, X);
@@ -41,18 +54,17 @@ void FinishHeatedElement(Component& c, double dT) {
 
 // Impingement hole, area A [m²], jet diameter d [m]: Cd = 0.819·(L2/d)^0.045·M2^0.057; heat from
 // Nu = 0.63·Re^0.7·sqrt(d/L3)·(d/L4)^0.6·exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), Re = |m|·d/(A·μ);
-// rise ΔT = (Tg − Tm)·c at the mean air temperature Tm (at most 19 evaluations); orifice law
-// through Cd·A.
+// rise ΔT = (Tg − Tm)·c at the mean air temperature Tm = Tin + ΔT/2 of the air that enters (at
+// most 19 evaluations, bounded by BoundedRise); orifice law through Cd·A.
 void CalcImpingementHole(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double A = c.Feature[0], d = c.Feature[1];
   const double L2 = c.Feature[2], L3 = c.Feature[3], L4 = c.Feature[4];
-  const double T1 = c.TT[0];
+  const double Tin = c.TT[EntryArm(c)];
   const double Cd = 0.819 * std::pow(L2 / d, 0.045) * std::pow(c.MA[1], 0.057);
 
   double dT = 0.0;
-  double Tout = T1;
   if (c.Type != 171) {
     const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
     const double Nu = 0.63 * std::pow(Re, 0.7) * std::sqrt(d / L3) * std::pow(d / L4, 0.6) *
@@ -60,34 +72,39 @@ void CalcImpingementHole(int id) {
     const double h = Nu * gas.Codc / d;
     const double coupling = WallCoupling(c, c.Feature[5], h);
     const double Tg = c.Feature[12];
-    double Tm = T1;
+    double Tm = Tin;
+    bool settled = false;
     for (int n = 1;;) {
       dT = (Tg - Tm) * coupling;
-      Tout = T1 + dT;
-      const double TmNew = (T1 + Tout) / 2.0;
-      if (std::fabs((TmNew - Tm) / Tm) < 0.001) break;
+      const double Tout = Tin + dT;
+      const double TmNew = (Tin + Tout) / 2.0;
+      settled = std::fabs((TmNew - Tm) / Tm) < 0.001;
+      if (settled) break;
       n = n + 1;
       Tm = TmNew;
       if (n == 20) break;
     }
+    dT = BoundedRise(dT, settled, coupling, Tg, Tin);
   }
 
-  WriteHeatedOrificeEquation(c, Cd * A, Tout);
+  WriteHeatedOrificeEquation(c, Cd * A, Tin + dT);
   FinishHeatedElement(c, dT);
 }
 
 // Jet array, total jet area A [m²], Cd = 0.8: Nu = 0.383·sx^−0.554·sy^−0.422·sz^0.068·Re^0.727·
 // 0.7^0.333, degraded by the crossflow of inline (178) and staggered (179) arrays by
-// (1 − Cx·sx^ex·sy^ey·sz^ez); rise ΔT = Tout − T1 with Tout = T1 + (Tg − Tm)·c (at most 20
-// evaluations); orifice law through 0.8·A.
+// (1 − Cx·sx^ex·sy^ey·sz^ez); rise ΔT = Tout − Tin with Tout = Tin + (Tg − Tm)·c at the mean
+// temperature Tm = (Tin + Tout)/2 of the air that enters, started from the other arm's (at most
+// 20 evaluations, bounded by BoundedRise); orifice law through 0.8·A.
 void CalcJetArrayImpingement(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
   const double A = c.Feature[0], d = c.Feature[1];
   const double sz = c.Feature[2], sx = c.Feature[3], sy = c.Feature[4];
-  const double T1 = c.TT[0];
+  const int entry = EntryArm(c);
+  const double Tin = c.TT[entry];
 
-  double Tout = T1;
+  double Tout = Tin;
   if (c.Type != 176) {
     const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
     double Nu = 0.383 * std::pow(sx, -0.554) * std::pow(sy, -0.422) * std::pow(sz, 0.068) * std::pow(Re, 0.727) *
@@ -99,17 +116,21 @@ void CalcJetArrayImpingement(int id) {
     const double h = Nu * gas.Codc / d;
     const double coupling = WallCoupling(c, c.Feature[5] * c.Feature[6], h);
     const double Tg = c.Feature[12];
-    double Tm = c.TT[1];
+    double Tm = c.TT[1 - entry];
+    bool settled = false;
     for (int n = 0;;) {
-      Tout = T1 + (Tg - Tm) * coupling;
-      const double TmNew = (T1 + Tout) / 2.0;
-      if (std::fabs((TmNew - Tm) / Tm) <= 1e-4) break;
+      Tout = Tin + (Tg - Tm) * coupling;
+      const double TmNew = (Tin + Tout) / 2.0;
+      settled = std::fabs((TmNew - Tm) / Tm) <= 1e-4;
+      if (settled) break;
       n = n + 1;
       Tm = TmNew;
       if (n == 20) break;
     }
+    const double rise = BoundedRise(Tout - Tin, settled, coupling, Tg, Tin);
+    if (rise != Tout - Tin) Tout = Tin + rise;
   }
-  const double dT = Tout - T1;
+  const double dT = Tout - Tin;
 
   WriteHeatedOrificeEquation(c, 0.8 * A, Tout);
   FinishHeatedElement(c, dT);

@@ -285,6 +285,9 @@ void BuildComponentEquation(int id);
 void UpwindArms(Component& c, bool withSwirl = true);
 // The swirl half of the upwinding, for the elements that set their arm temperatures themselves.
 void UpwindSwirl(Component& c);
+// The arm the gas enters by, as the upwinding takes it: 0 when m1 < 0, else 1 when m2 < 0, else -1
+// (no arm is an inflow).
+int InflowArm(const Component& c);
 // Continuity across a two-armed element, R1 = m1 + m2 [kg/s]: f[1] = −R1, df[4..7] = 0, 0, 1, 1.
 void WriteContinuity(Component& c);
 // The pressure-rise row R0 = p2 − p1 − ΔP [Pa]: f[0] = −R0, df[0..3] = −1, 1, 0, 0 (ΔP held fixed).
@@ -315,6 +318,9 @@ double FlowParameterScale(double gamma);
 void OrificeFlowEquation(Component& c, double X);
 double SutherlandViscosity(double T);
 double SutherlandConductivity(double T);
+// Rise of the total temperature [K] of a gas of mass flow |m| [kg/s] heated by two walls of
+// conductance UA1, UA2 [W/K] at Tw1, Tw2 [K] that drive against the gas as it leaves, Tref + ΔT.
+double WallHeatRise(double massFlow, double Cp, double Tref, double UA1, double Tw1, double UA2, double Tw2);
 double AngularSpeedFromIndex(double indexValue);
 
 // ---------------------------------------------------------------------------------------------

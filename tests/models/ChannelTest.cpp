@@ -177,21 +177,47 @@ TEST_F(ChannelModelTest, PinFinLossInBothDirections) {
   }
 }
 
-// Heat of the two walls: each conducts (Tg − Taw) through its hot side, the wall and the air side
-// (h from the pin-bank Nusselt number), Taw = Ts2 + 0.72^0.333·V2²/(2·Cp).
-double PinFinHeat(double m, double Tg1, double Tg2) {
+// The heated pin-fin channels pass m1 with the air entering at 450 K and leaving `rise` warmer;
+// the arm it leaves by moves at 70 m/s with its static temperature 20 K below its total one.
+constexpr double kTin = 450.0, kLeavingSpeed = 70.0, kLeavingDynamic = 20.0;
+int AddHeatedPinFin(int type, double m1, double Tg1, double Tg2, double rise) {
+  const int id = AddPinFin(type, m1, Tg1, Tg2);
+  Component& c = ComponentMap[id];
+  const int in = m1 < 0.0 ? 0 : 1, out = 1 - in;
+  c.TT[in] = kTin;
+  c.TT[out] = kTin + rise;
+  c.ST[out] = c.TT[out] - kLeavingDynamic;
+  c.V[out] = kLeavingSpeed;
+  return id;
+}
+
+// Conductances of the two walls (W/K): each conducts through its hot side, the wall and the air
+// side (h from the pin-bank Nusselt number); wall 2's hot side is referred to the pins' area.
+struct PinFinWalls {
+  double UA1, UA2;
+};
+PinFinWalls PinFinConductances(double m) {
   const double Re = 0.25 * m / Af * d / kVis;
   const double Nu = S / d >= 2.5 ? 0.069 * std::pow(Re, 0.728) : 0.092 * std::pow(Re, 0.707);
   const double h = Nu * kConductivity / d;
-  const double Taw = 440.0 + std::pow(0.72, 0.333) * 70.0 * 70.0 / (2.0 * kCp);
-  const double Aw1 = 0.05 * 0.4, Aw2 = 0.05 * 0.3;
-  return Aw1 / (m * kCp) * (Tg1 - Taw) / (1.0 / (900.0 * 1.5) + 0.002 / 18.0 + 1.0 / h) +
-         Aw2 / (m * kCp) * (Tg2 - Taw) / (n * d * H / (700.0 * 1.2) + 0.003 / 22.0 + 1.0 / h);
+  return {0.05 * 0.4 / (1.0 / (900.0 * 1.5) + 0.002 / 18.0 + 1.0 / h),
+          0.05 * 0.3 / (n * d * H / (700.0 * 1.2) + 0.003 / 22.0 + 1.0 / h)};
+}
+
+// The air's heat-up q from the two walls: they give Σ UA·(Tg − Taw), Taw = Tout − δ the adiabatic
+// wall temperature of the air that leaves (recovery factor 0.72^0.333), δ = 20 K − r·V²/(2·Cp);
+// with Tout = Tin + q the balance m·Cp·q = Σ UA·(Tg − Tin − q + δ) is linear in q.
+double PinFinHeat(double m, double Tg1, double Tg2) {
+  const PinFinWalls w = PinFinConductances(m);
+  const double delta = kLeavingDynamic - std::pow(0.72, 0.333) * kLeavingSpeed * kLeavingSpeed / (2.0 * kCp);
+  const double Tref = kTin - delta;
+  return (w.UA1 * (Tg1 - Tref) + w.UA2 * (Tg2 - Tref)) / (w.UA1 + w.UA2 + m * kCp);
 }
 
 TEST_F(ChannelModelTest, PinFinWallsHeatTheAirDownstream) {
-  // Types 188 and 189 add the two walls' heat downstream (arm 2 with arm 1 upstream, arm 1 in
-  // reverse flow), limited to 100 K; 186 and 187 add nothing; 188 and 189 write equal equations.
+  // Types 188 and 189 add the two walls' heat to the air that leaves (arm 2 with arm 1 upstream,
+  // arm 1 in reverse flow), limited to 100 K; at the state the balance gives the air leaves as
+  // it was. 186 and 187 add nothing; 188 and 189 write equal equations.
   const double m = 0.05;
   const double dT = PinFinHeat(m, 900.0, 800.0);
   ASSERT_GT(dT, 1.0);
@@ -200,22 +226,19 @@ TEST_F(ChannelModelTest, PinFinWallsHeatTheAirDownstream) {
     for (double sign : {-1.0, 1.0}) {
       ResetCaseState();
       UseGas();
-      const int id = AddPinFin(type, sign * m, 900.0, 800.0);
+      const double rise = type >= 188 ? dT : 0.0;
+      const int id = AddHeatedPinFin(type, sign * m, 900.0, 800.0, rise);
       BuildComponentEquation(id);
       const Component& c = ComponentMap[id];
-      const double rise = type >= 188 ? dT : 0.0;
-      if (sign < 0) {
-        EXPECT_NEAR(c.TT[1], 450.0 + rise, 1e-9 * (450.0 + rise)) << type;
-      } else {
-        EXPECT_NEAR(c.TT[0], 460.0 + rise, 1e-9 * (460.0 + rise)) << type;
-      }
+      EXPECT_NEAR(c.TT[sign < 0 ? 1 : 0], kTin + rise, 1e-9 * kTin) << type;
+      EXPECT_EQ(c.TT[sign < 0 ? 0 : 1], kTin) << type;
     }
   }
 
   ResetCaseState();
   UseGas();
-  const int a = AddPinFin(188, -m, 900.0, 800.0);
-  const int b = AddPinFin(189, -m, 900.0, 800.0);
+  const int a = AddHeatedPinFin(188, -m, 900.0, 800.0, dT);
+  const int b = AddHeatedPinFin(189, -m, 900.0, 800.0, dT);
   BuildComponentEquation(a);
   BuildComponentEquation(b);
   EXPECT_EQ(std::memcmp(ComponentMap[a].f.data(), ComponentMap[b].f.data(), sizeof(double) * 3), 0);
@@ -224,17 +247,80 @@ TEST_F(ChannelModelTest, PinFinWallsHeatTheAirDownstream) {
 }
 
 TEST_F(ChannelModelTest, PinFinHeatAtTheAdiabaticWallTemperatureIsZeroAndLargeHeatIsCapped) {
-  const double Taw = 440.0 + std::pow(0.72, 0.333) * 70.0 * 70.0 / (2.0 * kCp);
-  int id = AddPinFin(188, -0.05, Taw, Taw);
+  // Hot gas at the adiabatic wall temperature of the air leaving unheated gives nothing.
+  const double Taw = kTin - kLeavingDynamic + std::pow(0.72, 0.333) * kLeavingSpeed * kLeavingSpeed / (2.0 * kCp);
+  int id = AddHeatedPinFin(188, -0.05, Taw, Taw, 0.0);
   BuildComponentEquation(id);
-  EXPECT_NEAR(ComponentMap[id].TT[1], 450.0, 1e-9);
+  EXPECT_NEAR(ComponentMap[id].TT[1], kTin, 1e-9);
 
   ResetCaseState();
   UseGas();
-  id = AddPinFin(188, -0.05, 1e6, 1e6);
+  id = AddHeatedPinFin(188, -0.05, 1e6, 1e6, 100.0);
   ASSERT_GT(PinFinHeat(0.05, 1e6, 1e6), 100.0);
   BuildComponentEquation(id);
-  EXPECT_EQ(ComponentMap[id].TT[1], 550.0);
+  EXPECT_EQ(ComponentMap[id].TT[1], kTin + 100.0);
+}
+
+TEST_F(ChannelModelTest, PinFinWallsTakeTheAirTowardsTheirTemperatureAndNeverPastIt) {
+  // However small the flow and whichever way it runs, the air that leaves lies between the air
+  // that enters and the walls' temperatures, nearer the walls the smaller the flow. The arms here
+  // are at rest (no dynamic part).
+  struct Row {
+    double Tg1, Tg2, lo, hi;
+  };
+  const Row rows[] = {{300.0, 300.0, 300.0, kTin}, {520.0, 500.0, kTin, 520.0}, {300.0, 520.0, 300.0, 520.0}};
+  for (const Row& row : rows) {
+    for (double m : {0.05, 1e-3, 1e-6, 1e-9}) {
+      for (double sign : {-1.0, 1.0}) {
+        SCOPED_TRACE(::testing::Message() << "walls " << row.Tg1 << ", " << row.Tg2 << " m1 " << sign * m);
+        ResetCaseState();
+        UseGas();
+        const int id = AddHeatedPinFin(188, sign * m, row.Tg1, row.Tg2, 0.0);
+        Component& c = ComponentMap[id];
+        const int out = sign < 0.0 ? 1 : 0;
+        c.ST[out] = c.TT[out];
+        c.V[out] = 0.0;
+        BuildComponentEquation(id);
+        const double Tout = c.TT[out];
+        ASSERT_TRUE(std::isfinite(Tout));
+        EXPECT_GE(Tout, row.lo - 1e-9);
+        EXPECT_LE(Tout, row.hi + 1e-9);
+        // The air leaves at the mean of the walls and the entering air weighted by the walls'
+        // conductances and the air's heat capacity flow.
+        const PinFinWalls w = PinFinConductances(m);
+        EXPECT_NEAR(Tout, (w.UA1 * row.Tg1 + w.UA2 * row.Tg2 + m * kCp * kTin) / (w.UA1 + w.UA2 + m * kCp),
+                    1e-9 * Tout);
+      }
+    }
+  }
+}
+
+TEST_F(ChannelModelTest, PinFinPressureRelationIsContinuousThroughZeroFlow) {
+  // p1 − p2 = −c·m1 at a tiny flow either way: it vanishes with the flow, also where the flow
+  // parameter falls below its no-flow limit (m 1e-13), where the reference gas is at rest. The
+  // arm-1 velocity is that of the flow, V1 = |m|/(ρ1·A1).
+  for (int type : {186, 188}) {
+    for (double m : {1e-6, 1e-9, 1e-13}) {
+      double dp[2];
+      for (int k = 0; k < 2; ++k) {
+        ResetCaseState();
+        UseGas();
+        const double m1 = k == 0 ? -m : m;
+        const int id = AddPinFin(type, m1, 520.0, 500.0);
+        Component& c = ComponentMap[id];
+        c.V[0] = m / (c.DEN[0] * P0);
+        c.TP[0] = c.TP[1] = 2.0e5;
+        BuildComponentEquation(id);
+        ASSERT_TRUE(std::isfinite(c.f[0])) << type << " m1 " << m1;
+        dp[k] = c.f[0];  // R0 = p1 − p2 + c·m1 at p1 = p2, so p1 − p2 = −R0 = f[0]
+      }
+      SCOPED_TRACE(::testing::Message() << type << " |m| " << m);
+      EXPECT_LT(std::fabs(dp[0]), 1e-3);
+      EXPECT_LT(std::fabs(dp[1]), 1e-3);
+      EXPECT_GE(dp[0], 0.0);  // arm 1 upstream: p1 above p2
+      EXPECT_LE(dp[1], 0.0);
+    }
+  }
 }
 
 TEST_F(ChannelModelTest, ZeroFlowAndZeroAreaReturn) {

@@ -27,9 +27,14 @@ constexpr double kViscosity = 1.0 / 32768.0;  // Pa s
 constexpr double kLength = 0.5;               // m
 double FlowForReynolds(double Re) { return Re / 1048576.0; }
 
-// Arm 2, the one whose state the duct reads.
-ArmState ArmTwo(double m2) { return ArmState{2.0e5, 1.9e5, 490.0, 480.0, m2, 0.0, kViscosity, 150.0, 0.0}; }
-constexpr double kT1 = 470.0;
+// The arm states: the gas enters at kTin; every arm moves at kSpeed with its static temperature
+// kDynamic below its total temperature, so that the adiabatic wall temperature of the gas that
+// leaves lies a fixed δ below its total temperature. Arm 2's pressures are kP2 and kPs2.
+constexpr double kTin = 470.0, kSpeed = 150.0, kDynamic = 10.0;
+constexpr double kP2 = 2.0e5, kPs2 = 1.9e5;
+ArmState Arm(double TP, double SP, double TT, double m) {
+  return ArmState{TP, SP, TT, TT - kDynamic, m, 0.0, kViscosity, kSpeed, 0.0};
+}
 
 // Parameters: geometry, ribs (e, pitch, W/H), radii and speed index, then two walls
 // (a, Tw, thickness, conductivity, perimeter).
@@ -53,17 +58,21 @@ std::vector<double> DuctFeatures(double e, double pitch, double WH, double r1, d
   return F;
 }
 
+// Conductance of the heated wall whose parameters start at `first` (W/K): outer film, wall and
+// inner film in series over the area P·L.
+double WallConductanceOf(const std::vector<double>& F, int first, double h) {
+  return F[first + 4] * kLength / (1.0 / (F[first] * F[first + 3]) + F[first + 2] / F[first + 3] + 1.0 / h);
+}
+
 // The duct's laws written from their textbook forms.
 struct DuctLaw {
   double fanning = 0.0;  // friction factor used
   double h = 0.0;        // heat-transfer coefficient (W/(m² K)), 0 without heated wall
-  double rise = 0.0;     // total-temperature change (K)
-  double pumping = 0.0;  // centrifugal rise G·p2/Ts2 (Pa)
-  double loss = 0.0;     // friction and heating loss (Pa)
+  double work = 0.0;     // rotor work ω²(r2² − r1²)/2 per unit mass (J/kg)
+  double rise = 0.0;     // total-temperature change from the gas that enters to the gas that leaves (K)
 };
 
 DuctLaw ExpectedDuct(int type, const std::vector<double>& F, double Re, double rpm) {
-  const ArmState a2 = ArmTwo(0.0);
   DuctLaw law;
   // Fanning friction: Hagen-Poiseuille, the transition line, Blasius.
   const double fs = Re <= 2300.0 ? 16.0 / Re : Re <= 3000.0 ? (std::log(Re) - 7.271) / 67.5144 : 0.0791 * std::pow(Re, -0.25);
@@ -76,8 +85,7 @@ DuctLaw ExpectedDuct(int type, const std::vector<double>& F, double Re, double r
 
   // Rotation: ω²(r2² − r1²)/2 per unit mass, as a pressure and as a temperature rise.
   const double w = type == 101 ? 0.0 : 2.0 * kPi * rpm / 60.0;
-  const double work = w * w * (F[9] * F[9] - F[8] * F[8]) / 2.0;
-  law.pumping = work / kR * a2.TP / a2.ST;
+  law.work = w * w * (F[9] * F[9] - F[8] * F[8]) / 2.0;
   double heat = 0.0;
   if (type >= 104 && type <= 108) {
     const double turbulent = 0.023 * kK / kDh * std::pow(Re, 0.8) * std::pow(kPr, 0.333);
@@ -96,56 +104,57 @@ DuctLaw ExpectedDuct(int type, const std::vector<double>& F, double Re, double r
       const double stRough = (fr / 2.0) / (1.0 + std::sqrt(fr / 2.0) * (g - Rr));
       h = (stSmooth + WH * stRough) / (1.0 + WH) * Re * kPr * kK / kDh;
     }
-    const double recovery = Re <= 2300.0 ? std::sqrt(kPr) : std::pow(kPr, 0.333);
-    const double Taw = a2.ST + recovery * a2.V * a2.V / (2.0 * kCp);
-    const double m = FlowForReynolds(Re);
-    // Series resistances outer film, wall, inner film; heat to the gas over P·L.
-    auto wall = [&](int first) {
-      const double resistance = 1.0 / (F[first] * F[first + 3]) + F[first + 2] / F[first + 3] + 1.0 / h;
-      return F[first + 4] * kLength * (F[first + 1] - Taw) / resistance / (m * kCp);
-    };
     if (type != 106) {
+      // The walls give Σ UA·(Tw − Taw) to the gas, Taw = Tout − δ the adiabatic wall temperature of
+      // the gas that leaves, δ = kDynamic − r·V²/(2·Cp); with Tout = Tin + work/Cp + q the heat
+      // balance m·Cp·q = Σ UA·(Tw − Tin − work/Cp − q + δ) is linear in q.
       law.h = h;
-      heat = wall(11) + ((type == 107 || type == 108) ? wall(17) : 0.0);
+      const double recovery = Re <= 2300.0 ? std::sqrt(kPr) : std::pow(kPr, 0.333);
+      const double delta = kDynamic - recovery * kSpeed * kSpeed / (2.0 * kCp);
+      const double Tref = kTin + law.work / kCp - delta;
+      const bool twoWalls = type == 107 || type == 108;
+      const double UA1 = WallConductanceOf(F, 11, h), UA2 = twoWalls ? WallConductanceOf(F, 17, h) : 0.0;
+      heat = (UA1 * (F[12] - Tref) + UA2 * (F[18] - Tref)) / (UA1 + UA2 + FlowForReynolds(Re) * kCp);
     }
   }
-  law.rise = work / kCp + std::fmin(heat, 50.0);
-  // Dynamic head of arm 2 times pt/ps, times the friction and heating loss factors.
-  const double rho2 = a2.SP / (kR * a2.ST);
-  const double V = FlowForReynolds(Re) / (rho2 * kArea);
-  law.loss = 0.5 * rho2 * V * V * a2.TP / a2.SP * (4.0 * law.fanning * kLength / kDh + law.rise / a2.TT);
+  law.rise = law.work / kCp + std::fmin(heat, 50.0);
   return law;
 }
 
-// Builds the duct with the flow from arm 1 to arm 2 and back, with p1 set so that the
-// momentum law p2 − p1 = ±loss + pumping holds, and checks both directions.
+// Builds the duct with the flow from arm 1 to arm 2 and back, at the state the duct's laws give:
+// the gas enters at kTin and leaves with the change law.rise, and p1 is set so that the momentum
+// law p2 − p1 = ±loss + pumping holds; the centrifugal pumping takes the gas that leaves, the loss
+// arm 2's state. Checks both directions.
 void ExpectDuctLaw(int type, const std::vector<double>& F, double Re, double rpm) {
   const DuctLaw law = ExpectedDuct(type, F, Re, rpm);
   const double m = FlowForReynolds(Re);
-  const double p2 = ArmTwo(0.0).TP;
+  const double Tout = kTin + law.rise;
   for (double m1 : {-m, m}) {
-    SCOPED_TRACE(m1 < 0.0 ? "forward" : "reverse");
-    const double p1 = p2 - law.pumping + (m1 < 0.0 ? law.loss : -law.loss);
-    const int id = AddElement(type, F, ArmState{p1, 0.0, kT1, 0.0, m1}, ArmTwo(-m1));
+    const bool forward = m1 < 0.0;
+    SCOPED_TRACE(forward ? "forward" : "reverse");
+    const double T2 = forward ? Tout : kTin;
+    const double pumping = law.work / kR * kP2 / (Tout - kDynamic);
+    // Dynamic head of arm 2 times pt/ps, times the friction and heating loss factors.
+    const double rho2 = kPs2 / (kR * (T2 - kDynamic));
+    const double V = m / (rho2 * kArea);
+    const double loss = 0.5 * rho2 * V * V * kP2 / kPs2 * (4.0 * law.fanning * kLength / kDh + law.rise / T2);
+    const double p1 = kP2 - pumping + (forward ? loss : -loss);
+    const int id = AddElement(type, F, Arm(p1, p1 - 1.0e4, forward ? kTin : Tout, m1), Arm(kP2, kPs2, T2, -m1));
     BuildComponentEquation(id);
     const Component& c = ComponentMap[id];
-    ExpectVanishes(c.f[0], law.loss + law.pumping + 1.0, 1e-9);
+    ExpectVanishes(c.f[0], loss + std::fabs(pumping) + 1.0, 1e-9);
     EXPECT_EQ(c.df[0], -1.0);
     EXPECT_EQ(c.df[1], 1.0);
-    EXPECT_NEAR(c.df[2] * m1, m1 < 0.0 ? law.loss : -law.loss, 1e-9 * law.loss);  // cm < 0 opposes the flow
+    EXPECT_NEAR(c.df[2] * m1, forward ? loss : -loss, 1e-9 * loss);  // cm < 0 opposes the flow
     EXPECT_EQ(c.df[3], 0.0);
     ExpectContinuity(c);
     EXPECT_NEAR(c.FH[0], law.fanning, 1e-13 * law.fanning);
     EXPECT_NEAR(c.FH[1], law.h / 1000.0, 1e-12 * law.h);
     EXPECT_EQ(c.FH[2], 0.0);
     EXPECT_EQ(c.FH[3], 0.0);
-    if (m1 < 0.0) {
-      EXPECT_NEAR(c.TT[1], kT1 + law.rise, 1e-9);
-      EXPECT_EQ(c.TT[0], kT1);
-    } else {
-      EXPECT_NEAR(c.TT[0], ArmTwo(0.0).TT + law.rise, 1e-9);
-      EXPECT_EQ(c.TT[1], ArmTwo(0.0).TT);
-    }
+    // The gas that leaves keeps the temperature of the state; the one that enters is unchanged.
+    EXPECT_NEAR(c.TT[forward ? 1 : 0], Tout, 1e-9 * Tout);
+    EXPECT_EQ(c.TT[forward ? 0 : 1], kTin);
   }
 }
 
@@ -157,8 +166,8 @@ TEST_F(DuctTest, SmoothDuctFollowsTheFanningFrictionLawInEveryRegime) {
     ExpectDuctLaw(101, F, Re, 0.0);
   }
   // The limits belong to the lower regime.
-  const int at2300 = AddElement(101, F, ArmState{2.1e5, 0.0, kT1, 0.0, -FlowForReynolds(2300.0)}, ArmTwo(0.0));
-  const int at3000 = AddElement(101, F, ArmState{2.1e5, 0.0, kT1, 0.0, -FlowForReynolds(3000.0)}, ArmTwo(0.0));
+  const int at2300 = AddElement(101, F, Arm(2.1e5, 2.0e5, kTin, -FlowForReynolds(2300.0)), Arm(kP2, kPs2, kTin, 0.0));
+  const int at3000 = AddElement(101, F, Arm(2.1e5, 2.0e5, kTin, -FlowForReynolds(3000.0)), Arm(kP2, kPs2, kTin, 0.0));
   BuildComponentEquation(at2300);
   BuildComponentEquation(at3000);
   EXPECT_EQ(ComponentMap[at2300].FH[0], 16.0 / 2300.0);
@@ -181,9 +190,9 @@ TEST_F(DuctTest, RotatingDuctAddsThePumpingRiseInBothDirections) {
 TEST_F(DuctTest, RotatingKindsWithoutWallsAgreeAndWithoutSpeedMatchThePlainDuct) {
   const std::vector<double> spinning = DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 1.0, Walls{900.0, 0.05, 900.0, 0.05});
   const std::vector<double> still = DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 0.0);
-  const ArmState arm1{2.3e5, 0.0, kT1, 0.0, -0.02};
+  const ArmState arm1 = Arm(2.3e5, 2.2e5, kTin, -0.02);
   auto run = [&](int type, const std::vector<double>& F) {
-    const int id = AddElement(type, F, arm1, ArmTwo(0.02));
+    const int id = AddElement(type, F, arm1, Arm(kP2, kPs2, 490.0, 0.02));
     BuildComponentEquation(id);
     return ComponentMap[id];
   };
@@ -194,7 +203,7 @@ TEST_F(DuctTest, RotatingKindsWithoutWallsAgreeAndWithoutSpeedMatchThePlainDuct)
     EXPECT_EQ(other->TT, a.TT);
     EXPECT_EQ(other->FH, a.FH);
   }
-  EXPECT_GT(a.TT[1], kT1);
+  EXPECT_GT(a.TT[1], kTin);
   const Component plain = run(101, still), stillRotating = run(103, still);
   EXPECT_EQ(plain.f, stillRotating.f);
   EXPECT_EQ(plain.df, stillRotating.df);
@@ -222,7 +231,7 @@ TEST_F(DuctTest, HeatedWallsAddTheirPickUpCappedAtFiftyKelvin) {
   const Row rows[] = {
       {104, 50000.0, {650.0, 0.06}, 0.0, 0.0},              // moderate heating, turbulent
       {104, 50000.0, {1500.0, 0.06}, 0.0, 0.0},             // hot wall: capped at 50 K
-      {104, 50000.0, {150.0, 0.06}, 0.0, 0.0},              // cold wall: cooling not limited
+      {104, 50000.0, {150.0, 0.06}, 0.0, 0.0},              // cold wall: cooling is not capped
       {104, 50000.0, {1500.0, 0.06}, 1.0, 6000.0},          // capped heating plus the pumping rise
       {104, 1000.0, {520.0, 0.01}, 0.0, 0.0},               // laminar, recovery sqrt(Pr)
       {104, 2300.0, {520.0, 0.01}, 0.0, 0.0},               // laminar limit
@@ -241,9 +250,9 @@ TEST_F(DuctTest, HeatPickUpLimitsActOnTheDownstreamTemperature) {
   const double m = FlowForReynolds(50000.0);
   auto riseWith = [&](double Tw) {
     const int id = AddElement(104, DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 0.0, Walls{Tw, 0.06}),
-                              ArmState{2.1e5, 0.0, kT1, 0.0, -m}, ArmTwo(m));
+                              Arm(2.1e5, 2.0e5, kTin, -m), Arm(kP2, kPs2, 490.0, m));
     BuildComponentEquation(id);
-    return ComponentMap[id].TT[1] - kT1;
+    return ComponentMap[id].TT[1] - kTin;
   };
   EXPECT_EQ(riseWith(1500.0), 50.0);
   EXPECT_EQ(riseWith(5000.0), 50.0);
@@ -261,10 +270,96 @@ TEST_F(DuctTest, RoughHeatedWallsBlendTheStantonNumbers) {
   }
 }
 
+// The duct carrying m1 between arms at rest (no dynamic temperature), the gas entering at Tin and
+// p1 = p2 = kP2, after the pass that follows the one where its leaving arm took the gas of the
+// element: the state a run reaches at this flow.
+const Component& DuctAtRest(int type, const std::vector<double>& F, double m1, double Tin) {
+  const ArmState rest{kP2, kP2, Tin, Tin, 0.0, 0.0, kViscosity, 0.0, 0.0};
+  ArmState arm1 = rest, arm2 = rest;
+  arm1.MF = m1;
+  arm2.MF = -m1;
+  const int id = AddElement(type, F, arm1, arm2);
+  Component& c = ComponentMap[id];
+  BuildComponentEquation(id);
+  const int out = m1 < 0.0 ? 1 : 0;
+  c.ST[out] = c.TT[out];
+  BuildComponentEquation(id);
+  return c;
+}
+
+TEST_F(DuctTest, HeatedWallsTakeTheGasTowardsTheirTemperatureAndNeverPastIt) {
+  // However small the flow and whichever way it runs, the gas that leaves lies between the gas
+  // that enters and the walls; as the flow vanishes it takes the walls' temperature (the 50 K cap
+  // aside).
+  struct Row {
+    int type;
+    Walls walls;
+    double lo, hi;  // the range of the gas that leaves (K)
+  };
+  const Row rows[] = {
+      {104, {300.0, 0.06}, 300.0, kTin},                 // cooled
+      {104, {490.0, 0.06}, kTin, 490.0},                 // heated within the cap
+      {105, {1200.0, 0.06}, kTin, kTin + 50.0},          // heated up to the cap
+      {107, {300.0, 0.03, 420.0, 0.02}, 300.0, kTin},    // two cooled walls
+      {108, {350.0, 0.03, 500.0, 0.02}, 350.0, 500.0},   // one cools, one heats
+  };
+  for (const Row& row : rows) {
+    const std::vector<double> F = DuctFeatures(0.4e-3, 4e-3, 1.5, 0.1, 0.3, 0.0, row.walls);
+    for (double Re : {1e-4, 1.0, 100.0, 2300.0, 50000.0}) {
+      for (double sign : {-1.0, 1.0}) {
+        SCOPED_TRACE(::testing::Message() << row.type << " Tw " << row.walls.Tw1 << " Re " << Re << " m1 sign " << sign);
+        const Component& c = DuctAtRest(row.type, F, sign * FlowForReynolds(Re), kTin);
+        const double Tout = c.TT[sign < 0.0 ? 1 : 0];
+        ASSERT_TRUE(std::isfinite(Tout));
+        EXPECT_GE(Tout, row.lo - 1e-9);
+        EXPECT_LE(Tout, row.hi + 1e-9);
+        EXPECT_EQ(c.TT[sign < 0.0 ? 0 : 1], kTin);
+      }
+    }
+  }
+  // With the flow all but gone a single wall brings the gas to its own temperature.
+  for (double sign : {-1.0, 1.0}) {
+    const Component& cooled = DuctAtRest(104, DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 0.0, Walls{300.0, 0.06}),
+                                         sign * FlowForReynolds(1e-4), kTin);
+    EXPECT_NEAR(cooled.TT[sign < 0.0 ? 1 : 0], 300.0, 1e-3);
+  }
+}
+
+TEST_F(DuctTest, PressureRelationIsContinuousThroughZeroFlow) {
+  // p1 − p2 at a tiny flow either way, each from the state its flow leads to (the gas entering at
+  // the same temperature): the two differ by no more than the friction of the flows themselves.
+  // The centrifugal term takes the gas that leaves, which carries the pumping and heat either way.
+  struct Row {
+    int type;
+    double r1, r2;
+    Walls walls;
+  };
+  const Row rows[] = {
+      {102, 0.3, 0.1, {}},  {103, 0.1, 0.3, {}},
+      {104, 0.3, 0.1, {550.0, 0.06}},  {104, 0.1, 0.3, {300.0, 0.06}},
+      {105, 0.3, 0.1, {550.0, 0.06}},  {106, 0.3, 0.1, {550.0, 0.06}},
+      {107, 0.3, 0.1, {550.0, 0.03, 350.0, 0.02}},  {108, 0.1, 0.3, {350.0, 0.03, 500.0, 0.02}},
+      {109, 0.3, 0.1, {}},
+  };
+  const double m = FlowForReynolds(1e-2);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " r1 " << row.r1 << " r2 " << row.r2);
+    const std::vector<double> F = DuctFeatures(0.4e-3, 4e-3, 1.5, row.r1, row.r2, 1.0, row.walls);
+    // With p1 = p2 the residual is R0 = −G·p2/Ts + cm·m1, and p1 − p2 = −R0 = f[0] solves it.
+    const Component& forward = DuctAtRest(row.type, F, -m, kTin);
+    const double dpForward = forward.f[0], frictionForward = std::fabs(forward.df[2] * m);
+    const Component& reverse = DuctAtRest(row.type, F, m, kTin);
+    const double dpReverse = reverse.f[0], frictionReverse = std::fabs(reverse.df[2] * m);
+    EXPECT_GT(std::fabs(dpForward), 1000.0);  // the centrifugal term is there
+    EXPECT_LE(std::fabs(dpForward - dpReverse), frictionForward + frictionReverse + 1e-9 * std::fabs(dpForward));
+    EXPECT_LT(frictionForward + frictionReverse, 1e-2);
+  }
+}
+
 TEST_F(DuctTest, SwirlFollowsTheFlowWhenSolved) {
   Case.SolveSwirl = true;
-  const int id = AddElement(101, DuctFeatures(0.0, 0.0, 0.0, 0.0, 0.0, 0.0), ArmState{1.9e5, 0.0, kT1, 0.0, 0.02},
-                            ArmTwo(-0.02));
+  const int id = AddElement(101, DuctFeatures(0.0, 0.0, 0.0, 0.0, 0.0, 0.0), Arm(1.9e5, 1.8e5, kTin, 0.02),
+                            Arm(kP2, kPs2, 490.0, -0.02));
   ComponentMap[id].SW = {0.3, 0.8, 0.0};
   BuildComponentEquation(id);
   EXPECT_EQ(ComponentMap[id].SW[0], 0.8);

@@ -1,6 +1,7 @@
 // Impingement holes (types 171 to 175) and jet arrays (176 to 179): the orifice law through the
 // discharge coefficient in both directions, the heat picked up through the wall at the mean air
 // temperature, the heated temperature in reverse flow, and the bounded temperature iterations.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <cstring>
@@ -92,8 +93,8 @@ class ImpingementFlowTest : public ImpingementTest, public ::testing::WithParamI
 
 TEST_P(ImpingementFlowTest, UnheatedElementsHoldTheOrificeLaw) {
   // Types 171 and 176 carry no heat whatever the wall holds: the orifice law through Cd·A
-  // (Cd = 0.819·(L2/d)^0.045·M2^0.057, or 0.8), the upstream temperature being T1 + 0 = T1 also
-  // when arm 2 is upstream; the temperatures are upwinded unchanged.
+  // (Cd = 0.819·(L2/d)^0.045·M2^0.057, or 0.8) from the upstream arm's own temperature (T2 = 520 K
+  // when arm 2 is upstream); the temperatures are upwinded unchanged.
   const FlowCase fc = GetParam();
   const double m = 0.02;
   const int id = fc.type == 171 ? AddHole(171, m, 0.01) : AddArray(176, m, 0.1, 0.1);
@@ -105,7 +106,7 @@ TEST_P(ImpingementFlowTest, UnheatedElementsHoldTheOrificeLaw) {
   } else {
     c.MF[0] = m;
     c.MF[1] = -m;
-    c.TP[1] = m / OrificeMassFlow(X, 1.0, c.TT[0], fc.pr);
+    c.TP[1] = m / OrificeMassFlow(X, 1.0, c.TT[1], fc.pr);
     c.SP[0] = fc.pr * c.TP[1];
   }
   BuildComponentEquation(id);
@@ -153,27 +154,36 @@ TEST_F(ImpingementTest, HeatedHolePicksUpHeatAtTheMeanAirTemperature) {
   EXPECT_EQ(c.TT[1], 500.0);
 }
 
-TEST_F(ImpingementTest, ReverseFlowAddsTheRiseToArm1AndUsesItUpstream) {
-  // Arm 2 upstream: TT[0] = TT[1] + ΔT, and the orifice coefficients take Tout = T1 + ΔT as the
-  // upstream temperature (ΔT does not depend on the pressures, so a first call gives it).
+TEST_F(ImpingementTest, ReverseFlowHeatsTheAirThatEntersAndUsesItUpstream) {
+  // Arm 2 upstream: the air enters at T2 = 520 K and picks up ΔT = k·(Tg − T2)/(1 + k/2) at its
+  // mean temperature, whatever arm 1 (downstream, heated in an earlier pass) holds; it passes the
+  // struck wall before the hole, so TT[0] = T2 + ΔT and the orifice coefficients take T2 + ΔT as
+  // the upstream temperature.
   for (double pr : {0.8, 0.35}) {
-    ResetCaseState();
-    UseGas();
-    const double m = 0.015, Aw = 2e-3;
-    const int id = AddHole(173, m, Aw);
-    Component& c = ComponentMap[id];
-    c.MF[0] = m;
-    c.MF[1] = -m;
-    BuildComponentEquation(id);
-    const double dT = c.TT[0] - 520.0;
-    EXPECT_GT(dT, 1.0);
-    const double Tout = 500.0 + dT;
-    c.TT[0] = 500.0;
-    c.TP[1] = m / OrificeMassFlow(HoleCd(0.4) * A, 1.0, Tout, pr);
-    c.SP[0] = pr * c.TP[1];
-    BuildComponentEquation(id);
-    EXPECT_NEAR(c.f[0], 0.0, 1e-10 * m) << pr;
-    EXPECT_EQ(c.TT[0], 520.0 + dT) << pr;
+    for (double T1 : {500.0, 900.0}) {
+      ResetCaseState();
+      UseGas();
+      const double m = 0.015, Aw = 2e-3;
+      const int id = AddHole(173, m, Aw);
+      Component& c = ComponentMap[id];
+      c.MF[0] = m;
+      c.MF[1] = -m;
+      c.TT[0] = T1;
+      SCOPED_TRACE(::testing::Message() << "pr " << pr << " T1 " << T1);
+      // ΔT does not depend on the pressures, so a first call gives it.
+      BuildComponentEquation(id);
+      const double Tout = c.TT[0];
+      const double k = Coupling(Aw, m, HoleH(m));
+      const double dT = k * (Tg - 520.0) / (1.0 + k / 2.0);
+      EXPECT_NEAR(Tout - 520.0, dT, 1e-3 * dT);
+      EXPECT_EQ(c.TT[1], 520.0);
+      c.TT[0] = T1;
+      c.TP[1] = m / OrificeMassFlow(HoleCd(0.4) * A, 1.0, Tout, pr);
+      c.SP[0] = pr * c.TP[1];
+      BuildComponentEquation(id);
+      EXPECT_NEAR(c.f[0], 0.0, 1e-10 * m);
+      EXPECT_EQ(c.TT[0], Tout);
+    }
   }
 }
 
@@ -208,25 +218,72 @@ TEST_F(ImpingementTest, JetArraysPickUpHeatWithTheirCrossflowDegradation) {
   }
 }
 
-TEST_F(ImpingementTest, TemperatureIterationsStopAtTheirBounds) {
-  // A coupling of 3 makes Tm = T1 + (Tg − Tm)·c/2 oscillate with a growing amplitude:
-  // Tm_k = T* + (Tm_1 − T*)·(−c/2)^(k−1), T* = (T1 + c·Tg/2)/(1 + c/2). The single hole stops
-  // after 19 evaluations (Tm_1 = T1), the jet array after 20 (Tm_1 = T2).
-  const double m = 0.02, c = 3.0;
+TEST_F(ImpingementTest, UnsettledTemperatureIterationsTakeTheBoundedFixedPoint) {
+  // Tm = T1 + (Tg − Tm)·c/2 converges by the factor −c/2 per evaluation. With c = 1.8 the 19 (or
+  // 20) evaluations do not settle: the rise is the fixed point ΔT = c·(Tg − T1)/(1 + c/2). With
+  // c = 3 the iteration diverges and its fixed point would pass the hot gas (c/(1 + c/2) > 1):
+  // the air is held at the hot gas, ΔT = Tg − T1.
+  const double m = 0.02, T1 = 500.0;
   const double hHole = HoleH(m), hArray = ArrayH(177, m, 1.5, 6.0, 5.0);
   const double resistanceHole = 1.0 / (ho * psi) + t / kw + 1.0 / hHole;
   const double resistanceArray = 1.0 / (ho * psi) + t / kw + 1.0 / hArray;
-  const int hole = AddHole(172, m, c * m * kCp * resistanceHole);
-  const int array = AddArray(177, m, c * m * kCp * resistanceArray, 1.0);
-  BuildComponentEquation(hole);
-  BuildComponentEquation(array);
-  const double T1 = 500.0, T2 = 520.0;
-  const double Tstar = (T1 + c * Tg / 2.0) / (1.0 + c / 2.0);
-  const double Tm19 = Tstar + (T1 - Tstar) * std::pow(-c / 2.0, 18);
-  const double Tm20 = Tstar + (T2 - Tstar) * std::pow(-c / 2.0, 19);
-  const double dTHole = (Tg - Tm19) * c, dTArray = (Tg - Tm20) * c;
-  EXPECT_NEAR(ComponentMap[hole].TT[1] - T1, dTHole, 1e-8 * std::fabs(dTHole));
-  EXPECT_NEAR(ComponentMap[array].TT[1] - T1, dTArray, 1e-8 * std::fabs(dTArray));
+  for (double c : {1.8, 3.0}) {
+    ResetCaseState();
+    UseGas();
+    const int hole = AddHole(172, m, c * m * kCp * resistanceHole);
+    const int array = AddArray(177, m, c * m * kCp * resistanceArray, 1.0);
+    BuildComponentEquation(hole);
+    BuildComponentEquation(array);
+    const double dT = std::min(1.0, c / (1.0 + c / 2.0)) * (Tg - T1);
+    EXPECT_NEAR(ComponentMap[hole].TT[1] - T1, dT, 1e-9 * dT) << c;
+    EXPECT_NEAR(ComponentMap[array].TT[1] - T1, dT, 1e-9 * dT) << c;
+  }
+}
+
+TEST_F(ImpingementTest, HeatedAirNeverPassesTheHotGasAsTheFlowShrinks) {
+  // The coupling c grows without bound as the flow shrinks; whichever way the air runs it leaves
+  // between its entering temperature and the hot gas, and with the flow all but gone at the hot
+  // gas (ΔT → Tg − Tin). The air enters at 500 K by arm 1, at 520 K by arm 2.
+  for (int type : {172, 177, 178}) {
+    for (double m : {0.02, 1e-4, 1e-7, 1e-10, 1e-13}) {
+      for (double sign : {-1.0, 1.0}) {
+        SCOPED_TRACE(::testing::Message() << type << " m1 " << sign * m);
+        ResetCaseState();
+        UseGas();
+        const int id = type == 172 ? AddHole(type, m, 2e-3) : AddArray(type, m, 0.05, 0.06);
+        Component& c = ComponentMap[id];
+        c.MF[0] = sign * m;
+        c.MF[1] = -sign * m;
+        const int in = sign < 0.0 ? 0 : 1;
+        const double Tin = c.TT[in];
+        BuildComponentEquation(id);
+        const double dT = c.TT[1 - in] - Tin;
+        ASSERT_TRUE(std::isfinite(dT));
+        EXPECT_GE(dT, 0.0);
+        EXPECT_LE(dT, Tg - Tin);
+        if (m == 1e-13) {
+          EXPECT_NEAR(dT, Tg - Tin, 1e-9 * Tg);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ImpingementTest, ArraysHeatTheAirAlikeWhicheverWayItRuns) {
+  // A jet array with its arm states swapped sees the same air enter and picks up the same heat.
+  for (int type : {177, 179}) {
+    ResetCaseState();
+    UseGas();
+    const int forward = AddArray(type, 0.03, 0.05, 0.06);
+    const int reverse = AddArray(type, 0.03, 0.05, 0.06);
+    Component& r = ComponentMap[reverse];
+    r.MF = {0.03, -0.03, 0.0};
+    r.TT = {520.0, 500.0, 0.0};
+    BuildComponentEquation(forward);
+    BuildComponentEquation(reverse);
+    EXPECT_EQ(ComponentMap[forward].TT[1], r.TT[0]) << type;
+    EXPECT_EQ(r.TT[1], 500.0) << type;
+  }
 }
 
 TEST_F(ImpingementTest, HostileInputEndsTheIterationsWithinTheirBounds) {

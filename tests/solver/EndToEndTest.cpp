@@ -105,12 +105,15 @@ TEST(EndToEnd, RestartFromAConvergedRunConvergesQuicklyToTheSameResults) {
 struct FamilyCase {
   const char* name;
   std::function<void(const ResultsFile&)> law;
+  // The node balances close within what the absolute mass-flow tolerance of 1e-7 kg/s leaves of
+  // the case's smallest flows.
+  double imbalance = 1e-5;
 };
 
 TEST(EndToEnd, EveryElementFamilyConvergesAndClosesItsNodeBalances) {
   const std::vector<FamilyCase> cases = {
       {"labyrinth_seals", nullptr},
-      {"ducts", nullptr},
+      {"ducts", nullptr, 3e-5},  // flows down to 4.6e-3 kg/s
       {"loss_coefficients", nullptr},
       {"vortex_links",
        [](const ResultsFile& r) {
@@ -162,7 +165,7 @@ TEST(EndToEnd, EveryElementFamilyConvergesAndClosesItsNodeBalances) {
     const SolvedCase s = Solve(name + ".inp", name + ".mtl", false);
     ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
     EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
-    EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+    EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), c.imbalance);
     if (c.law) c.law(s.results);
   }
 }
