@@ -51,10 +51,13 @@ int IndependentLoops(const IdMap<Component>& components, int nodes) {
   return loops;
 }
 
+// A shape at a size; `inlets` is the number of inlet trees the generator joins into one network
+// (one per 2000 components), so only the large case has several.
 struct ShapeCase {
   NetworkShape shape;
   int components;
   double lowPerNode, highPerNode;
+  int inlets;
 };
 
 void PrintTo(const ShapeCase& p, std::ostream* os) { *os << ShapeName(p.shape) << " " << p.components; }
@@ -90,13 +93,14 @@ TEST_P(GeneratedShape, ReadsAsAJsonCaseOfTheWantedShape) {
   std::map<int, int> types;
   for (const Component& c : ComponentMap) ++types[c.Type];
   EXPECT_EQ(types.size(), 3u);
+  EXPECT_EQ(info.inlets, p.inlets);
   EXPECT_EQ(types[1], info.inlets);
   EXPECT_EQ(types[2], info.outlets);
   EXPECT_EQ(types[13], info.links);
   const int loops = IndependentLoops(ComponentMap, Case.NumNodes);
   if (p.shape == NetworkShape::Tree) {
     EXPECT_EQ(loops, 0);
-    EXPECT_EQ(info.links, info.nodes - 1);  // one connected tree
+    EXPECT_EQ(info.links, info.nodes - 1);  // the inlet trees joined into one tree
   } else {
     EXPECT_GT(loops, info.nodes / 5);
   }
@@ -158,11 +162,13 @@ TEST_P(GeneratedShape, ConvergesWithClosedBalancesAndPressuresFallingToTheOutlet
   }
 }
 
+// Both shapes at 400 components, and the tree at 5000, where three inlet trees are joined: what
+// only the large size shows is that joined network, fed by every inlet. The meshed shape at that
+// size would repeat the small one.
 INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedShape,
-                         ::testing::Values(ShapeCase{NetworkShape::Tree, 400, 1.03, 1.08},
-                                           ShapeCase{NetworkShape::Meshed, 400, 1.4, 1.6},
-                                           ShapeCase{NetworkShape::Tree, 5000, 1.03, 1.07},
-                                           ShapeCase{NetworkShape::Meshed, 5000, 1.45, 1.55}),
+                         ::testing::Values(ShapeCase{NetworkShape::Tree, 400, 1.03, 1.08, 1},
+                                           ShapeCase{NetworkShape::Meshed, 400, 1.4, 1.6, 1},
+                                           ShapeCase{NetworkShape::Tree, 5000, 1.03, 1.07, 3}),
                          [](const auto& info) {
                            return std::string(ShapeName(info.param.shape)) + std::to_string(info.param.components);
                          });

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/CaseParser.h"
+#include "models/Models.h"
 
 namespace {
 
@@ -273,11 +274,29 @@ TEST_F(NetworkTest, SimplifiedInputExpandsOnlyTypes101To199) {
   for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(hole.Feature[k], expected[k]) << "position " << k;
   EXPECT_EQ(hole.Feature[8], 0.0);
   EXPECT_EQ(hole.A[0], 0.002);
-  for (const std::string type : {"13", "201"}) {
-    const Component& c = Build("K" + type, type, {"A", "B"}, {"1", "2", "3", "4"});
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(c.Feature[k], k + 1.0) << "type " << type;
-  }
   EXPECT_THROW(Build("Short", "104", {"A", "B"}, {"1", "2"}), FatalError);
+
+  // Forty values, more than any layout takes: every two-armed code from 101 to 199 cuts them to
+  // its layout's length, ending with the last two values; every other code keeps them all.
+  std::vector<std::string> forty;
+  for (int k = 1; k <= 40; ++k) forty.push_back(std::to_string(k));
+  int expanded = 0;
+  for (const ElementKindRow& kind : ElementKindTable()) {
+    if (kind.NumArms != 2) continue;
+    for (int type = kind.First; type <= kind.Last; ++type) {
+      const Component& c = Build("E" + std::to_string(type), std::to_string(type), {"A", "B"}, forty);
+      if (type >= 101 && type <= 199) {
+        ++expanded;
+        std::size_t last = 1;
+        while (last < 39 && c.Feature[last] != 40.0) ++last;
+        EXPECT_LT(last, 39u) << "type " << type;
+        EXPECT_EQ(c.Feature[last - 1], 39.0) << "type " << type;
+      } else {
+        for (int k = 0; k < 40; ++k) EXPECT_EQ(c.Feature[k], k + 1.0) << "type " << type << " position " << k;
+      }
+    }
+  }
+  EXPECT_GT(expanded, 0);
 }
 
 TEST_F(NetworkTest, ParameterListHasRoomFor66Values) {

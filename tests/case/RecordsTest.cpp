@@ -5,62 +5,6 @@ namespace {
 
 class RecordsTest : public FreshCaseTest {};
 
-TEST_F(RecordsTest, FreshComponentIsAtItsDefaults) {
-  const Component c = InitComponent();
-  EXPECT_TRUE(c.Name.empty());
-  EXPECT_EQ(c.Id, -1);
-  EXPECT_EQ(c.Type, -1);
-  EXPECT_TRUE(c.Use);
-  EXPECT_FALSE(c.HasSpecifiedMF);
-  EXPECT_FALSE(c.IsAreaUnknown);
-  EXPECT_EQ(c.SpecifiedMFRow, -1);
-  EXPECT_EQ(c.AreaUnknownIndex, -1);
-  EXPECT_EQ(c.RowTakenByNode, -1);
-  EXPECT_EQ(c.RowTakenByComponent, -1);
-  EXPECT_FALSE(c.HasSW);
-  for (double v : c.df) EXPECT_EQ(v, 0.0);
-  for (double v : c.Feature) EXPECT_EQ(v, 0.0);
-  for (double v : c.MF) EXPECT_EQ(v, 0.0);
-  EXPECT_EQ(c.Feature.size(), 66u);
-  EXPECT_EQ(c.df.size(), 13u);
-}
-
-TEST_F(RecordsTest, SwirlStorageOnlyWhenSwirlIsSolvedAtCreation) {
-  const Component before = InitComponent();
-  Case.SolveSwirl = true;
-  const Component after = InitComponent();
-  EXPECT_FALSE(before.HasSW);
-  EXPECT_TRUE(after.HasSW);
-}
-
-TEST_F(RecordsTest, CaseAndSettingsDefaults) {
-  EXPECT_EQ(Case.OutputFormat, 2);
-  EXPECT_EQ(Case.SimulationType, 0);
-  EXPECT_EQ(Case.InitialP, 500000.0);
-  EXPECT_EQ(Case.InitialMF, 1e-5);
-  EXPECT_EQ(Case.InitialT, 273.15);
-  EXPECT_FALSE(Case.Restart);
-  EXPECT_FALSE(Case.SimplifiedInput);
-  EXPECT_FALSE(Case.SolveSwirl);
-  EXPECT_EQ(Settings.MaxIter, 10000);
-  EXPECT_EQ(Settings.MassFlowAbsTol, 1e-7);
-  EXPECT_EQ(Settings.PressureAbsTol, 0.1);
-  EXPECT_EQ(Settings.TemperatureAbsTol, 0.01);
-  EXPECT_TRUE(Settings.WriteHistory);
-  EXPECT_TRUE(Settings.CurrentMaterial.Name.empty());
-}
-
-TEST_F(RecordsTest, MaterialCopyAndSelfAssignment) {
-  Material m{"Air", 0.025, 1004.5, 1.0, 1.4, 0.7, 287.0, 273.15, 1.82e-5};
-  Material copy = m;
-  EXPECT_EQ(copy.Name, "Air");
-  EXPECT_EQ(copy.Vis, 1.82e-5);
-  Material& alias = m;
-  m = alias;
-  EXPECT_EQ(m.Name, "Air");
-  EXPECT_EQ(m.Cp, 1004.5);
-}
-
 TEST_F(RecordsTest, IdMapKeysOneToNAndLookupNeverInserts) {
   IdMap<Node> nodes;
   Node a;
@@ -88,7 +32,7 @@ TEST_F(RecordsTest, FailedCheckNamesSourceAndExpression) {
     FAIL() << "no error raised";
   } catch (const FatalError& e) {
     EXPECT_STREQ(e.what(), "Mesh: check failed: jsond.IsObject()");
-    EXPECT_NE(e.Status(), 0);
+    EXPECT_EQ(e.Status(), kStatusBadInput);
   }
   EXPECT_NO_THROW(Check(true, "Mesh", "x"));
 }

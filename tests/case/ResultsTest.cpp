@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
+
+#include <iconv.h>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
@@ -13,21 +15,26 @@
 
 namespace {
 
-// Converts text between encodings with the system's iconv program.
-std::string Iconv(const std::string& text, const std::string& from, const std::string& to) {
-  const std::string dir = MakeTempDir();
-  WriteFile(dir + "/in", text);
-  const std::string cmd = "iconv -f " + from + " -t " + to + " '" + dir + "/in' > '" + dir + "/out'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return ReadFile(dir + "/out");
+// Converts text between encodings with the C library's iconv(3); a byte sequence that is not
+// valid in `from`, or has no form in `to`, is a test failure and ends the text there.
+std::string Iconv(const std::string& text, const char* from, const char* to) {
+  const iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "no conversion from " << from << " to " << to;
+    return std::string();
+  }
+  std::string in = text, out(4 * text.size() + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+    ADD_FAILURE() << from << " to " << to << ": " << std::strerror(errno) << " at byte " << in.size() - inLeft;
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
 }
 std::string FromGbk(const std::string& gbk) { return Iconv(gbk, "GBK", "UTF-8"); }
-std::string ToGbk(const std::string& utf8) {
-  static std::map<std::string, std::string> done;
-  auto it = done.find(utf8);
-  if (it == done.end()) it = done.emplace(utf8, Iconv(utf8, "UTF-8", "GBK")).first;
-  return it->second;
-}
+std::string ToGbk(const std::string& utf8) { return Iconv(utf8, "UTF-8", "GBK"); }
 
 // A line of the fixed-width table: every cell right-aligned in 15 bytes of GBK text.
 std::string TableLine(const std::vector<std::string>& utf8Cells) {

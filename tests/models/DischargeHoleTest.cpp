@@ -295,7 +295,7 @@ TEST_F(DischargeHole, KindsWithoutModelAreRefusedWhenTheCaseIsRead) {
       ADD_FAILURE() << "kind " << row.kind << " accepted";
     } catch (const FatalError& e) {
       EXPECT_NE(std::string(e.what()).find(ComponentMap[id].Name), std::string::npos) << e.what();
-      EXPECT_NE(e.Status(), 0);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
     }
   }
 }

@@ -1,9 +1,9 @@
 // The table of element kinds: its rows are disjoint and self-consistent, every row's model is
 // what the dispatch runs for each of its codes (and no code without a row writes an equation),
-// what a row says its model writes (outputs, arm areas, swirl) and takes (the orifice law, the
-// gas's viscosity, Sutherland's conductivity) is what the model does, the simplified-input
-// layouts are the rows' own, docs/elements.md is what the table gives, and what it says of each
-// simplified layout is what the reader's expansion does.
+// what a row says its model uses (arms), writes (outputs, arm areas, swirl) and takes (the
+// orifice law, the gas's viscosity, Sutherland's conductivity) is what the model does, the
+// simplified-input layouts are the rows' own, docs/elements.md is what the table gives, and what
+// it says of each simplified layout is what the reader's expansion does.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,12 +73,10 @@ TEST_F(ElementTableTest, EveryRowIsConsistent) {
     EXPECT_NE(std::string(k.Family), "");
     EXPECT_NE(std::string(k.Law), "");
     EXPECT_NE(k.Model == nullptr, k.CrossReadingModel == nullptr) << "exactly one model";
-    // One-armed kinds are the boundaries, codes up to 10; the readers count arms by that rule.
-    EXPECT_EQ(k.NumArms, k.First > 10 ? 2 : 1);
+    // One-armed kinds are the boundaries.
     EXPECT_EQ(k.NumArms == 1, k.Boundary != BoundaryKind::None);
     EXPECT_EQ(k.NumArms == 1, k.Areas == ArmAreaRule::BoundaryArea);
     EXPECT_TRUE(!k.SolvesArea || k.NumArms == 2);
-    EXPECT_EQ(k.Layout.Expands, k.First >= 101 && k.Last <= 199);
     EXPECT_TRUE(k.Layout.Expands || k.Layout.NumRanges == 0);
     // Ranges ascend from position 1; the expanded list (closing values included) fits the record.
     int next = 1;
@@ -251,6 +249,31 @@ Component Dispatched(int code, Adjust adjust) {
 }
 Component Dispatched(int code) {
   return Dispatched(code, [](Component&) {});
+}
+
+// The readers and the numbering give a component as many arms as its row says: a two-armed
+// model writes the mass relation of its second row from both arm flows, and its equations follow
+// the state of arm 2; a one-armed model leaves that row unwritten and reads nothing of an arm 2.
+TEST_F(ElementTableTest, ModelsUseAsManyArmsAsTheirRowsSay) {
+  for (const ElementKindRow& k : ElementKindTable())
+    for (int code = k.First; code <= k.Last; ++code) {
+      SCOPED_TRACE(code);
+      const Component base = Dispatched(code);
+      const Component moved = Dispatched(code, [](Component& e) {
+        e.MF[1] *= 1.5;
+        e.TP[1] *= 0.97;
+        e.SP[1] *= 0.97;
+      });
+      if (k.NumArms == 2) {
+        EXPECT_NE(base.f[1], kUnwritten);
+        for (std::size_t j = 4; j < 8; ++j) EXPECT_NE(base.df[j], kUnwritten) << j;
+        EXPECT_FALSE(SameBits(moved, base)) << "arm 2 is not read";
+      } else {
+        EXPECT_EQ(base.f[1], kUnwritten);
+        for (std::size_t j = 4; j < 8; ++j) EXPECT_EQ(base.df[j], kUnwritten) << j;
+        EXPECT_TRUE(SameBits(moved, base)) << "a boundary reads an arm 2";
+      }
+    }
 }
 
 // A model writes FH exactly where its row's outputs say: every position they name for the code is

@@ -265,7 +265,7 @@ TEST_F(RotatingHoleTest, MissingSourceOrCavityRefusesTheCase) {
     const std::string message = e.what();
     EXPECT_NE(message.find("Hole7"), std::string::npos) << message;
     EXPECT_NE(message.find("swirl source 5 "), std::string::npos) << message;
-    EXPECT_NE(e.Status(), 0);
+    EXPECT_EQ(e.Status(), kStatusBadInput);
   }
 
   AddTestComponent("5", 13, {"Plenum", "Jet"}, {1e-4, 0.6, 0.0});

@@ -507,7 +507,7 @@ TEST_F(DiskWindage, CaseWithAnUnknownLinkIsRefusedNamingBoth) {
       const std::string message = e.what();
       EXPECT_NE(message.find(ComponentMap[id].Name), std::string::npos) << message;
       EXPECT_NE(message.find(" " + row.missing + " "), std::string::npos) << message;
-      EXPECT_NE(e.Status(), 0);
+      EXPECT_EQ(e.Status(), kStatusBadInput);
     }
     ComponentMap[id].Type = 167;  // out of the way of the next row
   }

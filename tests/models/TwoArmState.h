@@ -11,6 +11,7 @@
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "models/Models.h"
 
 // The state of one arm as the models read it.
 struct ArmState {
@@ -26,15 +27,14 @@ struct ArmState {
 };
 
 // Appends a component of `type` between two new nodes with `features` in Feature[0..] and the
-// two arm states; the arm areas follow Feature[0] (and Feature[1] for ducts and loss elements).
+// two arm states; the arm areas are those the reader gives an entry of these values, by the
+// area rule of the type's row.
 inline int AddElement(int type, const std::vector<double>& features, const ArmState& arm1, const ArmState& arm2) {
   const std::string tag = std::to_string(ComponentMap.size() + 1);
   const int id = AddTestComponent("Element" + tag, type, {"Up" + tag, "Down" + tag});
   Component& c = ComponentMap[id];
   for (std::size_t k = 0; k < features.size(); ++k) c.Feature[k] = features[k];
-  const bool ownSecondArea = (type >= 101 && type <= 114);
-  c.A[0] = c.Feature[0];
-  c.A[1] = ownSecondArea ? c.Feature[1] : c.Feature[0];
+  SetArmAreas(c, features.size());
   const ArmState* arms[2] = {&arm1, &arm2};
   for (int j = 0; j < 2; ++j) {
     const ArmState& s = *arms[j];

@@ -18,21 +18,22 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class FiniteCheckTest : public FreshCaseTest {};
 
-TEST_F(FiniteCheckTest, FiniteValues) {
-  EXPECT_TRUE(IsFiniteValue(0.0));
-  EXPECT_TRUE(IsFiniteValue(-0.0));
-  EXPECT_TRUE(IsFiniteValue(std::numeric_limits<double>::denorm_min()));
-  EXPECT_TRUE(IsFiniteValue(-std::numeric_limits<double>::max()));
-  EXPECT_FALSE(IsFiniteValue(kInf));
-  EXPECT_FALSE(IsFiniteValue(-kInf));
-  EXPECT_FALSE(IsFiniteValue(kNaN));
-}
-
+// The own relation of every component, f[0] and df[0] to df[3], is reported value by value; the
+// extremes of the finite numbers (signed zeros, the smallest subnormal, the largest magnitudes)
+// are numbers and pass.
 TEST_F(FiniteCheckTest, ReportsTheFirstEquationValueByValue) {
   const int hole = AddTestComponent("HOLE3", 13, {"N1", "N2"});
   AddTestComponent("OK", 13, {"N1", "N2"});
   EXPECT_EQ(CaptureOutput(CheckAllEquationsFinite), "");
   Component& c = ComponentMap[hole];
+  const double largest = std::numeric_limits<double>::max();
+  c.f[0] = -0.0;
+  c.df[0] = std::numeric_limits<double>::denorm_min();
+  c.df[1] = largest;
+  c.df[2] = -largest;
+  c.df[3] = -std::numeric_limits<double>::denorm_min();
+  EXPECT_EQ(CaptureOutput(CheckAllEquationsFinite), "");
+  c.f[0] = c.df[1] = c.df[2] = c.df[3] = 0.0;
   c.df[0] = kInf;
   EXPECT_EQ(CaptureOutput(CheckAllEquationsFinite), "HOLE3-df[0]:inf\n");
   c.df[0] = 1.0;
@@ -43,7 +44,7 @@ TEST_F(FiniteCheckTest, ReportsTheFirstEquationValueByValue) {
   c.f[1] = kNaN;  // neither the mass balance nor the second row is tested
   for (int k = 4; k <= 8; ++k) c.df[k] = kInf;
   EXPECT_EQ(CaptureOutput(CheckAllEquationsFinite), "");
-  EXPECT_EQ(c.f[1] != c.f[1], true);  // nothing is repaired
+  EXPECT_TRUE(std::isnan(c.f[1]));  // nothing is repaired
 }
 
 TEST_F(FiniteCheckTest, LinesFromTheParallelPassNeverInterleave) {
@@ -95,6 +96,18 @@ TEST_F(FiniteCheckTest, TheFirstStateValueThatIsNotFiniteIsNamed) {
       {[](Component& c, Node&) { c.A[0] = kInf; }, "Component Hole arm 1: A is not finite (inf)\n"},
       {[](Component& c, Node&) { c.SW[1] = kNaN; }, "Component Hole arm 2: SW is not finite (nan)\n"},
       {[](Component& c, Node&) { c.A[2] = kNaN; }, ""},  // no third arm
+      // The largest finite magnitudes in every quantity of a record, and subnormals, are numbers.
+      {[](Component& c, Node& n) {
+         const double largest = std::numeric_limits<double>::max();
+         c.MF = c.TP = c.TT = c.SP = c.ST = c.MA = c.V = c.DEN = c.A = c.SW = {largest, -largest, 0.0};
+         n.TP = n.TT = n.SW = largest;
+       },
+       ""},
+      {[](Component& c, Node& n) {
+         c.MF = c.V = c.SW = {std::numeric_limits<double>::denorm_min(), -0.0, 0.0};
+         n.SW = -std::numeric_limits<double>::denorm_min();
+       },
+       ""},
       {[](Component&, Node& n) { n.TP = kNaN; }, "Node N2: TP is not finite (nan)\n"},
       {[](Component&, Node& n) { n.TT = kInf; }, "Node N2: TT is not finite (inf)\n"},
       {[](Component&, Node& n) { n.SW = -kInf; }, "Node N2: SW is not finite (-inf)\n"},

@@ -198,12 +198,12 @@ TEST_F(InitialFieldTest, RestartFileIsTheStartFieldWhenAskedForAndPresent) {
   for (Node& n : NodeMap) n.TT = 0.0, n.TP = 0.0;
   Case.Restart = true;
   EXPECT_EQ(Quiet(InitializeField), "");
-  // No start value is computed: each value is either untouched or the file's.
+  // No start value is computed: every arm and node the file holds takes the file's values.
   for (const Component& c : ComponentMap)
-    for (int j = 0; j < c.NumArms; ++j) EXPECT_TRUE(c.MF[j] == 0.0 || c.MF[j] == 0.25) << c.MF[j];
+    for (int j = 0; j < c.NumArms; ++j) EXPECT_EQ(c.MF[j], 0.25) << c.Name << " arm " << j + 1;
   for (const Node& n : NodeMap) {
-    EXPECT_TRUE(n.TP == 0.0 || n.TP == 123456.0) << n.TP;
-    EXPECT_TRUE(n.TT == 0.0 || n.TT == 410.0) << n.TT;
+    EXPECT_EQ(n.TP, 123456.0) << n.Name;
+    EXPECT_EQ(n.TT, 410.0) << n.Name;
   }
   // The boundary values are still imposed afterwards.
   SetBoundaryConditions();

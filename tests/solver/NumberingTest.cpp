@@ -176,7 +176,7 @@ TEST_F(NumberingTest, InconsistentSystemsAreRefusedNamingTheCause) {
       ADD_FAILURE() << r.what << ": not refused";
     } catch (const FatalError& e) {
       EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << r.what << ": " << e.what();
-      EXPECT_NE(e.Status(), 0) << r.what;
+      EXPECT_EQ(e.Status(), kStatusBadInput) << r.what;
     }
   }
 }

@@ -290,6 +290,7 @@ TEST(Readme, TheCasesItSaysRunWithoutAWordDoSo) {
   for (std::size_t at = 0; (at = spare.first.out.find("iter:", at)) != std::string::npos; ++at) ++iterations;
   for (std::size_t at = 0; (at = spare.first.out.find("Node Spare Mass Flow Error\n", at)) != std::string::npos; ++at)
     ++errors;
+  EXPECT_GT(iterations, 0u);
   EXPECT_EQ(errors, iterations);
   EXPECT_EQ(spare.second.nodes.at("Spare").at("TP"), 0.0);
 
@@ -658,20 +659,28 @@ TEST(ReadmeMessages, EveryQuotedMessageIsPrintedByARunOrStandsInTheSources) {
   }
 }
 
-// An output file whose name is taken by a folder cannot be written. A build whose writers do not
-// yet check their files exits 0 there, and the message is not checked.
+// An output file whose name is taken by a folder cannot be written: the run that converges there
+// ends with status 5 and the quoted message on standard error, leaves the folder as it was and
+// still writes the other two files and the timing report.
 TEST(ReadmeMessages, AnOutputFileThatCannotBeWrittenPrintsTheQuotedMessage) {
   std::string quoted;
   for (const std::string& message : QuotedMessages())
     if (IsOutputFailure(message)) quoted = message;
   ASSERT_FALSE(quoted.empty());
   const std::string cases = QUELM_TEST_CASES_DIR;
-  const ProgramRun run = RunInFolder(MessageRun{{{"case.inp", ReadFile(cases + "/choked_orifice.inp")},
-                                         {"case.mtl", ReadFile(cases + "/air.mtl")},
-                                         {"case.out/none", ""}}});
-  if (run.status == 0) GTEST_SKIP() << "this build does not report an output file it cannot write";
-  EXPECT_EQ(run.status, 5);
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/case.inp", ReadFile(cases + "/choked_orifice.inp"));
+  WriteFile(dir + "/case.mtl", ReadFile(cases + "/air.mtl"));
+  std::filesystem::create_directory(dir + "/case.out");
+  const ProgramRun run = RunProgram(dir, {"case", "0", "2", "0"});
+  EXPECT_EQ(run.status, 5) << run.out << run.err;
   EXPECT_TRUE(std::regex_search(run.err, MessagePattern(quoted))) << run.err;
+  EXPECT_NE(run.err.find("case.out"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Convergent!\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Total time consumed:"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/case.out"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/case.out"));
+  for (const char* written : {"/case.rst", "/case.txy"}) EXPECT_FALSE(ReadFile(dir + written).empty()) << written;
 }
 
 }  // namespace

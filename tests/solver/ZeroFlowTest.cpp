@@ -199,8 +199,9 @@ const std::vector<double> kChannel = {1e-4, 1e-4, 0.01, 0.1, 0.01};
 // specifies for it (its pressure difference is not a result of its law). Rows marked pending
 // fail here for a fault mended on another branch: the orifice law's first iterations leave the
 // node of the flow boundary in no equation (13, 122 to 129, 140, 171 to 179: the runs toward
-// the boundary do not converge), the rotating ducts' centrifugal term changes at zero flow
-// (102 to 109), and the rotating hole's coefficient vanishes with its jet (121).
+// the boundary do not converge), and the rotating hole's coefficient vanishes with its jet
+// (121). The rib-roughened duct heated through both walls (108) closes its difference more
+// slowly than this test asks (50 Pa at ±1e-3 kg/s, 29 Pa at ±1e-4, 1 Pa at ±1e-6).
 std::vector<Row> Rows() {
   constexpr bool pending = true;
   std::vector<Row> rows = {
@@ -233,7 +234,7 @@ std::vector<Row> Rows() {
       {176, {1e-4}, Setting::Plain, pending},
       {201, {0}},
   };
-  for (int type = 102; type <= 109; ++type) rows.push_back({type, kDuct, Setting::Plain, pending});
+  for (int type = 102; type <= 109; ++type) rows.push_back({type, kDuct, Setting::Plain, type == 108});
   for (int type = 124; type <= 129; ++type) rows.push_back({type, {1e-4}, Setting::Plain, pending});
   for (int type = 131; type <= 136; ++type) rows.push_back({type, kSeal});
   // The cavities once with a swirl source at their feed node and once without (the jet then is
