@@ -89,7 +89,7 @@ Outcome Iterate(int simulationType) {
     SetBoundaryConditions();
     Mark(IterationPhase::BoundaryValues);
     if (!CheckStateFinite()) return Outcome::NonFiniteState;
-    const bool converged = CheckConvergence();
+    const bool converged = CheckConvergence() && NodesWithChokedInflow() == 0;
     Mark(IterationPhase::ConvergenceTest);
     if (converged) return Outcome::Converged;
   }

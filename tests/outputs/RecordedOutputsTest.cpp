@@ -88,6 +88,7 @@ const FixtureCase kFixtures[] = {
     {"choked_orifice", false, "2", "own"},
     {"discharge_holes", false, "2", "own"},
     {"ducts", false, "2", "own"},
+    {"extraction", false, "2", "air.mtl"},
     {"impingement", false, "2", "own"},
     {"json_params", false, "2", "own"},
     {"kw_loss_json", false, "2", ""},

@@ -1,0 +1,124 @@
+// Orifice-law elements (13, 121 to 129, 140) in small networks solved by the built program: an
+// extraction drawn from a node fed through an orifice converges from the default start to the
+// closed form of isentropic nozzle flow, and a draw the orifice cannot pass when choked is not
+// reported as converged.
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "ResultsReader.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr double kGamma = 1.4;
+constexpr double kR = 287.0;
+
+// Static over total pressure at Mach 1, (2/(γ+1))^(γ/(γ−1)).
+double CriticalRatio() { return std::pow(2.0 / (kGamma + 1.0), kGamma / (kGamma - 1.0)); }
+
+// K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))): choked flow K*·X·p/sqrt(T).
+double ChokedConstant() {
+  return std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0)));
+}
+
+// Isentropic nozzle flow [kg/s] through X [m²] from the total state (Pu [Pa], Tu [K]) to the
+// static pressure ps below the critical ratio: m = X·Pu·sqrt(2γ/((γ−1)·R·Tu)·(pr^(2/γ) − pr^((γ+1)/γ))),
+// pr = ps/Pu.
+double NozzleFlow(double X, double Pu, double Tu, double ps) {
+  const double pr = ps / Pu;
+  return X * Pu *
+         std::sqrt(2.0 * kGamma / ((kGamma - 1.0) * kR * Tu) *
+                   (std::pow(pr, 2.0 / kGamma) - std::pow(pr, (kGamma + 1.0) / kGamma)));
+}
+
+// The x in [lo, hi] where f changes sign, by bisection.
+double Root(const std::function<double(double)>& f, double lo, double hi) {
+  const bool rising = f(hi) > f(lo);
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if ((f(mid) > 0.0) == rising) hi = mid;
+    else lo = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The static pressure into which X passes m from (Pu, Tu), above the critical ratio.
+double StaticPressureOfFlow(double X, double Pu, double Tu, double m) {
+  return Root([&](double ps) { return NozzleFlow(X, Pu, Tu, ps) - m; }, CriticalRatio() * Pu, Pu);
+}
+
+// Total pressure of an arm of area A that passes m at the static pressure ps and total temperature
+// T: p = ps·(1 + (γ−1)/2·M²)^(γ/(γ−1)), M·sqrt(1 + (γ−1)/2·M²) = m·sqrt(R·T)/(A·ps·sqrt(γ)).
+double ArmTotalPressure(double A, double ps, double T, double m) {
+  const double C = m * std::sqrt(kR * T) / (A * ps * std::sqrt(kGamma));
+  const double M = Root([&](double M) { return M * std::sqrt(1.0 + (kGamma - 1.0) / 2.0 * M * M) - C; }, 0.0, 1.0);
+  return ps * std::pow(1.0 + (kGamma - 1.0) / 2.0 * M * M, kGamma / (kGamma - 1.0));
+}
+
+struct Solved {
+  ProgramRun run;
+  ResultsFile results;
+  std::map<std::string, std::string> restart;
+  double Restart(const std::string& key) const { return std::stod(restart.at(key)); }
+};
+
+// Solves the JSON case `text` in air with the built program in a fresh folder.
+Solved Solve(const std::string& text) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/case.inp", text);
+  WriteFile(dir + "/case.mtl", ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/air.mtl"));
+  Solved s;
+  s.run = RunProgram(dir, {"case", "0", "2", "0"});
+  if (PathExists(dir + "/case.out")) s.results = ParseResults(ReadFile(dir + "/case.out"));
+  s.restart = ReadRestartValues(dir + "/case.rst");
+  return s;
+}
+
+std::string Fixture(const std::string& name) { return ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/" + name); }
+
+TEST(Extraction, ConvergesFromTheDefaultStartToTheOrificeLaw) {
+  // Draws below the choked flow m* = K*·Cd·A·p0/sqrt(T0) = 0.0485 kg/s of the orifice (Cd·A =
+  // 6e-5 m², p0 = 4 bar, T0 = 400 K), with the orifice named either way round. The orifice passes
+  // the draw m to the static pressure ps of its exit arm; Bleed stands at the total pressure of
+  // that arm (area 1e-4 m²) at m and ps.
+  const double X = 0.6e-4, p0 = 400000.0, T0 = 400.0;
+  ASSERT_LT(0.048, ChokedConstant() * X * p0 / std::sqrt(T0));
+  for (const double drawn : {0.01, 0.04, 0.048}) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(std::to_string(drawn) + (reversed ? " kg/s, orifice from Bleed to Supply" : " kg/s"));
+      std::string text = Replaced(Fixture("extraction.inp"), R"("Value": "0.01" })",
+                                  R"("Value": ")" + std::to_string(drawn) + R"(" })");
+      if (reversed) text = Replaced(text, R"(["Supply", "Bleed"])", R"(["Bleed", "Supply"])");
+      const Solved s = Solve(text);
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+      const double ps = StaticPressureOfFlow(X, p0, T0, drawn);
+      const double expected = ArmTotalPressure(1e-4, ps, T0, drawn);
+      EXPECT_NEAR(s.Restart("Bleed/TP"), expected, 1e-5 * expected);
+      const std::string bleedArm = reversed ? "Hole/1/" : "Hole/2/";
+      EXPECT_NEAR(s.Restart(bleedArm + "SP"), ps, 1e-5 * ps);
+      EXPECT_NEAR(s.Restart(bleedArm + "MF"), drawn, 1e-6);
+      EXPECT_NEAR(s.Restart("Drain/1/MF"), -drawn, 1e-6);
+    }
+  }
+}
+
+TEST(Extraction, ADrawBeyondTheChokedFlowDoesNotConverge) {
+  // 0.06 kg/s is more than the orifice passes choked (0.0485 kg/s): no state balances Bleed. Every
+  // iteration names the node whose inflow is choked, and the run ends at the iteration limit with
+  // Bleed at a finite pressure between the critical one and the supply's.
+  std::string text = Replaced(Fixture("extraction.inp"), R"("Value": "0.01" })", R"("Value": "0.06" })");
+  text = Replaced(text, R"("MaxIter": "500")", R"("MaxIter": "40")");
+  const Solved s = Solve(text);
+  EXPECT_EQ(s.run.status, 1) << s.run.out << s.run.err;
+  EXPECT_NE(s.run.out.find("Max iteration reached!\n"), std::string::npos);
+  const std::string lastIteration = s.run.out.substr(s.run.out.rfind("iter:"));
+  EXPECT_NE(lastIteration.find("Node Bleed Choked Inflow\n"), std::string::npos) << lastIteration;
+  const double bleed = s.Restart("Bleed/TP");
+  EXPECT_GT(bleed, CriticalRatio() * 400000.0);
+  EXPECT_LT(bleed, 400000.0);
+}
+
+}  // namespace
