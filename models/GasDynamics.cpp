@@ -113,8 +113,11 @@ void OrificeFlowEquation(Component& c, double X) {
     const double pr = c.SP[0] / p2;
     const double T2 = c.TT[1];
     if (pr > crit) {
-      const double a = std::pow(pr, 2.0 / g) * C * p2 / (std::fabs(m1) * T2);
-      const double b = -std::pow(pr, (g + 1.0) / g) * C * p2 * p2 / (std::fabs(m1) * p1 * T2);
+      // The flow the coefficients are held at; without flow, the choked flow m* of the upstream
+      // state stands for it, so that a law at rest still holds both pressures.
+      const double m = m1 > 0.0 ? m1 : X * Kstar * p2 / std::sqrt(T2);
+      const double a = std::pow(pr, 2.0 / g) * C * p2 / (m * T2);
+      const double b = -std::pow(pr, (g + 1.0) / g) * C * p2 * p2 / (m * p1 * T2);
       R0 = -m1 + a * p2 + b * p1;
       c.df[0] = b;
       c.df[1] = a;

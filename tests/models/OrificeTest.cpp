@@ -152,6 +152,26 @@ TEST_F(OrificeTest, ZeroFlowIsWrittenWithArmTwoUpstream) {
   EXPECT_EQ(c.TT[1], 300.0);
 }
 
+TEST_F(OrificeTest, AnOrificeAtRestHoldsBothPressuresAtItsChokedFlow) {
+  // Without flow (m1 = 0, arm 2 taken upstream) the unchoked coefficients are held at the choked
+  // flow m* = K*·X·p2/sqrt(T2) in place of |m1|: a·p2 + b·p1 = m²/m*, m the nozzle flow of the
+  // pressures, so R0 = m²/m* and both pressures stand in the law. A pressure difference the other
+  // way round gives finite coefficients too.
+  const double A = 3e-4, Cd = 0.7, p2 = 240000.0, T2 = 350.0, ps1 = 230000.0;
+  const double m = NozzleFlow(Cd * A, p2, T2, ps1);
+  const double mStar = std::sqrt(1.4 / 287.0 * std::pow(1.0 / 1.2, 6.0)) * Cd * A * p2 / std::sqrt(T2);
+  Component& c = Orifice(13, {A, Cd}, 1, p2, T2, ps1, 0.0);
+  CalcOrifice(c.Id);
+  EXPECT_NEAR(c.f[0], -m * m / mStar, 1e-9 * m * m / mStar);
+  EXPECT_LT(c.df[0], 0.0);
+  EXPECT_GT(c.df[1], 0.0);
+  EXPECT_EQ(c.df[2], -1.0);
+  Component& reverse = Orifice(13, {A, Cd}, 1, ps1, T2, p2, 0.0);
+  CalcOrifice(reverse.Id);
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(reverse.df[k])) << k;
+  EXPECT_GT(reverse.f[0], 0.0);
+}
+
 TEST_F(OrificeTest, AreaAndCoefficientMayBeSwappedAndTheRotatingOrificeWritesTheSameEquations) {
   const double pu = 240000.0, Tu = 350.0, pd = 200000.0, m = 0.05;  // not at the solution
   Component& a = Orifice(13, {3e-4, 0.7}, 0, pu, Tu, pd, m);

@@ -1,7 +1,7 @@
 // Orifice-law elements (13, 121 to 129, 140) in small networks solved by the built program: an
 // extraction drawn from a node fed through an orifice converges from the default start to the
-// closed form of isentropic nozzle flow, and a draw the orifice cannot pass when choked is not
-// reported as converged.
+// closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
+// and a draw the orifice cannot pass when choked is not reported as converged.
 #include <cmath>
 #include <functional>
 #include <map>
@@ -49,12 +49,22 @@ double StaticPressureOfFlow(double X, double Pu, double Tu, double m) {
   return Root([&](double ps) { return NozzleFlow(X, Pu, Tu, ps) - m; }, CriticalRatio() * Pu, Pu);
 }
 
+// The upstream total pressure from which X passes m at Tu to the static pressure ps, unchoked.
+double UpstreamPressureOfFlow(double X, double Tu, double ps, double m) {
+  return Root([&](double Pu) { return NozzleFlow(X, Pu, Tu, ps) - m; }, ps, ps / CriticalRatio());
+}
+
 // Total pressure of an arm of area A that passes m at the static pressure ps and total temperature
 // T: p = ps·(1 + (γ−1)/2·M²)^(γ/(γ−1)), M·sqrt(1 + (γ−1)/2·M²) = m·sqrt(R·T)/(A·ps·sqrt(γ)).
 double ArmTotalPressure(double A, double ps, double T, double m) {
   const double C = m * std::sqrt(kR * T) / (A * ps * std::sqrt(kGamma));
   const double M = Root([&](double M) { return M * std::sqrt(1.0 + (kGamma - 1.0) / 2.0 * M * M) - C; }, 0.0, 1.0);
   return ps * std::pow(1.0 + (kGamma - 1.0) / 2.0 * M * M, kGamma / (kGamma - 1.0));
+}
+
+// The static pressure of an arm of area A that passes m below Mach 1 at the total pressure p.
+double ArmStaticPressure(double A, double p, double T, double m) {
+  return Root([&](double ps) { return ArmTotalPressure(A, ps, T, m) - p; }, CriticalRatio() * p, p);
 }
 
 struct Solved {
@@ -103,6 +113,23 @@ TEST(Extraction, ConvergesFromTheDefaultStartToTheOrificeLaw) {
       EXPECT_NEAR(s.Restart("Drain/1/MF"), -drawn, 1e-6);
     }
   }
+}
+
+TEST(Extraction, AFeedThatTurnsTheStartFlowToRestConvergesToTheOrificeLaw) {
+  // From a start of −0.01 kg/s on every arm, a feed of 0.01 kg/s into Bleed: the first step turns
+  // the orifice's flow, halved, to exactly 0, where its law holds no flow to divide by. It passes
+  // the feed from Bleed to the supply, whose arm (area 1e-4 m²) stands at 4 bar total.
+  std::string text = Replaced(Fixture("extraction.inp"), R"("ConvergenceData": {)",
+                              R"("InitialField": { "MF": "-0.01" }, "ConvergenceData": {)");
+  text = Replaced(text, R"("-Drawn")", R"("Drawn")");
+  const Solved s = Solve(text);
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const double X = 0.6e-4, T = 400.0, m = 0.01;
+  const double ps = ArmStaticPressure(1e-4, 400000.0, T, m);
+  EXPECT_NEAR(s.Restart("Hole/1/SP"), ps, 1e-5 * ps);
+  const double expected = UpstreamPressureOfFlow(X, T, ps, m);
+  EXPECT_NEAR(s.Restart("Bleed/TP"), expected, 1e-5 * expected);
+  EXPECT_NEAR(s.Restart("Hole/1/MF"), m, 1e-6);
 }
 
 TEST(Extraction, ADrawBeyondTheChokedFlowDoesNotConverge) {
