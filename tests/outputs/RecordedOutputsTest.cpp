@@ -96,6 +96,7 @@ const FixtureCase kFixtures[] = {
     {"labyrinth_seals", false, "2", "own"},
     {"loss_coefficients", false, "2", "own"},
     {"rotating_cavity", false, "2", "own"},
+    {"reverse_discharge_hole", false, "2", "air.mtl"},
     {"rotating_hole", false, "2", "own"},
     {"rotor_stator_windage", false, "2", "own"},
     {"swirl_cavity_feeders", false, "2", "own"},

@@ -1,7 +1,8 @@
 // Orifice-law elements (13, 121 to 129, 140) in small networks solved by the built program: an
 // extraction drawn from a node fed through an orifice converges from the default start to the
 // closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
-// and a draw the orifice cannot pass when choked is not reported as converged.
+// and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
+// hole run backwards gives one answer whatever its start.
 #include <cmath>
 #include <functional>
 #include <map>
@@ -146,6 +147,29 @@ TEST(Extraction, ADrawBeyondTheChokedFlowDoesNotConverge) {
   const double bleed = s.Restart("Bleed/TP");
   EXPECT_GT(bleed, CriticalRatio() * 400000.0);
   EXPECT_LT(bleed, 400000.0);
+}
+
+TEST(ReverseDischargeHole, OneAnswerFromAForwardAndFromTheDefaultStart) {
+  // The table hole run backwards, from its fixture's start of −0.01 kg/s and from the default
+  // 1e-5 kg/s: the same Pocket pressure, the feed passing from Pocket to the supply, and a
+  // discharge coefficient, as the orifice law gives it from the state, within the table's values
+  // for L/d = 1 (0.7563 to 0.8) and the largest rotation correction 1/sqrt(15).
+  const std::string fixture = Fixture("reverse_discharge_hole.inp");
+  const Solved forward = Solve(fixture);
+  const Solved standard = Solve(Replaced(fixture, R"("MF": "-0.01", )", ""));
+  for (const Solved* s : {&forward, &standard}) {
+    ASSERT_EQ(s->run.status, 0) << s->run.out << s->run.err;
+    EXPECT_NE(s->run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_NEAR(s->Restart("Hole/1/MF"), 0.01, 1e-6);
+    EXPECT_NEAR(s->Restart("Hole/2/MF"), -0.01, 1e-6);
+    const double pocket = s->Restart("Pocket/TP");
+    EXPECT_GT(pocket, 200000.0);
+    const double area = 3.141592653589793 * 0.01 * 0.01 / 4.0;
+    const double Cd = 0.01 / NozzleFlow(area, pocket, 400.0, s->Restart("Hole/1/SP"));
+    EXPECT_GT(Cd, 0.7563 / std::sqrt(15.0) - 1e-4);
+    EXPECT_LT(Cd, 0.8 + 1e-4);
+  }
+  EXPECT_NEAR(standard.Restart("Pocket/TP"), forward.Restart("Pocket/TP"), 1e-6 * forward.Restart("Pocket/TP"));
 }
 
 }  // namespace
