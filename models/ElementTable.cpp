@@ -331,8 +331,9 @@ constexpr FeatureDoc kRotatingHoleFeatures[] = {
      kOptional, {}},
     {7, "w", "-", "swirl factor of the arriving air; 0 counts as 1", kOptional, {}},
     {8, "mode", "-",
-     "discharge coefficient: 1 fixed (0.4335), 2 incidence of the source jet on the hole, 3 and 4 incidence of "
-     "the jet's circumferential velocity; any other value lets it relax toward 0",
+     "discharge coefficient: 1 fixed (0.4335), 2 incidence of the source jet on the hole (its factor kept at "
+     "1/sqrt(15) or more, so that a jet slowed to rest still lets a pressure difference drive a flow), 3 and 4 "
+     "incidence of the jet's circumferential velocity; any other value lets it relax toward 0",
      kRequired, {}},
     {9, "source", "-",
      "name of the swirl source (integer part as decimal text); the linked cavity of type 141 or 142 ends with "

@@ -90,6 +90,7 @@ const FixtureCase kFixtures[] = {
     {"ducts", false, "2", "own"},
     {"extraction", false, "2", "air.mtl"},
     {"impingement", false, "2", "own"},
+    {"incidence_hole", false, "2", "air.mtl"},
     {"json_params", false, "2", "own"},
     {"kw_loss_json", false, "2", ""},
     {"kw_orifice_json", false, "2", ""},

@@ -2,11 +2,13 @@
 // extraction drawn from a node fed through an orifice converges from the default start to the
 // closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
 // and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
-// hole run backwards gives one answer whatever its start.
+// hole run backwards, and a rotating hole fed by a jet that slows with its own flow, give one
+// answer whatever their start.
 #include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ResultsReader.h"
 #include "TestSupport.h"
@@ -170,6 +172,35 @@ TEST(ReverseDischargeHole, OneAnswerFromAForwardAndFromTheDefaultStart) {
     EXPECT_LT(Cd, 0.8 + 1e-4);
   }
   EXPECT_NEAR(standard.Restart("Pocket/TP"), forward.Restart("Pocket/TP"), 1e-6 * forward.Restart("Pocket/TP"));
+}
+
+TEST(IncidenceHole, TenKilopascalsDriveOneFlowFromEveryStart) {
+  // A rotating hole whose discharge coefficient follows the incidence of a jet that slows with its
+  // own flow, 10 kPa across the chain: from the default start, from a forward start and from a
+  // backward one the same flow runs from the rim to the exit, every node balances, and the hole's
+  // coefficient, as the orifice law gives it from the state, stays well above 0.
+  const std::string fixture = Fixture("incidence_hole.inp");
+  std::vector<Solved> runs;
+  for (const char* start : {"", R"("MF": "-0.01", )", R"("MF": "0.01", )"}) {
+    runs.push_back(Solve(Replaced(fixture, R"("T": "400" })", std::string(start) + R"("T": "400" })")));
+    const Solved& s = runs.back();
+    SCOPED_TRACE(start);
+    ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+    EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_LT(MaxRelativeNodeImbalance(s.results, ReadCaseArmNodes(std::string(QUELM_TEST_CASES_DIR) + "/incidence_hole.inp")),
+              1e-5);
+    const auto& hole = s.results.components.at("Hole");
+    EXPECT_GT(hole.at("M2"), 0.01);
+    const double N = hole.at("M2") / NozzleFlow(2e-4, s.Restart("Rim/TP"), s.Restart("Hole/1/TT"), s.Restart("Hole/2/SP"));
+    EXPECT_GT(N, 0.15);
+    EXPECT_LT(N, 1.0);
+  }
+  const double flow = runs[0].results.components.at("Hole").at("M2");
+  const double rim = runs[0].Restart("Rim/TP");
+  for (const Solved& s : runs) {
+    EXPECT_NEAR(s.results.components.at("Hole").at("M2"), flow, 2e-5 * flow);
+    EXPECT_NEAR(s.Restart("Rim/TP"), rim, 1e-5 * rim);
+  }
 }
 
 }  // namespace
