@@ -3,7 +3,8 @@
 // closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
 // and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
 // hole run backwards, and a rotating hole fed by a jet that slows with its own flow, give one
-// answer whatever their start.
+// answer whatever their start; and the pressure difference across every element of the family is
+// continuous through zero flow.
 #include <cmath>
 #include <functional>
 #include <map>
@@ -200,6 +201,64 @@ TEST(IncidenceHole, TenKilopascalsDriveOneFlowFromEveryStart) {
   for (const Solved& s : runs) {
     EXPECT_NEAR(s.results.components.at("Hole").at("M2"), flow, 2e-5 * flow);
     EXPECT_NEAR(s.Restart("Rim/TP"), rim, 1e-5 * rim);
+  }
+}
+
+// One element of the orifice-law family between a total-pressure inlet and a mass-flow boundary,
+// with the discharge coefficient the element tends to as its flow vanishes.
+struct FamilyMember {
+  std::string name;
+  std::string element;  // "Type", "ArmNodes" and "Feature" of the element, as the case file writes them
+  double cdAtRest;
+};
+
+TEST(OrificeLawFamily, PressureDifferenceIsContinuousThroughZeroFlow) {
+  // A supply at 2 bar, 400 K, the element (area 1e-4 m²; the discharge holes of L/d = 1, the
+  // turning one at 0.2 m radius at 6000 rpm) and a boundary that draws (+) or feeds (−) a flow m.
+  // Each way the element obeys the orifice law at its coefficient at rest: drawn, the downstream
+  // node stands at the total pressure of its arm at the static pressure into which Cd·A passes m
+  // from 2 bar; fed, the boundary's node stands at the total pressure from which Cd·A passes m
+  // to the static pressure of the supply's arm. So p1 − p2 changes sign with m and vanishes with
+  // it from both sides: no jump at zero flow. The run resolves pressures to a few 0.1 Pa, and at
+  // 1e-3 kg/s the coefficients lie within 5e-3 of their values at rest; at 1e-5 kg/s the law's
+  // difference (0.005 Pa) lies below that resolution, so there it only has to vanish.
+  const std::string d = "0.011283791670955";  // diameter of 1e-4 m², and the hole length
+  const std::string hole = R"("Type": "122", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", ")" + d +
+                           R"(", "0", ")" + d + R"(", )";
+  const FamilyMember members[] = {
+      {"orifice", R"("Type": "13", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.6"])", 0.6},
+      {"rotating orifice",
+       R"("Type": "140", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.6", "0", "0.01", "1"])", 0.6},
+      {"table hole", (hole + R"("0", "0", "0", "0", "0", "0"])"), 0.7563},
+      {"turning table hole", (hole + R"("1", "0.2", "0", "0", "0", "0"])"), 0.7563 / std::sqrt(15.0)},
+      {"kind-2 hole", (hole + R"("0", "0", "0", "0", "0", "2"])"), 0.642 * 1.042},
+      {"kind-3 hole", (hole + R"("0", "0", "0", "0", "0", "3"])"), 0.859},
+      {"given hole", R"("Type": "123", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.7"])", 0.7},
+      {"tabulated 124", R"("Type": "124", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4"])", 0.8},
+      {"tabulated 129", R"("Type": "129", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4"])", 0.8},
+  };
+  std::string base = Replaced(Fixture("extraction.inp"), R"(["400000", "400", "0.01"])", R"(["200000", "400", "0.01"])");
+  base = Replaced(base, R"("RotationalSpeed": ["0"])", R"("RotationalSpeed": ["6000"])");
+  const double A = 1e-4, p0 = 200000.0, T = 400.0;
+  for (const FamilyMember& e : members) {
+    for (const double m : {1e-3, -1e-3, 1e-5, -1e-5}) {
+      SCOPED_TRACE(e.name + ", drawn " + std::to_string(m) + " kg/s");
+      std::string text = Replaced(base, R"("Type": "13", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.6"])",
+                                  e.element);
+      text = Replaced(text, R"("Value": "0.01" })", R"("Value": ")" + std::to_string(m) + R"(" })");
+      const Solved s = Solve(text);
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      const double X = e.cdAtRest * A, flow = std::fabs(m);
+      const double expected = m > 0.0 ? p0 - ArmTotalPressure(A, StaticPressureOfFlow(X, p0, T, flow), T, flow)
+                                      : p0 - UpstreamPressureOfFlow(X, T, ArmStaticPressure(A, p0, T, flow), flow);
+      const double dp = s.Restart("Supply/TP") - s.Restart("Bleed/TP");
+      if (flow < 1e-4) {
+        EXPECT_LT(std::fabs(dp), 0.5);
+        continue;
+      }
+      EXPECT_NEAR(dp, expected, 5e-3 * std::fabs(expected) + 0.5);
+      EXPECT_GT(dp * m, 0.0);
+    }
   }
 }
 
