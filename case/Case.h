@@ -94,6 +94,11 @@ struct Component {
   bool Use = true;
   int RowTakenByNode = -1;
   int RowTakenByComponent = -1;
+  // A choked orifice law holds no term in its downstream pressure. Its model also writes the law
+  // unchoked at the choke point ({f[0], df[0..3]}), which the assembly takes where that pressure
+  // would stand in no equation; ChokedDownstreamArm is the arm at that node, -1 when not choked.
+  std::array<double, 5> ChokePointRow{};
+  int ChokedDownstreamArm = -1;
 };
 
 struct Node {

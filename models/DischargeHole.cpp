@@ -56,6 +56,12 @@ double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
   return 0.0;
 }
 
+// Mach number of the flow parameter Q in the hole; a hole without flow (Q < 1e-10, which
+// MachFromFlowFunction marks with its no-flow value) is at rest, which keeps the contraction
+// pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to ((γ+1)/2)^(γ/(γ−1)), the range of the
+// table and of the correlations.
+double HoleMach(double gamma, double Q) { return Q < 1e-10 ? 0.0 : MachFromFlowFunction(gamma, Q); }
+
 }  // namespace
 
 // Cd(x, b, c): b = L/d above 10 gives 0.75, from 2 to 10 gives 0.8, below 2 the Lagrange
@@ -102,7 +108,7 @@ void CalcDischargeHole(int id) {
   if (c.Type == 122) {
     const int kind = HoleKind(c.Feature[9]);
     const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
-    const double M = MachFromFlowFunction(gam, Q);
+    const double M = HoleMach(gam, Q);
     const double Ts = T2 / (1.0 + (gam - 1.0) / 2.0 * M * M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
@@ -117,7 +123,7 @@ void CalcDischargeHole(int id) {
       Cd = 0.6;
       for (int n = 0;; ++n) {
         const double Qi = Q / Cd;
-        const double Mc = Qi >= Qc ? 1.0 : MachFromFlowFunction(gam, Qi);
+        const double Mc = Qi >= Qc ? 1.0 : HoleMach(gam, Qi);
         const double gc = 1.0 + (gam - 1.0) / 2.0 * Mc * Mc;
         const double x = std::pow(gc, gam / (gam - 1.0));
         const double target =

@@ -320,7 +320,8 @@ constexpr FeatureDoc kRotatingHoleFeatures[] = {
     {7, "w", "-", "swirl factor of the arriving air: its swirl ratio is S ≈ K·w; 0 counts as 1", kOptional, {}},
     {8, "mode", "-",
      "how the discharge coefficient N follows the flow: 1 fixed (0.4335), 2 by the incidence of the source jet "
-     "on the moving hole, 3 and 4 by the circumferential velocity of the jet relative to the hole against the "
+     "on the moving hole (its factor kept at 1/sqrt(15) or more, so that a jet slowed to rest still lets a "
+     "pressure difference drive a flow), 3 and 4 by the circumferential velocity of the jet relative to the hole against the "
      "velocity through it; any other value: no target, N relaxes toward 0 and the hole closes",
      kRequired, {}},
     {9, "source", "-",

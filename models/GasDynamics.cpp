@@ -49,10 +49,39 @@ double MachFromStaticFlowParameter(double gamma, double C) {
   return Mnew > 1.0 ? 1.0 : Mnew;
 }
 
+namespace {
+
+// The unchoked law of the orifice with its coefficients taken at the choke point itself, pr = crit
+// and |m| = m* = K*·X·Pu/sqrt(Tu), the downstream static pressure ps_d = σ·p_d moving with the
+// downstream total pressure at the arm's present ratio σ (1 where that is not a ratio of M ≤ 1).
+// Arm 1 upstream:
+//   R0 = m1 + k·(crit^(1/γ)·p1 − σ·p2), k = 2γ·X·crit^(1/γ)/((γ−1)·R·K*·sqrt(Tu)) [kg/(s Pa)],
+// which passes m* at ps2 = crit·p1 and less at a higher downstream pressure: a step on it moves a
+// downstream pressure that no other equation holds to the unchoked side of the choke.
+void WriteChokePointRow(Component& c, double X, int upstreamArm) {
+  const Material& gas = Settings.CurrentMaterial;
+  const double g = gas.Gam;
+  const double crit = CriticalPressureRatio(g);
+  const double r = std::pow(crit, 1.0 / g);
+  const double k = 2.0 * g * X * r / ((g - 1.0) * gas.R * ChokedFlowConstant(g, gas.R) * std::sqrt(c.TT[upstreamArm]));
+  if (!(k > 0.0) || !std::isfinite(k)) return;
+  const int down = 1 - upstreamArm;
+  double sigma = c.SP[down] / c.TP[down];
+  if (!(sigma >= crit && sigma <= 1.0)) sigma = 1.0;
+  const double sign = upstreamArm == 0 ? 1.0 : -1.0;  // R0 = ±m1 + ...
+  const double R0 = sign * c.MF[0] + k * (r * c.TP[upstreamArm] - sigma * c.TP[down]);
+  const double up = k * r, downstream = -k * sigma;
+  c.ChokePointRow = {-R0, upstreamArm == 0 ? up : downstream, upstreamArm == 0 ? downstream : up, sign, 0.0};
+  c.ChokedDownstreamArm = down;
+}
+
+}  // namespace
+
 // Compressible orifice through X = Cd·A, either direction, upstream total state (Pu, Tu), ratio
 // pr = downstream static / upstream total pressure. Unchoked (pr > crit):
 //   m² = C·Pu²/Tu·(pr^(2/γ) − pr^((γ+1)/γ)), C = 2γX²/(R(γ−1)), written linear in the pressures;
-// choked: |m| = K*·X·Pu/sqrt(Tu). Coefficients are held at the current state.
+// choked: |m| = K*·X·Pu/sqrt(Tu). Coefficients are held at the current state. A choked law also
+// leaves its choke-point row for the assembly.
 void OrificeFlowEquation(Component& c, double X) {
   const Material& gas = Settings.CurrentMaterial;
   const double g = gas.Gam;
@@ -61,6 +90,7 @@ void OrificeFlowEquation(Component& c, double X) {
   const double C = 2.0 * g * X * X / (gas.R * (g - 1.0));
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double m1 = c.MF[0];
+  c.ChokedDownstreamArm = -1;
   double R0;
   if (m1 < 0.0) {  // arm 1 upstream
     const double pr = c.SP[1] / p1;
@@ -76,14 +106,18 @@ void OrificeFlowEquation(Component& c, double X) {
       R0 = m1 + k * p1;
       c.df[0] = k;
       c.df[1] = 0.0;
+      WriteChokePointRow(c, X, 0);
     }
     c.df[2] = 1.0;
   } else {  // arm 2 upstream (zero flow included)
     const double pr = c.SP[0] / p2;
     const double T2 = c.TT[1];
     if (pr > crit) {
-      const double a = std::pow(pr, 2.0 / g) * C * p2 / (std::fabs(m1) * T2);
-      const double b = -std::pow(pr, (g + 1.0) / g) * C * p2 * p2 / (std::fabs(m1) * p1 * T2);
+      // The flow the coefficients are held at; without flow, the choked flow m* of the upstream
+      // state stands for it, so that a law at rest still holds both pressures.
+      const double m = m1 > 0.0 ? m1 : X * Kstar * p2 / std::sqrt(T2);
+      const double a = std::pow(pr, 2.0 / g) * C * p2 / (m * T2);
+      const double b = -std::pow(pr, (g + 1.0) / g) * C * p2 * p2 / (m * p1 * T2);
       R0 = -m1 + a * p2 + b * p1;
       c.df[0] = b;
       c.df[1] = a;
@@ -92,11 +126,20 @@ void OrificeFlowEquation(Component& c, double X) {
       R0 = -m1 + k * p2;
       c.df[0] = 0.0;
       c.df[1] = k;
+      WriteChokePointRow(c, X, 1);
     }
     c.df[2] = -1.0;
   }
   c.df[3] = 0.0;
   c.f[0] = -R0;
+}
+
+bool TakeChokePointRow(Component& c, int nodeId) {
+  const int arm = c.ChokedDownstreamArm;
+  if (arm < 0 || c.ArmNodeIds[arm] != nodeId) return false;
+  c.f[0] = c.ChokePointRow[0];
+  for (int k = 0; k < 4; ++k) c.df[k] = c.ChokePointRow[k + 1];
+  return true;
 }
 
 // Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s].

@@ -315,7 +315,11 @@ double MachFromFlowFunction(double gamma, double Q);
 double MachFromStaticFlowParameter(double gamma, double C);
 double FlowParameterScale(double gamma);
 // The compressible orifice law with effective area X = Cd·A (m^2), written as f[0], df[0..3].
+// Choked, it also writes its choke-point row (ChokePointRow, ChokedDownstreamArm).
 void OrificeFlowEquation(Component& c, double X);
+// Where component c's orifice law is choked with node `nodeId` at its downstream arm: replaces
+// f[0] and df[0..3] by the choke-point row and returns true; otherwise changes nothing.
+bool TakeChokePointRow(Component& c, int nodeId);
 double SutherlandViscosity(double T);
 double SutherlandConductivity(double T);
 // Rise of the total temperature [K] of a gas of mass flow |m| [kg/s] heated by two walls of

@@ -10,7 +10,10 @@ namespace {
 
 // Incidence factor of mode 2: the jet of the source (area A_Z, velocity V_Z) meets the hole
 // (area A, speed U) at α = atan((V_Z − U)/(V_Z/Fr)), Fr = min(4.5, A/A_Z), against the
-// optimum β = 9·Fr + 21.6 [deg]; Ce = L·Cd0.
+// optimum β = 9·Fr + 21.6 [deg]; Ce = L·Cd0. A jet slower than the hole meets it at an incidence
+// that tends to −90° as the jet stops, where L falls to 0 and the hole would pass no flow whatever
+// its pressure difference: L is kept at 1/sqrt(15) or more, the least share of its coefficient
+// that the rotation correction of the discharge table leaves a hole.
 double IncidenceFactor(double A, double AZ, double VZ, double U) {
   const double Fr = std::min(4.5, A / AZ);
   const double beta = 9.0 * Fr + 21.6;
@@ -24,8 +27,7 @@ double IncidenceFactor(double A, double AZ, double VZ, double U) {
     const double H = (alpha - beta) / (90.0 - beta);
     L = (-0.38 * H - 0.62) * H * H + 1.0;
   }
-  if (L < 0.0) L = 0.01;
-  return L * Cd0;
+  return std::max(L, 1.0 / std::sqrt(15.0)) * Cd0;
 }
 
 }  // namespace

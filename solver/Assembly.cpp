@@ -48,6 +48,7 @@ struct AssemblyLayout {
   int temperatureStart = 0;         // first entry of the temperature rows (one entry each)
   int addedStart = 0;               // first entry of the added rows
   std::vector<unsigned char> noInflow;  // nodes whose temperature row had no inflowing arm
+  std::vector<unsigned char> freeDownstream;  // components choked into a node held by no row
 };
 
 AssemblyLayout layout;
@@ -165,12 +166,59 @@ void PlaceNodeRows(int id) {
   s.b[temperatureRow - 1] = temperatureRhs;
 }
 
+// Whether node n's pressure stands in a row of the assembled system: its specified-pressure row
+// (added or lent), or the row of a component at n with a coefficient for it. Only those rows
+// hold a node pressure.
+bool PressureStandsInARow(const Node& n) {
+  if (n.HasSpecifiedP) return true;
+  const CsrSystem& s = MainSystem;
+  const int column = Case.NumArmUnknowns + n.Id;
+  for (int cid : n.ConnectedComponents) {
+    const int row = ComponentMap[cid].ArmUnknownIndex[0];
+    for (int p = s.ia[row - 1] - 1; p < s.ia[row] - 1; ++p)
+      if (s.ja[p] == column && s.a[p] != 0.0) return true;
+  }
+  return false;
+}
+
+// A node pressure that stands in no row leaves the system singular. Its flows are then all fixed,
+// by prescribed boundaries and by choked orifice laws, which hold no term in their downstream
+// pressure; where such flows cannot balance, the answer lies on the unchoked side. The choked laws
+// that deliver into that node take their choke-point row, in which its pressure stands, and the
+// node is named on the console. Only the downstream nodes of choked laws can be such nodes; a
+// parallel pass over the placed rows finds them, so the common case without any costs one pass.
+// Returns their number.
+int WriteChokePointRowsAtFreePressures() {
+  ParallelFor(Case.NumComponents, [](int id) {
+    const Component& c = ComponentMap[id];
+    layout.freeDownstream[id - 1] =
+        c.ChokedDownstreamArm >= 0 && !PressureStandsInARow(NodeMap[c.ArmNodeIds[c.ChokedDownstreamArm]]);
+  });
+  int nodes = 0;
+  for (int id = 1; id <= Case.NumComponents; ++id) {
+    if (!layout.freeDownstream[id - 1]) continue;
+    const Component& choked = ComponentMap[id];
+    const Node& n = NodeMap[choked.ArmNodeIds[choked.ChokedDownstreamArm]];
+    if (PressureStandsInARow(n)) continue;  // taken for a choked law before this one
+    for (int cid : n.ConnectedComponents)
+      if (TakeChokePointRow(ComponentMap[cid], n.Id)) PlaceComponentRows(cid);
+    ++nodes;
+    std::fputs("Node ", stdout);
+    WriteName(n.Name);
+    std::fputs(" Choked Inflow\n", stdout);
+  }
+  return nodes;
+}
+
+int nodesWithChokedInflow = 0;
+
 }  // namespace
 
 void PrepareAssemblyLayout() {
   layout.componentStart.resize(static_cast<std::size_t>(Case.NumComponents));
   layout.nodeStart.resize(static_cast<std::size_t>(Case.NumNodes));
   layout.noInflow.assign(static_cast<std::size_t>(Case.NumNodes), 0);
+  layout.freeDownstream.assign(static_cast<std::size_t>(Case.NumComponents), 0);
   int position = 0;
   for (const Component& c : ComponentMap) {
     layout.componentStart[c.Id - 1] = position;
@@ -218,8 +266,11 @@ void BulidMatrix() {
     s.b[n.SpecifiedPRow - 1] = -(n.TP - n.SpecifiedP);
   }
   s.ia[Case.Dimension] = w.Position() + 1;
+  nodesWithChokedInflow = WriteChokePointRowsAtFreePressures();
   StopTimer("BulidMatrix");
 }
+
+int NodesWithChokedInflow() { return nodesWithChokedInflow; }
 
 void BuildSwirlMatrix() {
   StartTimer("BulidMatrix");

@@ -132,7 +132,7 @@ Outcome Iterate(int simulationType) {
     SetBoundaryConditions();
     Mark(IterationPhase::BoundaryValues);
     if (!CheckStateFinite()) return Outcome::NonFiniteState;
-    const bool converged = CheckConvergence();
+    const bool converged = CheckConvergence() && NodesWithChokedInflow() == 0;
     Mark(IterationPhase::ConvergenceTest);
     if (converged)
       return simulationType != 1 || CheckStatePhysical() ? Outcome::Converged : Outcome::NonPhysicalState;

@@ -68,6 +68,10 @@ void CheckSystemConsistency();
 // Assembly.cpp: MainSystem from the component equations and the node balances; SwirlSystem.
 // ---------------------------------------------------------------------------------------------
 void BulidMatrix();
+// The nodes of the latest BulidMatrix whose pressure stood in no row, so that the elements choked
+// into them were written at their choke point ("Node <name> Choked Inflow"): an iteration that
+// solved such rows has not solved the element laws and does not converge.
+int NodesWithChokedInflow();
 void BuildSwirlMatrix();
 // Counts, once per numbering, where the rows of every component and node start in the storage
 // of the main system; CallocMatrixV calls it, and BulidMatrix when the sizes have changed.

@@ -85,3 +85,20 @@ double MaxRelativeNodeImbalance(const ResultsFile& results,
     if (largest[s.first] > 0.0) worst = std::max(worst, std::fabs(s.second) / largest[s.first]);
   return worst;
 }
+
+std::map<std::string, std::string> ReadRestartValues(const std::string& path) {
+  rapidjson::Document doc;
+  doc.Parse(ReadFileStripComments(path.c_str()).c_str());
+  std::map<std::string, std::string> values;
+  if (!doc.IsObject()) return values;
+  for (const rapidjson::Value& c : doc["Components"].GetArray()) {
+    const std::string name = c["Name"].GetString();
+    for (const rapidjson::Value& arm : c["Arms"].GetArray())
+      for (const auto& m : arm.GetObject())
+        values[name + "/" + arm["ArmID"].GetString() + "/" + m.name.GetString()] = m.value.GetString();
+  }
+  for (const rapidjson::Value& n : doc["Nodes"].GetArray())
+    for (const auto& m : n.GetObject())
+      values[std::string(n["Name"].GetString()) + "/" + m.name.GetString()] = m.value.GetString();
+  return values;
+}

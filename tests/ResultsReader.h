@@ -1,5 +1,5 @@
-// Reads back what a run wrote, for whole-case tests: the results file in output format 2 and the
-// arm nodes of a JSON case, and checks the mass balance of every node.
+// Reads back what a run wrote, for whole-case tests: the results file in output format 2, the
+// restart file and the arm nodes of a JSON case, and checks the mass balance of every node.
 #pragma once
 
 #include <map>
@@ -21,6 +21,10 @@ ResultsFile ParseResults(const std::string& text);
 
 // Component name -> arm node names, read from a JSON case file.
 std::map<std::string, std::vector<std::string>> ReadCaseArmNodes(const std::string& casePath);
+
+// Every value of a restart file as written (six decimals), by "component/arm/key" (arm 1-based)
+// and "node/key"; empty when the file is not JSON.
+std::map<std::string, std::string> ReadRestartValues(const std::string& path);
 
 // The largest mass imbalance of a node, |Σ MF of the arms that end there|, relative to the largest
 // arm flow at that node (0 for a node without flow). Every arm's MF is positive into its node.

@@ -273,6 +273,35 @@ TEST_F(DischargeHole, RotationLowersTheTableCoefficientOnlyAtLowPressureRatios) 
   }
 }
 
+TEST_F(DischargeHole, AHoleWithoutFlowIsAtRestWithinItsTableAndCorrelations) {
+  // As the flow vanishes the contraction comes to rest, x → 1: Cd tends to the table value at
+  // x = 1 (0.7563 for L/d = 1; a turning hole, whose speed the vanishing jet cannot match, divides
+  // it by sqrt(15)), 0.642·1.042 for kind 2 and 0.859 for kind 3. A flow too small for a flow
+  // parameter of 1e-10, and an exit static pressure below 0 as a wild iterate leaves it, take
+  // those values too, in both directions (to the 1e-4 at which the coefficient iteration stops).
+  const double Pu = 300000.0, Tu = 450.0, psDown = 299000.0;
+  struct Row {
+    double kind, speedIndex, atRest;
+  };
+  for (const Row& row : {Row{0.0, 0.0, 0.7563}, Row{0.0, 1.0, 0.7563 / std::sqrt(15.0)},
+                         Row{2.0, 0.0, 0.642 * 1.042}, Row{3.0, 0.0, 0.859}}) {
+    for (Upstream up : kBothDirections) {
+      for (double flow : {1e-9, 1e-16, -1.0}) {
+        SCOPED_TRACE("kind " + std::to_string(row.kind) + " speed " + std::to_string(row.speedIndex) + " flow " +
+                     std::to_string(flow) + (up == Upstream::Arm1 ? " arm 1 upstream" : " arm 2 upstream"));
+        const int id = AddHole(122, kD, kD, row.kind, row.speedIndex, 0.02);
+        Component& c = ComponentMap[id];
+        SetThroughFlow(c, up, Pu, Tu, 0.99 * Pu, psDown, Tu, flow < 0.0 ? 1e-3 : flow);
+        if (flow < 0.0) c.SP[1] = -50.0;
+        c.MA = {0.0, 0.0, 0.0};
+        Build(id);
+        EXPECT_NEAR(c.FH[0], row.atRest, 2e-4);
+        EXPECT_TRUE(std::isfinite(c.f[0]));
+      }
+    }
+  }
+}
+
 TEST_F(DischargeHole, KindsWithoutModelAreRefusedWhenTheCaseIsRead) {
   struct Row {
     int type;

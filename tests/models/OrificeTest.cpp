@@ -94,6 +94,53 @@ TEST_F(OrificeTest, ChokedOrificeCoefficientIsCdAKStarOverSqrtT1) {
   EXPECT_LT(c.df[1], 0.0);
 }
 
+TEST_F(OrificeTest, ChokedLawLeavesTheRowOfItsChokePointForTheDownstreamNode) {
+  // The row is the unchoked law with its coefficients at the choke point: linear in the pressures,
+  // it passes the choked flow m* at pd = crit·pu (the downstream arm a plenum, ps = p) and less
+  // at a higher downstream pressure. It replaces the law only for the downstream node.
+  const double A = 3e-4, Cd = 0.7, pu = 500000.0, Tu = 400.0;
+  const double crit = std::pow(1.0 / 1.2, 3.5);
+  const double mStar = NozzleFlow(Cd * A, pu, Tu, crit * pu);
+  for (int upstream : {0, 1}) {
+    SCOPED_TRACE(upstream);
+    const int down = 1 - upstream;
+    const double pd = 0.6 * crit * pu, m = 0.3 * mStar;  // choked, not at the solution
+    Component& c = Orifice(13, {A, Cd}, upstream, pu, Tu, pd, m);
+    CalcOrifice(c.Id);
+    ASSERT_EQ(c.ChokedDownstreamArm, down);
+    const auto row = c.ChokePointRow;  // {f0, df0..df3}
+    // The row is linear: R0 = −f0 + df·(x − x_now). The flow from the upstream to the downstream
+    // arm at which it vanishes for a downstream pressure pDown, the upstream pressure held:
+    auto flowAt = [&](double pDown) {
+      const double m1 = c.MF[0] - (-row[0] + row[1 + down] * (pDown - pd)) / row[3];
+      return upstream == 0 ? -m1 : m1;
+    };
+    EXPECT_NEAR(flowAt(crit * pu), mStar, 1e-9 * mStar);
+    EXPECT_GT(flowAt(0.6 * pu), 0.0);
+    EXPECT_LT(flowAt(0.6 * pu), 0.5 * mStar);
+    EXPECT_LT(row[1 + down], 0.0);
+    EXPECT_GT(row[1 + upstream], 0.0);
+    EXPECT_EQ(row[3], upstream == 0 ? 1.0 : -1.0);
+    EXPECT_EQ(row[4], 0.0);
+    // The law itself stays choked until the row is taken, and only the downstream node takes it.
+    const auto f = c.f;
+    const auto df = c.df;
+    EXPECT_FALSE(TakeChokePointRow(c, c.ArmNodeIds[upstream]));
+    EXPECT_EQ(c.f, f);
+    EXPECT_EQ(c.df, df);
+    EXPECT_TRUE(TakeChokePointRow(c, c.ArmNodeIds[down]));
+    EXPECT_EQ(c.f[0], row[0]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(c.df[k], row[k + 1]);
+    EXPECT_EQ(c.f[1], f[1]);
+    EXPECT_EQ(c.df[6], df[6]);
+    // Unchoked, the law leaves no row.
+    c.SP[down] = c.TP[down] = 0.9 * pu;
+    CalcOrifice(c.Id);
+    EXPECT_EQ(c.ChokedDownstreamArm, -1);
+    EXPECT_FALSE(TakeChokePointRow(c, c.ArmNodeIds[down]));
+  }
+}
+
 TEST_F(OrificeTest, ZeroFlowIsWrittenWithArmTwoUpstream) {
   // Arm 1 lies at a pressure far below arm 2, so arm 2 upstream is choked and finite.
   Component& c = Orifice(13, {3e-4, 0.7}, 1, 400000.0, 300.0, 100000.0, 0.0);
@@ -103,6 +150,26 @@ TEST_F(OrificeTest, ZeroFlowIsWrittenWithArmTwoUpstream) {
   EXPECT_EQ(c.df[2], -1.0);
   EXPECT_EQ(c.TT[0], 280.0);  // no inflow arm: temperatures stay
   EXPECT_EQ(c.TT[1], 300.0);
+}
+
+TEST_F(OrificeTest, AnOrificeAtRestHoldsBothPressuresAtItsChokedFlow) {
+  // Without flow (m1 = 0, arm 2 taken upstream) the unchoked coefficients are held at the choked
+  // flow m* = K*·X·p2/sqrt(T2) in place of |m1|: a·p2 + b·p1 = m²/m*, m the nozzle flow of the
+  // pressures, so R0 = m²/m* and both pressures stand in the law. A pressure difference the other
+  // way round gives finite coefficients too.
+  const double A = 3e-4, Cd = 0.7, p2 = 240000.0, T2 = 350.0, ps1 = 230000.0;
+  const double m = NozzleFlow(Cd * A, p2, T2, ps1);
+  const double mStar = std::sqrt(1.4 / 287.0 * std::pow(1.0 / 1.2, 6.0)) * Cd * A * p2 / std::sqrt(T2);
+  Component& c = Orifice(13, {A, Cd}, 1, p2, T2, ps1, 0.0);
+  CalcOrifice(c.Id);
+  EXPECT_NEAR(c.f[0], -m * m / mStar, 1e-9 * m * m / mStar);
+  EXPECT_LT(c.df[0], 0.0);
+  EXPECT_GT(c.df[1], 0.0);
+  EXPECT_EQ(c.df[2], -1.0);
+  Component& reverse = Orifice(13, {A, Cd}, 1, ps1, T2, p2, 0.0);
+  CalcOrifice(reverse.Id);
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(reverse.df[k])) << k;
+  EXPECT_GT(reverse.f[0], 0.0);
 }
 
 TEST_F(OrificeTest, AreaAndCoefficientMayBeSwappedAndTheRotatingOrificeWritesTheSameEquations) {

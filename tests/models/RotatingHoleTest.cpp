@@ -227,6 +227,30 @@ TEST_F(RotatingHoleTest, Mode2IncidenceFactorAtRest) {
   }
 }
 
+TEST_F(RotatingHoleTest, Mode2FactorDoesNotVanishAsTheJetStops) {
+  // U = 100 m/s, a tiny flow, Fr = 1 (Cd0 = 0.6744, β = 30.6°). A jet slower than the hole meets
+  // it at α = atan((V_Z − U)·Fr/V_Z), which tends to −90° as the jet stops, where L falls to 0.
+  // L is kept at 1/sqrt(15): every jet up to 5 m/s (α ≤ −87°) and a jet at rest give
+  // N → (0.112·ln(0.1) + 1.252)·Cd0/sqrt(15), the exit and inlet states of the tiny flow at one
+  // temperature; a jet of 20 m/s (α = −76°, L = 0.33) is above that, a jet of 200 m/s more so.
+  const double Cd0 = (-0.0146 - 0.027) + 0.716;
+  const double floor = (0.112 * std::log(0.1) + 1.252) * Cd0 / std::sqrt(15.0);
+  for (double VZ : {0.0, 1e-6, 1e-3, 1.0, 5.0, 20.0, 200.0}) {
+    ResetCaseState();
+    UseGas();
+    Settings.RotationalSpeed = {RpmFor(1000.0), 0.0, 0.0};
+    const int id = BuildHole(2.0, 0.5, 1.0, 1.0, VZ);
+    BuildComponentEquation(id);
+    const double N = ComponentMap[id].FH[0];
+    if (VZ <= 5.0) {
+      EXPECT_NEAR(N, floor, 2e-4 * floor) << VZ;
+    } else {
+      EXPECT_GT(N, 1.2 * floor) << VZ;
+    }
+    EXPECT_TRUE(std::isfinite(ComponentMap[id].f[0])) << VZ;
+  }
+}
+
 TEST_F(RotatingHoleTest, IterationsStopWithinTheirBoundsOnHostileInput) {
   // Zero flow and zero area make the states not a number: every mode still returns. Mode 1 keeps
   // its coefficient; another mode relaxes N toward 0 for exactly 101 passes, N = 0.5·0.7^101, and

@@ -6,6 +6,7 @@
 #include "SolverNetworks.h"
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "models/Models.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -213,6 +214,48 @@ const std::vector<std::pair<const char*, void (*)()>> kFixtures = {
        NodeMap[2].HasSpecifiedP = true;
      }},
 };
+
+TEST_F(AssemblyTest, APressureInNoRowTakesTheChokePointRowsOfTheElementsChokedIntoIt) {
+  // An inlet at 4 bar feeds N2 through an orifice choked by its exit static pressure. Drained by a
+  // mass-flow boundary, N2's pressure stands in no row: the orifice's row becomes its choke-point
+  // row and N2 is named. Behind an outlet, which holds N2's pressure, the choked law stays.
+  for (const int drainType : {3, 2}) {
+    SCOPED_TRACE(drainType);
+    ResetCaseState();
+    UseGas();
+    AddTestNode("N1", 4e5, 400.0);
+    AddTestNode("N2", 3e5, 400.0);
+    AddTestComponent("IN", 1, {"N1"}, {4e5, 400.0});
+    const int orifice = AddTestComponent("OR", 13, {"N1", "N2"}, {1e-4, 0.6});
+    AddTestComponent("DRAIN", drainType, {"N2"}, {drainType == 3 ? -0.01 : 1e5, 400.0});
+    NumberAndAllocate();
+    for (Component& c : ComponentMap) {
+      CopyNodeStateToArms(c);
+      c.SP = c.TP;
+      c.MF = {c.NumArms == 1 ? 0.02 : -0.02, 0.02, 0.0};
+    }
+    Component& c = ComponentMap[orifice];
+    c.SP[1] = 1.5e5;  // below 0.528·4e5: choked
+    std::string out;
+    for (const Component& k : ComponentMap) out += CaptureOutput([&] { BuildComponentEquation(k.Id); });
+    ASSERT_EQ(c.ChokedDownstreamArm, 1);
+    ASSERT_EQ(c.df[1], 0.0);
+    const auto row = c.ChokePointRow;
+    out = Assemble();
+    const int NA = Case.NumArmUnknowns, r = c.ArmUnknownIndex[0];
+    if (drainType == 3) {
+      EXPECT_EQ(out, "Node N2 Choked Inflow\n");
+      EXPECT_EQ(NodesWithChokedInflow(), 1);
+      EXPECT_EQ(RowEntries(MainSystem, r), (Entries{{r, row[3]}, {NA + 1, row[1]}, {NA + 2, row[2]}}));
+      EXPECT_LT(row[2], 0.0);
+      EXPECT_EQ(MainSystem.b[r - 1], row[0]);
+    } else {
+      EXPECT_EQ(out.find("Choked Inflow"), std::string::npos) << out;
+      EXPECT_EQ(NodesWithChokedInflow(), 0);
+      EXPECT_EQ(RowEntries(MainSystem, r), (Entries{{r, 1.0}, {NA + 1, c.df[0]}, {NA + 2, 0.0}}));
+    }
+  }
+}
 
 TEST_F(AssemblyTest, CountAndPlacementAgreeOnEveryFixture) {
   for (const auto& [what, build] : kFixtures) {

@@ -207,31 +207,13 @@ void ReverseCaseOrder(const std::string& path, bool nodesToo) {
   WriteFile(path, text.GetString());
 }
 
-// Every value of a restart file, by "component/arm/key" and "node/key".
-std::map<std::string, std::string> RestartValues(const std::string& path) {
-  rapidjson::Document doc;
-  doc.Parse(ReadFileStripComments(path.c_str()).c_str());
-  std::map<std::string, std::string> values;
-  if (!doc.IsObject()) return values;
-  for (const rapidjson::Value& c : doc["Components"].GetArray()) {
-    const std::string name = c["Name"].GetString();
-    for (const rapidjson::Value& arm : c["Arms"].GetArray())
-      for (const auto& m : arm.GetObject())
-        values[name + "/" + arm["ArmID"].GetString() + "/" + m.name.GetString()] = m.value.GetString();
-  }
-  for (const rapidjson::Value& n : doc["Nodes"].GetArray())
-    for (const auto& m : n.GetObject())
-      values[std::string(n["Name"].GetString()) + "/" + m.name.GetString()] = m.value.GetString();
-  return values;
-}
-
 TEST(Examples, SecondaryAirSystemDoesNotDependOnTheOrderOfItsRecords) {
   const std::string originalDir = MakeTempDir();
   CopyFixture("secondary_air_system.inp", originalDir, true);
   CopyFixture("secondary_air_system.mtl", originalDir, true);
   const SolvedExample original = SolveExample("secondary_air_system", originalDir);
   ASSERT_EQ(original.run.status, 0) << original.run.out << original.run.err;
-  const auto originalRestart = RestartValues(originalDir + "/secondary_air_system.rst");
+  const auto originalRestart = ReadRestartValues(originalDir + "/secondary_air_system.rst");
   ASSERT_GT(originalRestart.size(), 500u);
 
   for (const bool nodesToo : {false, true}) {
@@ -249,7 +231,7 @@ TEST(Examples, SecondaryAirSystemDoesNotDependOnTheOrderOfItsRecords) {
     // its sparse factorisation rounds alike.
     EXPECT_EQ(reversed.results.nodes, original.results.nodes);
     EXPECT_EQ(reversed.results.components, original.results.components);
-    EXPECT_TRUE(RestartValues(dir + "/secondary_air_system.rst") == originalRestart) << "the restart values differ";
+    EXPECT_TRUE(ReadRestartValues(dir + "/secondary_air_system.rst") == originalRestart) << "the restart values differ";
   }
 }
 

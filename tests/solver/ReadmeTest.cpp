@@ -482,7 +482,7 @@ struct MessageRun {
 
 // Runs that print every message a case can provoke: the choked-orifice fixture (an inlet "Inlet",
 // an orifice "Hole" of area A and discharge coefficient Cd, an outlet "Outlet") changed one way
-// each, the examples, a keyword text and the converter road.
+// each, the examples, the extraction fixture, a keyword text and the converter road.
 std::vector<MessageRun> MessageRuns() {
   const std::string cases = QUELM_TEST_CASES_DIR, examples = QUELM_EXAMPLES_DIR;
   const std::string json = ReadFile(cases + "/choked_orifice.inp"), air = ReadFile(cases + "/air.mtl");
@@ -582,6 +582,7 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"("Node": [])", R"("Node": [{"Name":"Out","X":"0","Y":"0","Z":"0","P":"200000"}])"),
       MessageRun{{{"case.inp", Replaced(f1, "Exhaust 2 Exit Pin/3 300 0.01", "Exhaust 2")}}, {"case", "0", "1", "0"}},
       MessageRun{{{"case.inp", Replaced(f1, "Feed 1 Supply", "Inlet 1 Supply")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", ReadFile(cases + "/extraction.inp")}, {"case.mtl", air}}},
       element("122", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
       element("121", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])"),
       MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Name": "Inlet")", R"("Name": "7")"), hole,

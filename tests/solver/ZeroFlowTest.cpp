@@ -196,17 +196,13 @@ const std::vector<double> kPinFins = {1e-3, 1e-3, 0.002, 0.01, 0.005, 0.005, 4, 
 const std::vector<double> kChannel = {1e-4, 1e-4, 0.01, 0.1, 0.01};
 
 // Every two-armed type but 21, whose solved area makes it carry whatever flow the network
-// specifies for it (its pressure difference is not a result of its law). Rows marked pending
-// fail here for a fault mended on another branch: the orifice law's first iterations leave the
-// node of the flow boundary in no equation (13, 122 to 129, 140, 171 to 179: the runs toward
-// the boundary do not converge), and the rotating hole's coefficient vanishes with its jet
-// (121). The rib-roughened duct heated through both walls (108) closes its difference more
+// specifies for it (its pressure difference is not a result of its law). The row marked pending
+// is the rib-roughened duct heated through both walls (108), which closes its difference more
 // slowly than this test asks (50 Pa at ±1e-3 kg/s, 29 Pa at ±1e-4, 1 Pa at ±1e-6).
 std::vector<Row> Rows() {
-  constexpr bool pending = true;
   std::vector<Row> rows = {
       {11, {1e-4, 1.5}},
-      {13, {1e-4, 0.6}, Setting::Plain, pending},
+      {13, {1e-4, 0.6}},
       {14, {1e-4, 1, 4, 5e-3, 5e-4}},
       {15, {0, 0.1, 0.2, 0.5, 1}},
       {16, {1e-4, 1.0}},
@@ -219,10 +215,10 @@ std::vector<Row> Rows() {
       {112, {1e-4, 1e-4, 1.5}},
       {113, {2e-4, 1e-4}},
       {114, {1e-4, 2e-4}},
-      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity, pending},
-      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}, Setting::Plain, pending},
-      {123, {1e-4, 0.6}, Setting::Plain, pending},
-      {140, {1e-4, 0.6, 0, 0.01, 1}, Setting::Plain, pending},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity},
+      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}},
+      {123, {1e-4, 0.6}},
+      {140, {1e-4, 0.6, 0, 0.01, 1}},
       {162, {0, 1.05}},
       {163, {}},
       {164, {0, 0.2, 0.05, 0, 1, 1}},
@@ -230,12 +226,12 @@ std::vector<Row> Rows() {
       {166, {0, 0.1, 0.05, 0, 1}},
       {167, {}},
       {168, {0, 0.2, 0.05, 0.05, 1, 1, 0, 77}},
-      {171, {1e-4, 0.005, 0.01}, Setting::Plain, pending},
-      {176, {1e-4}, Setting::Plain, pending},
+      {171, {1e-4, 0.005, 0.01}},
+      {176, {1e-4}},
       {201, {0}},
   };
   for (int type = 102; type <= 109; ++type) rows.push_back({type, kDuct, Setting::Plain, type == 108});
-  for (int type = 124; type <= 129; ++type) rows.push_back({type, {1e-4}, Setting::Plain, pending});
+  for (int type = 124; type <= 129; ++type) rows.push_back({type, {1e-4}});
   for (int type = 131; type <= 136; ++type) rows.push_back({type, kSeal});
   // The cavities once with a swirl source at their feed node and once without (the jet then is
   // that of no source, and what the inlet delivers swirls at 0.25·U).
@@ -245,8 +241,8 @@ std::vector<Row> Rows() {
   }
   for (int type = 151; type <= 154; ++type) rows.push_back({type, type == 153 ? kCooledAnnulus : kAnnulus});
   for (int type = 156; type <= 159; ++type) rows.push_back({type, kVortexCavity});
-  for (int type = 172; type <= 175; ++type) rows.push_back({type, kHole, Setting::Plain, pending});
-  for (int type = 177; type <= 179; ++type) rows.push_back({type, kJets, Setting::Plain, pending});
+  for (int type = 172; type <= 175; ++type) rows.push_back({type, kHole});
+  for (int type = 177; type <= 179; ++type) rows.push_back({type, kJets});
   for (int type = 181; type <= 189; ++type) rows.push_back({type, type <= 185 ? kChannel : kPinFins});
   return rows;
 }

@@ -1,0 +1,265 @@
+// Orifice-law elements (13, 121 to 129, 140) in small networks solved by the built program: an
+// extraction drawn from a node fed through an orifice converges from the default start to the
+// closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
+// and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
+// hole run backwards, and a rotating hole fed by a jet that slows with its own flow, give one
+// answer whatever their start; and the pressure difference across every element of the family is
+// continuous through zero flow.
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ResultsReader.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr double kGamma = 1.4;
+constexpr double kR = 287.0;
+
+// Static over total pressure at Mach 1, (2/(γ+1))^(γ/(γ−1)).
+double CriticalRatio() { return std::pow(2.0 / (kGamma + 1.0), kGamma / (kGamma - 1.0)); }
+
+// K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))): choked flow K*·X·p/sqrt(T).
+double ChokedConstant() {
+  return std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0)));
+}
+
+// Isentropic nozzle flow [kg/s] through X [m²] from the total state (Pu [Pa], Tu [K]) to the
+// static pressure ps below the critical ratio: m = X·Pu·sqrt(2γ/((γ−1)·R·Tu)·(pr^(2/γ) − pr^((γ+1)/γ))),
+// pr = ps/Pu.
+double NozzleFlow(double X, double Pu, double Tu, double ps) {
+  const double pr = ps / Pu;
+  return X * Pu *
+         std::sqrt(2.0 * kGamma / ((kGamma - 1.0) * kR * Tu) *
+                   (std::pow(pr, 2.0 / kGamma) - std::pow(pr, (kGamma + 1.0) / kGamma)));
+}
+
+// The x in [lo, hi] where f changes sign, by bisection.
+double Root(const std::function<double(double)>& f, double lo, double hi) {
+  const bool rising = f(hi) > f(lo);
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if ((f(mid) > 0.0) == rising) hi = mid;
+    else lo = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The static pressure into which X passes m from (Pu, Tu), above the critical ratio.
+double StaticPressureOfFlow(double X, double Pu, double Tu, double m) {
+  return Root([&](double ps) { return NozzleFlow(X, Pu, Tu, ps) - m; }, CriticalRatio() * Pu, Pu);
+}
+
+// The upstream total pressure from which X passes m at Tu to the static pressure ps, unchoked.
+double UpstreamPressureOfFlow(double X, double Tu, double ps, double m) {
+  return Root([&](double Pu) { return NozzleFlow(X, Pu, Tu, ps) - m; }, ps, ps / CriticalRatio());
+}
+
+// Total pressure of an arm of area A that passes m at the static pressure ps and total temperature
+// T: p = ps·(1 + (γ−1)/2·M²)^(γ/(γ−1)), M·sqrt(1 + (γ−1)/2·M²) = m·sqrt(R·T)/(A·ps·sqrt(γ)).
+double ArmTotalPressure(double A, double ps, double T, double m) {
+  const double C = m * std::sqrt(kR * T) / (A * ps * std::sqrt(kGamma));
+  const double M = Root([&](double M) { return M * std::sqrt(1.0 + (kGamma - 1.0) / 2.0 * M * M) - C; }, 0.0, 1.0);
+  return ps * std::pow(1.0 + (kGamma - 1.0) / 2.0 * M * M, kGamma / (kGamma - 1.0));
+}
+
+// The static pressure of an arm of area A that passes m below Mach 1 at the total pressure p.
+double ArmStaticPressure(double A, double p, double T, double m) {
+  return Root([&](double ps) { return ArmTotalPressure(A, ps, T, m) - p; }, CriticalRatio() * p, p);
+}
+
+struct Solved {
+  ProgramRun run;
+  ResultsFile results;
+  std::map<std::string, std::string> restart;
+  double Restart(const std::string& key) const { return std::stod(restart.at(key)); }
+};
+
+// Solves the JSON case `text` in air with the built program in a fresh folder.
+Solved Solve(const std::string& text) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/case.inp", text);
+  WriteFile(dir + "/case.mtl", ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/air.mtl"));
+  Solved s;
+  s.run = RunProgram(dir, {"case", "0", "2", "0"});
+  if (PathExists(dir + "/case.out")) s.results = ParseResults(ReadFile(dir + "/case.out"));
+  s.restart = ReadRestartValues(dir + "/case.rst");
+  return s;
+}
+
+std::string Fixture(const std::string& name) { return ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/" + name); }
+
+TEST(Extraction, ConvergesFromTheDefaultStartToTheOrificeLaw) {
+  // Draws below the choked flow m* = K*·Cd·A·p0/sqrt(T0) = 0.0485 kg/s of the orifice (Cd·A =
+  // 6e-5 m², p0 = 4 bar, T0 = 400 K), with the orifice named either way round. The orifice passes
+  // the draw m to the static pressure ps of its exit arm; Bleed stands at the total pressure of
+  // that arm (area 1e-4 m²) at m and ps.
+  const double X = 0.6e-4, p0 = 400000.0, T0 = 400.0;
+  ASSERT_LT(0.048, ChokedConstant() * X * p0 / std::sqrt(T0));
+  for (const double drawn : {0.01, 0.04, 0.048}) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(std::to_string(drawn) + (reversed ? " kg/s, orifice from Bleed to Supply" : " kg/s"));
+      std::string text = Replaced(Fixture("extraction.inp"), R"("Value": "0.01" })",
+                                  R"("Value": ")" + std::to_string(drawn) + R"(" })");
+      if (reversed) text = Replaced(text, R"(["Supply", "Bleed"])", R"(["Bleed", "Supply"])");
+      const Solved s = Solve(text);
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+      const double ps = StaticPressureOfFlow(X, p0, T0, drawn);
+      const double expected = ArmTotalPressure(1e-4, ps, T0, drawn);
+      EXPECT_NEAR(s.Restart("Bleed/TP"), expected, 1e-5 * expected);
+      const std::string bleedArm = reversed ? "Hole/1/" : "Hole/2/";
+      EXPECT_NEAR(s.Restart(bleedArm + "SP"), ps, 1e-5 * ps);
+      EXPECT_NEAR(s.Restart(bleedArm + "MF"), drawn, 1e-6);
+      EXPECT_NEAR(s.Restart("Drain/1/MF"), -drawn, 1e-6);
+    }
+  }
+}
+
+TEST(Extraction, AFeedThatTurnsTheStartFlowToRestConvergesToTheOrificeLaw) {
+  // From a start of −0.01 kg/s on every arm, a feed of 0.01 kg/s into Bleed: the first step turns
+  // the orifice's flow, halved, to exactly 0, where its law holds no flow to divide by. It passes
+  // the feed from Bleed to the supply, whose arm (area 1e-4 m²) stands at 4 bar total.
+  std::string text = Replaced(Fixture("extraction.inp"), R"("ConvergenceData": {)",
+                              R"("InitialField": { "MF": "-0.01" }, "ConvergenceData": {)");
+  text = Replaced(text, R"("-Drawn")", R"("Drawn")");
+  const Solved s = Solve(text);
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const double X = 0.6e-4, T = 400.0, m = 0.01;
+  const double ps = ArmStaticPressure(1e-4, 400000.0, T, m);
+  EXPECT_NEAR(s.Restart("Hole/1/SP"), ps, 1e-5 * ps);
+  const double expected = UpstreamPressureOfFlow(X, T, ps, m);
+  EXPECT_NEAR(s.Restart("Bleed/TP"), expected, 1e-5 * expected);
+  EXPECT_NEAR(s.Restart("Hole/1/MF"), m, 1e-6);
+}
+
+TEST(Extraction, ADrawBeyondTheChokedFlowDoesNotConverge) {
+  // 0.06 kg/s is more than the orifice passes choked (0.0485 kg/s): no state balances Bleed. Every
+  // iteration names the node whose inflow is choked, and the run ends at the iteration limit with
+  // Bleed at a finite pressure between the critical one and the supply's.
+  std::string text = Replaced(Fixture("extraction.inp"), R"("Value": "0.01" })", R"("Value": "0.06" })");
+  text = Replaced(text, R"("MaxIter": "500")", R"("MaxIter": "40")");
+  const Solved s = Solve(text);
+  EXPECT_EQ(s.run.status, 1) << s.run.out << s.run.err;
+  EXPECT_NE(s.run.out.find("Max iteration reached!\n"), std::string::npos);
+  const std::string lastIteration = s.run.out.substr(s.run.out.rfind("iter:"));
+  EXPECT_NE(lastIteration.find("Node Bleed Choked Inflow\n"), std::string::npos) << lastIteration;
+  const double bleed = s.Restart("Bleed/TP");
+  EXPECT_GT(bleed, CriticalRatio() * 400000.0);
+  EXPECT_LT(bleed, 400000.0);
+}
+
+TEST(ReverseDischargeHole, OneAnswerFromAForwardAndFromTheDefaultStart) {
+  // The table hole run backwards, from its fixture's start of −0.01 kg/s and from the default
+  // 1e-5 kg/s: the same Pocket pressure, the feed passing from Pocket to the supply, and a
+  // discharge coefficient, as the orifice law gives it from the state, within the table's values
+  // for L/d = 1 (0.7563 to 0.8) and the largest rotation correction 1/sqrt(15).
+  const std::string fixture = Fixture("reverse_discharge_hole.inp");
+  const Solved forward = Solve(fixture);
+  const Solved standard = Solve(Replaced(fixture, R"("MF": "-0.01", )", ""));
+  for (const Solved* s : {&forward, &standard}) {
+    ASSERT_EQ(s->run.status, 0) << s->run.out << s->run.err;
+    EXPECT_NE(s->run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_NEAR(s->Restart("Hole/1/MF"), 0.01, 1e-6);
+    EXPECT_NEAR(s->Restart("Hole/2/MF"), -0.01, 1e-6);
+    const double pocket = s->Restart("Pocket/TP");
+    EXPECT_GT(pocket, 200000.0);
+    const double area = 3.141592653589793 * 0.01 * 0.01 / 4.0;
+    const double Cd = 0.01 / NozzleFlow(area, pocket, 400.0, s->Restart("Hole/1/SP"));
+    EXPECT_GT(Cd, 0.7563 / std::sqrt(15.0) - 1e-4);
+    EXPECT_LT(Cd, 0.8 + 1e-4);
+  }
+  EXPECT_NEAR(standard.Restart("Pocket/TP"), forward.Restart("Pocket/TP"), 1e-6 * forward.Restart("Pocket/TP"));
+}
+
+TEST(IncidenceHole, TenKilopascalsDriveOneFlowFromEveryStart) {
+  // A rotating hole whose discharge coefficient follows the incidence of a jet that slows with its
+  // own flow, 10 kPa across the chain: from the default start, from a forward start and from a
+  // backward one the same flow runs from the rim to the exit, every node balances, and the hole's
+  // coefficient, as the orifice law gives it from the state, stays well above 0.
+  const std::string fixture = Fixture("incidence_hole.inp");
+  std::vector<Solved> runs;
+  for (const char* start : {"", R"("MF": "-0.01", )", R"("MF": "0.01", )"}) {
+    runs.push_back(Solve(Replaced(fixture, R"("T": "400" })", std::string(start) + R"("T": "400" })")));
+    const Solved& s = runs.back();
+    SCOPED_TRACE(start);
+    ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+    EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_LT(MaxRelativeNodeImbalance(s.results, ReadCaseArmNodes(std::string(QUELM_TEST_CASES_DIR) + "/incidence_hole.inp")),
+              1e-5);
+    const auto& hole = s.results.components.at("Hole");
+    EXPECT_GT(hole.at("M2"), 0.01);
+    const double N = hole.at("M2") / NozzleFlow(2e-4, s.Restart("Rim/TP"), s.Restart("Hole/1/TT"), s.Restart("Hole/2/SP"));
+    EXPECT_GT(N, 0.15);
+    EXPECT_LT(N, 1.0);
+  }
+  const double flow = runs[0].results.components.at("Hole").at("M2");
+  const double rim = runs[0].Restart("Rim/TP");
+  for (const Solved& s : runs) {
+    EXPECT_NEAR(s.results.components.at("Hole").at("M2"), flow, 2e-5 * flow);
+    EXPECT_NEAR(s.Restart("Rim/TP"), rim, 1e-5 * rim);
+  }
+}
+
+// One element of the orifice-law family between a total-pressure inlet and a mass-flow boundary,
+// with the discharge coefficient the element tends to as its flow vanishes.
+struct FamilyMember {
+  std::string name;
+  std::string element;  // "Type", "ArmNodes" and "Feature" of the element, as the case file writes them
+  double cdAtRest;
+};
+
+TEST(OrificeLawFamily, PressureDifferenceIsContinuousThroughZeroFlow) {
+  // A supply at 2 bar, 400 K, the element (area 1e-4 m²; the discharge holes of L/d = 1, the
+  // turning one at 0.2 m radius at 6000 rpm) and a boundary that draws (+) or feeds (−) a flow m.
+  // Each way the element obeys the orifice law at its coefficient at rest: drawn, the downstream
+  // node stands at the total pressure of its arm at the static pressure into which Cd·A passes m
+  // from 2 bar; fed, the boundary's node stands at the total pressure from which Cd·A passes m
+  // to the static pressure of the supply's arm. So p1 − p2 changes sign with m and vanishes with
+  // it from both sides: no jump at zero flow. The run resolves pressures to a few 0.1 Pa, and at
+  // 1e-3 kg/s the coefficients lie within 5e-3 of their values at rest; at 1e-5 kg/s the law's
+  // difference (0.005 Pa) lies below that resolution, so there it only has to vanish.
+  const std::string d = "0.011283791670955";  // diameter of 1e-4 m², and the hole length
+  const std::string hole = R"("Type": "122", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", ")" + d +
+                           R"(", "0", ")" + d + R"(", )";
+  const FamilyMember members[] = {
+      {"orifice", R"("Type": "13", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.6"])", 0.6},
+      {"rotating orifice",
+       R"("Type": "140", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.6", "0", "0.01", "1"])", 0.6},
+      {"table hole", (hole + R"("0", "0", "0", "0", "0", "0"])"), 0.7563},
+      {"turning table hole", (hole + R"("1", "0.2", "0", "0", "0", "0"])"), 0.7563 / std::sqrt(15.0)},
+      {"kind-2 hole", (hole + R"("0", "0", "0", "0", "0", "2"])"), 0.642 * 1.042},
+      {"kind-3 hole", (hole + R"("0", "0", "0", "0", "0", "3"])"), 0.859},
+      {"given hole", R"("Type": "123", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.7"])", 0.7},
+      {"tabulated 124", R"("Type": "124", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4"])", 0.8},
+      {"tabulated 129", R"("Type": "129", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4"])", 0.8},
+  };
+  std::string base = Replaced(Fixture("extraction.inp"), R"(["400000", "400", "0.01"])", R"(["200000", "400", "0.01"])");
+  base = Replaced(base, R"("RotationalSpeed": ["0"])", R"("RotationalSpeed": ["6000"])");
+  const double A = 1e-4, p0 = 200000.0, T = 400.0;
+  for (const FamilyMember& e : members) {
+    for (const double m : {1e-3, -1e-3, 1e-5, -1e-5}) {
+      SCOPED_TRACE(e.name + ", drawn " + std::to_string(m) + " kg/s");
+      std::string text = Replaced(base, R"("Type": "13", "ArmNodes": ["Supply", "Bleed"], "Feature": [ { "Value": ["1e-4", "0.6"])",
+                                  e.element);
+      text = Replaced(text, R"("Value": "0.01" })", R"("Value": ")" + std::to_string(m) + R"(" })");
+      const Solved s = Solve(text);
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      const double X = e.cdAtRest * A, flow = std::fabs(m);
+      const double expected = m > 0.0 ? p0 - ArmTotalPressure(A, StaticPressureOfFlow(X, p0, T, flow), T, flow)
+                                      : p0 - UpstreamPressureOfFlow(X, T, ArmStaticPressure(A, p0, T, flow), flow);
+      const double dp = s.Restart("Supply/TP") - s.Restart("Bleed/TP");
+      if (flow < 1e-4) {
+        EXPECT_LT(std::fabs(dp), 0.5);
+        continue;
+      }
+      EXPECT_NEAR(dp, expected, 5e-3 * std::fabs(expected) + 0.5);
+      EXPECT_GT(dp * m, 0.0);
+    }
+  }
+}
+
+}  // namespace
