@@ -1,5 +1,6 @@
 // Cooling channels with a friction loss: the smooth rectangular channel (types 181 to 185) and
 // the pin-fin channel (types 186 to 189), the latter heated through two walls (188, 189).
+#include <algorithm>
 #include <cmath>
 
 #include "case/Case.h"
@@ -22,7 +23,8 @@ double ChannelFrictionFactor(double Re) {
 
 // Rectangular channel of length L [m], hydraulic diameter Dh = 2·s2/(s2/s4 + 1) [m]:
 // p_up − p_down = f·(L/Dh)·m²/(2·rho2·A2²) [Pa], Re = max(10, G·Dh/μ) with G = |m|/Am
-// [kg/(m² s)], written as R0 = m1 + c·(p2 − p1), c = −2·rho2·A2²/(|m1|·f·L/Dh).
+// [kg/(m² s)], written as R0 = m1 + c·(p2 − p1), c = −2·rho2·A2²/(|m1|·f·L/Dh); at rest (f at
+// Re = 10) |m1| is the law's FlowAtRest.
 void CalcRectangularChannel(int id) {
   Component& c = ComponentMap[id];
   const double Am = (c.Feature[0] + c.Feature[1]) / 2.0;
@@ -34,7 +36,9 @@ void CalcRectangularChannel(int id) {
   double Re = G * Dh / Settings.CurrentMaterial.Vis;
   if (!(Re >= 10.0)) Re = 10.0;
   const double f = ChannelFrictionFactor(Re);
-  const double coeff = -2.0 * c.DEN[1] * A2 * A2 / (std::fabs(m1) * f * L / Dh);
+  const double flow =
+      m1 != 0.0 ? std::fabs(m1) : FlowAtRest(2.0 * c.DEN[1] * A2 * A2 / (f * L / Dh), c.TP[0] - c.TP[1]);
+  const double coeff = -2.0 * c.DEN[1] * A2 * A2 / (flow * f * L / Dh);
 
   c.f[0] = -(m1 + coeff * (c.TP[1] - c.TP[0]));
   c.df[0] = -coeff;
@@ -72,12 +76,25 @@ void CalcPinFinChannel(int id) {
   const double rhoRef = pref / (R * Ts);
 
   const double Re = 0.25 * G * d / gas.Vis;
-  const double fp = 18.865 * std::pow(Re, -0.23) * std::pow(X / d, -1.69) * std::pow(S / d, -0.22) *
-                    std::pow(H / d, 0.25) * std::pow(1.0 - d / X, 1.77);
   const double rho1 = c.DEN[0];
-  const double velocityRatio = V / c.V[0];
-  const double coeff = 0.5 * (rhoRef / rho1) * velocityRatio * velocityRatio * std::fabs(m1) /
-                       (c.Feature[0] * c.Feature[0] * rho1) * fp * rows;
+  // The coefficient c at the flow |m| with the pin-bank Reynolds number Re and the ratio V/V1.
+  const auto coefficient = [&](double flow, double Reynolds, double velocityRatio) {
+    const double fp = 18.865 * std::pow(Reynolds, -0.23) * std::pow(X / d, -1.69) * std::pow(S / d, -0.22) *
+                      std::pow(H / d, 0.25) * std::pow(1.0 - d / X, 1.77);
+    return 0.5 * (rhoRef / rho1) * velocityRatio * velocityRatio * flow / (c.Feature[0] * c.Feature[0] * rho1) * fp *
+           rows;
+  };
+  double coeff;
+  if (m1 != 0.0) {
+    coeff = coefficient(std::fabs(m1), Re, V / c.V[0]);
+  } else {
+    // At rest V/V1 tends to ρ1·A1/(ρref·Af) and fp·|m| to 0 as |m|^0.77, so p1 − p2 = B·|m|^1.77 with
+    // B the coefficient at 1 kg/s; c is taken at that law's flow at the present pressure
+    // difference (at least kRestPressureDifference), c = B^(1/1.77)·|Δp|^(0.77/1.77).
+    const double restRatio = rho1 * c.Feature[0] / (rhoRef * Af);
+    const double B = coefficient(1.0, 0.25 * (1.0 / Af) * d / gas.Vis, restRatio);
+    coeff = B * std::pow(std::max(std::fabs(c.TP[0] - c.TP[1]), kRestPressureDifference) / B, 0.77 / 1.77);
+  }
 
   c.f[0] = -(c.TP[0] - c.TP[1] + coeff * m1);
   c.df[0] = 1.0;
@@ -95,12 +112,18 @@ void CalcPinFinChannel(int id) {
     const int in = InflowArm(c) == 1 ? 1 : 0;
     const int out = 1 - in;
     const double Taw = c.ST[out] + std::pow(0.72, 0.333) * c.V[out] * c.V[out] / (2.0 * Cp);
+    // At rest h vanishes and each conductance as h·F8·F9 (h·F8·F10): the air takes the walls'
+    // temperatures weighted by their areas.
     const double Nu = S / d >= 2.5 ? 0.069 * std::pow(Re, 0.728) : 0.092 * std::pow(Re, 0.707);
     const double h = Nu * gas.Codc / d;
-    const double UA1 = c.Feature[8] * c.Feature[9] /
-                       (1.0 / (c.Feature[11] * c.Feature[14]) + c.Feature[13] / c.Feature[15] + 1.0 / h);
-    const double UA2 = c.Feature[8] * c.Feature[10] /
-                       (pins * d * H / (c.Feature[17] * c.Feature[20]) + c.Feature[19] / c.Feature[21] + 1.0 / h);
+    const bool atRest = m1 == 0.0;
+    const double UA1 = atRest ? c.Feature[8] * c.Feature[9]
+                              : c.Feature[8] * c.Feature[9] /
+                                    (1.0 / (c.Feature[11] * c.Feature[14]) + c.Feature[13] / c.Feature[15] + 1.0 / h);
+    const double UA2 =
+        atRest ? c.Feature[8] * c.Feature[10]
+               : c.Feature[8] * c.Feature[10] /
+                     (pins * d * H / (c.Feature[17] * c.Feature[20]) + c.Feature[19] / c.Feature[21] + 1.0 / h);
     dT = WallHeatRise(std::fabs(m1), Cp, c.TT[in] - (c.TT[out] - Taw), UA1, c.Feature[12], UA2, c.Feature[18]);
     if (dT > 100.0) dT = 100.0;
   }

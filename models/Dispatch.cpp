@@ -13,11 +13,14 @@ namespace {
 constexpr int kNodeLocks = 64;
 std::mutex nodeLocks[kNodeLocks];
 
-// Incompressible loss (types 11, 20, 21) through area A with loss coefficient K, density of arm 2:
-// p_up − p_down = K·m²/(2·rho2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·rho2·A²/(K·|m1|).
-void WriteIncompressibleLoss(Component& c, double A, double K) {
+}  // namespace
+
+// p_up − p_down = K·m²/(2·ρ2·A²) as R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) [kg/(s Pa)].
+double WriteIncompressibleLoss(Component& c, double A, double K) {
   const double rho2 = c.DEN[1];
-  const double coeff = 2.0 * rho2 * A * A / (K * std::fabs(c.MF[0]));
+  const double m1 = c.MF[0];
+  const double flow = m1 != 0.0 ? std::fabs(m1) : FlowAtRest(2.0 * rho2 * A * A / K, c.TP[0] - c.TP[1]);
+  const double coeff = 2.0 * rho2 * A * A / (K * flow);
   const double R0 = c.MF[0] + coeff * (c.TP[0] - c.TP[1]);
   c.f[0] = -R0;
   c.df[0] = coeff;
@@ -25,9 +28,8 @@ void WriteIncompressibleLoss(Component& c, double A, double K) {
   c.df[2] = 1.0;
   c.df[3] = 0.0;
   WriteContinuity(c);
+  return flow;
 }
-
-}  // namespace
 
 // Types 11 and 20: incompressible loss through A = F[0] [m²] with the loss coefficient K = F[1];
 // type 20 does not carry the swirl across.
@@ -44,13 +46,14 @@ void CalcIncompressibleLossWithoutSwirl(int id) {
 }
 
 // Type 21: type 11 with the arm-1 area A [m²] solved as an unknown, K = F[1];
-// dR0/dA = 4·rho2·A·(p1 − p2)/(K·|m1|) [kg/(s m²)], 1 where it would vanish.
+// dR0/dA = 4·rho2·A·(p1 − p2)/(K·|m1|) [kg/(s m²)], |m1| as the loss takes it, 1 where it would
+// vanish.
 void CalcVariableAreaLoss(int id) {
   Component& c = ComponentMap[id];
   const double A = c.A[0];
   const double K = c.Feature[1];
-  WriteIncompressibleLoss(c, A, K);
-  double dA = 4.0 * c.DEN[1] * A * (c.TP[0] - c.TP[1]) / (K * std::fabs(c.MF[0]));
+  const double flow = WriteIncompressibleLoss(c, A, K);
+  double dA = 4.0 * c.DEN[1] * A * (c.TP[0] - c.TP[1]) / (K * flow);
   if (std::fabs(dA) < 1e-7) dA = 1.0;  // the area column never vanishes
   c.df[8] = dA;
   UpwindArms(c);

@@ -55,7 +55,7 @@ double WallConductance(const Component& c, int first, double L, double h) {
 // channel correlation), ΔT the total temperature change ω²(r2² − r1²)/(2Cp) + min(50, heat
 // pick-up) [K], added downstream either way; Ts the static temperature of the gas leaving the duct
 // with that change, whichever way it runs. Areas A0, A1 [m²], Dh, L, radii, ribs [m], walls by
-// WallConductance; μ = VIS[1] [Pa s].
+// WallConductance; μ = VIS[1] [Pa s]. At rest cm is its limit, that of laminar creeping flow.
 void CalcDuct(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -99,8 +99,9 @@ void CalcDuct(int id) {
   if (ComputesHeatTransfer(type)) {
     const double recovery = Re <= 2300.0 ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
     h = SmoothHeatTransfer(Re, gas.Pr, k, Dh) * (1.0 + 1.4 * Dh / L);
-    if (type == 105 || type == 108) {
-      // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H.
+    if ((type == 105 || type == 108) && massFlow > 0.0) {
+      // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H (at rest h is
+      // the smooth 0, the limit of both).
       const double halfFr = fr / 2.0;
       const double Sts = h * Dh / (k * Re * gas.Pr);
       const bool square = WH == 1.0;
@@ -113,11 +114,14 @@ void CalcDuct(int id) {
     // The walls drive against the adiabatic wall temperature of the leaving gas, Taw = Tout − δ,
     // Tout = Tin + ΔTrot + ΔTheat and δ = Tt − Taw of the leaving arm's state; solved for ΔTheat
     // from the gas that enters, so that the gas tends to the walls and never passes them.
+    // At rest h and the conductances vanish, the latter as h·P·L: the gas takes the walls'
+    // temperatures weighted by their perimeters.
     if (HeatsWallOne(type)) {
       const double Taw = c.ST[out] + recovery * c.V[out] * c.V[out] / (2.0 * gas.Cp);
       const double Tref = c.TT[in] + riseRot - (c.TT[out] - Taw);
-      const double UA1 = WallConductance(c, 11, L, h);
-      const double UA2 = HeatsWallTwo(type) ? WallConductance(c, 17, L, h) : 0.0;
+      const bool atRest = massFlow == 0.0;
+      const double UA1 = atRest ? c.Feature[15] * L : WallConductance(c, 11, L, h);
+      const double UA2 = !HeatsWallTwo(type) ? 0.0 : atRest ? c.Feature[21] * L : WallConductance(c, 17, L, h);
       riseHeat = WallHeatRise(massFlow, gas.Cp, Tref, UA1, c.Feature[12], UA2, c.Feature[18]);
     }
   }
@@ -127,7 +131,12 @@ void CalcDuct(int id) {
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double ps2 = c.SP[1], Ts2 = c.ST[1];
   const double rho2 = ps2 / (gas.R * Ts2);
-  const double cm = -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + 4.0 * f * L / Dh);
+  // At rest the laminar 16/Re leaves |m|·f = 16·Am·μ/Dh (over 1 + W/H with rough walls, whose
+  // rib factor stays finite) and ΔT no term: the finite coefficient of creeping flow.
+  const double restFriction = 16.0 * Am * c.VIS[1] / Dh / (HasRoughWalls(type) ? 1.0 + WH : 1.0);
+  const double cm = massFlow > 0.0
+                        ? -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + 4.0 * f * L / Dh)
+                        : -0.5 * p2 / (A0 * A0 * ps2 * rho2) * 4.0 * restFriction * L / Dh;
   // The centrifugal rise takes the gas that leaves the duct, which carries the change ΔT.
   const double R0 = (p2 - p1) - G * p2 / c.ST[out] + cm * m1;
   c.f[0] = -R0;

@@ -1,5 +1,6 @@
 // Perfect-gas relations shared by the element models and the state passes. gamma and R are
 // those of the current material; pressures in Pa, temperatures in K, areas in m^2.
+#include <algorithm>
 #include <cmath>
 
 #include "case/Case.h"
@@ -161,6 +162,14 @@ double SutherlandConductivity(double T) {
 double WallHeatRise(double massFlow, double Cp, double Tref, double UA1, double Tw1, double UA2, double Tw2) {
   return (UA1 * (Tw1 - Tref) + UA2 * (Tw2 - Tref)) / (UA1 + UA2 + massFlow * Cp);
 }
+
+// A law that divides by the flow, m² = G·Δp with its conductance G [kg²/(s² Pa)] held at the
+// current state, written as R0 = m + (G/|m|)·Δp, has no finite coefficient at rest. There it takes
+// for |m| the flow of the law at the present pressure difference, sqrt(G·|Δp|) [kg/s]: R0 is then
+// the flow less the flow the pressures drive, the Newton step from rest goes to that flow, and
+// the row vanishes only where the pressures are equal. A difference below 1 Pa is taken as 1 Pa,
+// so that a row at rest between equal pressures still ties the flow to the pressures.
+double FlowAtRest(double G, double dp) { return std::sqrt(G * std::max(std::fabs(dp), kRestPressureDifference)); }
 
 // ω = 2π·n/60 [rad/s] of the RotationalSpeed entry (rpm) that the 1-based index value names
 // (truncated toward zero); an index outside 1 to 3 names no entry and gives ω = 0.

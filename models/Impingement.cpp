@@ -1,6 +1,7 @@
 // Impingement cooling: a single impingement hole (types 171 to 175) and an array of jets
 // (types 176 to 179). The air picks up heat through the struck wall from the hot gas behind it.
 #include <cmath>
+#include <limits>
 
 #include "case/Case.h"
 #include "models/Models.h"
@@ -8,8 +9,10 @@
 namespace {
 
 // Thermal coupling of the air to the hot gas through the wall, per kelvin of driving difference:
-// c = Aw/(|m|·Cp)/(1/(ho·ψ) + t/kw + 1/h) [1].
+// c = Aw/(|m|·Cp)/(1/(ho·ψ) + t/kw + 1/h) [1]. At rest it is infinite (h vanishes as |m|^0.7, more
+// slowly than the flow): air that does not move takes the hot gas's temperature.
 double WallCoupling(const Component& c, double Aw, double h) {
+  if (c.MF[0] == 0.0) return std::numeric_limits<double>::infinity();
   const double Cp = Settings.CurrentMaterial.Cp;
   const double ho = c.Feature[11], t = c.Feature[13], psi = c.Feature[14], kw = c.Feature[15];
   return Aw / (std::fabs(c.MF[0]) * Cp) / (1.0 / (ho * psi) + t / kw + 1.0 / h);
@@ -19,8 +22,8 @@ double WallCoupling(const Component& c, double Aw, double h) {
 int EntryArm(const Component& c) { return c.MF[0] < 0.0 ? 0 : 1; }
 
 // The rise of the balance at the mean air temperature, ΔT = c·(Tg − Tin − ΔT/2), where its
-// iteration did not settle or ended past the hot gas: the fixed point c·(Tg − Tin)/(1 + c/2),
-// which for c ≥ 2 would pass the hot gas and is held at it.
+// iteration did not settle (or, with an infinite c, did not run) or ended past the hot gas: the
+// fixed point c·(Tg − Tin)/(1 + c/2), which for c ≥ 2 would pass the hot gas and is held at it.
 double BoundedRise(double dT, bool settled, double coupling, double Tg, double Tin) {
   const double span = Tg - Tin;
   if (settled && dT * span >= 0.0 && std::fabs(dT) <= std::fabs(span)) return dT;
@@ -74,7 +77,7 @@ void CalcImpingementHole(int id) {
     const double Tg = c.Feature[12];
     double Tm = Tin;
     bool settled = false;
-    for (int n = 1;;) {
+    for (int n = 1; std::isfinite(coupling);) {
       dT = (Tg - Tm) * coupling;
       const double Tout = Tin + dT;
       const double TmNew = (Tin + Tout) / 2.0;
@@ -118,7 +121,7 @@ void CalcJetArrayImpingement(int id) {
     const double Tg = c.Feature[12];
     double Tm = c.TT[1 - entry];
     bool settled = false;
-    for (int n = 0;;) {
+    for (int n = 0; std::isfinite(coupling);) {
       Tout = Tin + (Tg - Tm) * coupling;
       const double TmNew = (Tin + Tout) / 2.0;
       settled = std::fabs((TmNew - Tm) / Tm) <= 1e-4;

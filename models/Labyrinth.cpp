@@ -1,6 +1,7 @@
 // Labyrinth seals: the straight-through seal of type 14 with a carry-over factor by kind, and the
 // correlated seals of types 131 to 136 (carry-over or discharge coefficient by correlation) that
 // also report a heat-transfer coefficient. Neither changes the total temperature across the seal.
+#include <algorithm>
 #include <cmath>
 
 #include "case/Case.h"
@@ -13,11 +14,23 @@ const double kCarryOverFirst = std::nextafter(1.176, 2.0);
 // Reynolds numbers above this are taken at this value by the correlations.
 constexpr double kMaxSealReynolds = 20000.0;
 
+// R·Tu·(n − ln(pd/Pu)) [J/kg] of Martin's law with arm 2 upstream: Pu = p2, pd = ps1, Tu = T2.
+double ReverseDenominator(const Component& c, double n) {
+  return Settings.CurrentMaterial.R * c.TT[1] * (n - std::log(c.SP[0] / c.TP[1]));
+}
+
+// The flow of Martin's law with arm 2 upstream, m² = G·(p2 − ps1) with G = X·(p2 + ps1)/D, at
+// rest: FlowAtRest of the present pressures [kg/s].
+double ReverseFlowAtRest(const Component& c, double X, double D) {
+  return FlowAtRest(X * (c.TP[1] + c.SP[0]) / std::fabs(D), c.TP[1] - c.SP[0]);
+}
+
 // Martin's leakage law through n throttles, either direction, with X = (φ·A)² [m⁴]:
 //   m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu)))   [kg²/s²],
 // Pu the upstream total and pd the downstream static pressure [Pa], Tu the upstream total
 // temperature [K]. Written linear in the pressures with |m| held; `reverseFlow` is the |m| used
-// when arm 2 is upstream. Adds continuity; the upwinding is left to the caller.
+// when arm 2 is upstream (where it is 0, the seal is taken at rest: ReverseFlowAtRest). Adds
+// continuity; the upwinding is left to the caller.
 void WriteLabyrinthFlow(Component& c, double X, double n, double reverseFlow) {
   const double R = Settings.CurrentMaterial.R;
   const double p1 = c.TP[0], p2 = c.TP[1];
@@ -34,8 +47,8 @@ void WriteLabyrinthFlow(Component& c, double X, double n, double reverseFlow) {
     c.df[1] = b;
     c.df[2] = 1.0;
   } else {  // arm 2 upstream (zero flow included)
-    const double D = R * c.TT[1] * (n - std::log(ps1 / p2));
-    const double v = X / (D * reverseFlow);
+    const double D = ReverseDenominator(c, n);
+    const double v = X / (D * (reverseFlow != 0.0 ? reverseFlow : ReverseFlowAtRest(c, X, D)));
     const double a = v * p2;
     const double b = -v * ps1 * ps1 / p1;
     R0 = -m1 + a * p2 + b * p1;
@@ -89,7 +102,9 @@ void CalcLabyrinth(int id) {
 
 // Types 131 to 136: Martin's law with X = (φ·K·A)², A [m²], c, w, s [m], Re = (|m1|/A)·2c/μ(T2)
 // capped at 20000 (the correlations hold up to it); the discharge coefficient is fitted at the
-// clearance ratios c/w = 0.22, 0.44, 0.83 and extrapolated beyond them.
+// clearance ratios c/w = 0.22, 0.44, 0.83 and extrapolated beyond them. At rest its Re is that of
+// the flow at rest through the seal with a discharge coefficient of 1, ReverseFlowAtRest of (E·K·A)²
+// (the fit in ln Re has no value at Re = 0).
 // Odd codes: φ = ((s/c)/10)^(−0.089), K = 1.176, 1.01864, 0.683. Even codes: φ = Cd(Re, n, c/w)·E
 // with the kinetic-energy factor E = sqrt(1/(1 − ((c/s)/(n/(n−1)))/(0.02 + c/s)))·sqrt(n/(n−1)),
 // K = 1.0, 0.85, 0.61. Heat transfer h = Nu·k/(2c), Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·Re^0.8
@@ -117,8 +132,13 @@ void CalcCorrelatedLabyrinth(int id) {
   } else {
     const double ratio = teeth / (teeth - 1.0);
     E = std::sqrt(1.0 / (1.0 - ((clearance / pitch) / ratio) / (0.02 + clearance / pitch))) * std::sqrt(ratio);
-    phi = CorrelatedDischargeCoefficient(Re, teeth, clearance / tipWidth) * E;
     K = type == 132 ? 1.0 : type == 134 ? 0.85 : 0.61;
+    double ReCd = Re;
+    if (c.MF[0] == 0.0) {
+      const double flow = ReverseFlowAtRest(c, (E * K * A) * (E * K * A), ReverseDenominator(c, std::trunc(teeth)));
+      ReCd = std::min(kMaxSealReynolds, (flow / A) * 2.0 * clearance / SutherlandViscosity(c.TT[1]));
+    }
+    phi = CorrelatedDischargeCoefficient(ReCd, teeth, clearance / tipWidth) * E;
   }
   const double X = (phi * K * A) * (phi * K * A);
   WriteLabyrinthFlow(c, X, std::trunc(teeth), std::fabs(c.MF[1]));

@@ -28,8 +28,9 @@ double ExpansionLoss(double A0, double A1) {
 }  // namespace
 
 // Δp = p_up − p_down = K·m²/(2·ρ2·A²) [Pa], written as R0 = m1 + c·(p1 − p2) with
-// c = 2·ρ2·A²/(K·|m1|) [kg/(s Pa)] held fixed; FH = K, p2/p1, 0, 0. Type 112 takes its
-// coefficient from F[2] like type 111, in whose parameter layout it is given.
+// c = 2·ρ2·A²/(K·|m1|) [kg/(s Pa)] held fixed, as the inline loss writes it (at rest too);
+// FH = K, p2/p1, 0, 0. Type 112 takes its coefficient from F[2] like type 111, in whose parameter
+// layout it is given.
 void CalcLossCoefficient(int id) {
   Component& c = ComponentMap[id];
   const int type = c.Type;
@@ -38,20 +39,11 @@ void CalcLossCoefficient(int id) {
   else if (type == 114) K = ExpansionLoss(c.Feature[0], c.Feature[1]);
   else K = c.Feature[2];
 
-  const double A = c.Feature[1];
-  const double m1 = c.MF[0];
-  const double p1 = c.TP[0], p2 = c.TP[1];
-  const double coeff = 2.0 * c.DEN[1] * A * A / (K * std::fabs(m1));
-  c.f[0] = -(m1 + coeff * (p1 - p2));
-  c.df[0] = coeff;
-  c.df[1] = -coeff;
-  c.df[2] = 1.0;
-  c.df[3] = 0.0;
-  WriteContinuity(c);
+  WriteIncompressibleLoss(c, c.Feature[1], K);
   UpwindArms(c);
 
   c.FH[0] = K;
-  c.FH[1] = p2 / p1;
+  c.FH[1] = c.TP[1] / c.TP[0];
   c.FH[2] = 0.0;
   c.FH[3] = 0.0;
 }

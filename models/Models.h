@@ -295,6 +295,10 @@ void WritePressureRise(Component& c, double deltaP);
 // Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
 void LockNodeTemperature(int nodeId);
 void UnlockNodeTemperature(int nodeId);
+// Incompressible loss through area A [m²] with loss coefficient K, density ρ2 of arm 2:
+// p_up − p_down = K·m²/(2·ρ2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held
+// fixed, with continuity; at rest |m1| is FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken.
+double WriteIncompressibleLoss(Component& c, double A, double K);
 // The inline models.
 void CalcIncompressibleLoss(int id);              // 11
 void CalcIncompressibleLossWithoutSwirl(int id);  // 20
@@ -325,6 +329,10 @@ double SutherlandConductivity(double T);
 // Rise of the total temperature [K] of a gas of mass flow |m| [kg/s] heated by two walls of
 // conductance UA1, UA2 [W/K] at Tw1, Tw2 [K] that drive against the gas as it leaves, Tref + ΔT.
 double WallHeatRise(double massFlow, double Cp, double Tref, double UA1, double Tw1, double UA2, double Tw2);
+// The flow [kg/s] that an element at rest takes in the coefficients of a law m² = G·Δp that
+// divides by |m|: sqrt(G·max(|Δp|, kRestPressureDifference)), G [kg²/(s² Pa)], Δp [Pa].
+constexpr double kRestPressureDifference = 1.0;  // Pa
+double FlowAtRest(double G, double dp);
 double AngularSpeedFromIndex(double indexValue);
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // put on the downstream arm.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "case/Case.h"
@@ -29,6 +30,18 @@ double CylinderSkinFriction(double Re) {
     cf = cfNew;
   }
   return cfNew;
+}
+
+// The largest temperature rise of the windage of types 164 to 168 [K].
+constexpr double kMaxWindageRise = 500.0;
+
+// Rise P/(|m1|·Cp') [K] of the power P [W] that windage puts into the through-flow. At rest no
+// flow carries it away and the rise has no finite limit: a positive power takes the largest rise
+// of the family, no power none, and a negative one cools without bound as at any small flow.
+double PowerRise(double P, double absM1, double CpP) {
+  if (absM1 != 0.0) return P / (absM1 * CpP);
+  if (P > 0.0) return kMaxWindageRise;
+  return P < 0.0 ? -std::numeric_limits<double>::infinity() : 0.0;
 }
 
 }  // namespace
@@ -157,8 +170,9 @@ void CalcRotorStatorAnnulus(int id) {
 // ΔT = P/(|m1|·Cp') [K] with Cp' = γR/(γ−1), capped at 500 K; power P [W] of a free disk
 // 0.2455·ρ·ω³·r⁵·(log10 Re)^(−2.58) (164), of a cylinder π·cf·L·ρ·ω³·r⁴ (166), or of a disk with a
 // hub ρ·ω³·(0.491·nd·(log10 Re)^(−2.58)·(ro⁵ − ri⁵) + π·cf·L·ri⁴) (168, ρ from the mean static
-// pressure of its linked component); 162 takes a ratio, a rise or a power (kW); 163, 165 and 167
-// add nothing. Re = ρ·ω·r²/μ at least 1 (164, 166) or 10 (168), radii and lengths in m.
+// pressure of its linked component); 162 takes a ratio, a rise or a power (kW, not capped but at
+// rest, see PowerRise); 163, 165 and 167 add nothing. Re = ρ·ω·r²/μ at least 1 (164, 166) or 10
+// (168), radii and lengths in m.
 void CalcDiskWindage(int id, const EquationPass& pass) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -178,7 +192,7 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
   if (c.Type == 162) {
     if (F[1] != 0.0) dT = (F[1] - 1.0) * T1;
     else if (F[2] != 0.0) dT = F[2];
-    else if (F[3] != 0.0) dT = 1000.0 * F[3] / (absM1 * CpP);
+    else if (F[3] != 0.0) dT = PowerRise(1000.0 * F[3], absM1, CpP);
   } else if (c.Type == 164) {
     const double r = F[1], ri = F[2];
     const double rho = ((ps1 + ps2) / 2.0) / (R * T2);
@@ -190,7 +204,7 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
       if (ri > 1e-20) P -= 0.2455 * rho * omega3 * std::pow(ri, 5) * std::pow(std::log10(Re * (ri / r) * (ri / r)), -2.58);
       if (F[5] < 1e-20) P /= 2.0;
     }
-    dT = std::min(500.0, P / (absM1 * CpP));
+    dT = std::min(kMaxWindageRise, PowerRise(P, absM1, CpP));
   } else if (c.Type == 166) {
     const double r = F[1], L = F[2];
     const double rho = ((ps1 + ps2) / 2.0) / (R * T2);
@@ -198,7 +212,7 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
     const double Re = std::max(1.0, rho * r * r * omega / mu);
     const double cf = CylinderSkinFriction(Re);
     const double P = kPi * cf * L * rho * omega3 * std::pow(r, 4);
-    dT = std::min(500.0, P / (absM1 * CpP));
+    dT = std::min(kMaxWindageRise, PowerRise(P, absM1, CpP));
   } else if (c.Type == 168) {
     const double ro = F[1], ri = F[2], L = F[3], nd = F[5];
     // Density from the mean static pressure of the linked component over the own mean
@@ -214,7 +228,7 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
     const double P = rho * omega3 *
                      (0.491 * nd * std::pow(std::log10(Re), -2.58) * (std::pow(ro, 5) - std::pow(ri, 5)) +
                       kPi * cf * L * std::pow(ri, 4));
-    dT = std::min(500.0, P / (absM1 * CpP));
+    dT = std::min(kMaxWindageRise, PowerRise(P, absM1, CpP));
   }
 
   WritePressureRise(c, 0.0);

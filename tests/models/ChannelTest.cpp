@@ -89,6 +89,28 @@ TEST_F(ChannelModelTest, RectangularChannelTinyFlowUsesTheReynoldsFloor) {
   }
 }
 
+TEST_F(ChannelModelTest, RectangularChannelAtRestStepsToTheFlowOfItsLaw) {
+  // At rest Re takes its floor of 10 (f = 2.4) and the coefficient the flow of the law at the
+  // present pressure difference, m = A2·sqrt(2·rho2·Δp/(f·L/Dh)): with the pressures held the
+  // Newton step (df[2] = 1) lands on it, from the higher pressure; equal pressures hold the row.
+  for (int type = 181; type <= 185; ++type) {
+    for (double dp : {40.0, -40.0, 0.0}) {
+      SCOPED_TRACE(::testing::Message() << type << " p1 − p2 = " << dp);
+      ResetCaseState();
+      UseGas();
+      const int id = AddRectangular(type, 0.0);
+      Component& c = ComponentMap[id];
+      c.TP[1] = 2.0e5;
+      c.TP[0] = c.TP[1] + dp;
+      BuildComponentEquation(id);
+      const double lawFlow = A2 * std::sqrt(2.0 * rho2 * std::fabs(dp) / (2.4 * L / Dh));
+      ASSERT_EQ(c.df[2], 1.0);
+      EXPECT_NEAR(c.f[0], dp > 0.0 ? -lawFlow : lawFlow, 1e-12 * (lawFlow + 1.0));
+      EXPECT_TRUE(std::isfinite(c.df[0]) && c.df[0] > 0.0) << c.df[0];
+    }
+  }
+}
+
 TEST_F(ChannelModelTest, SquareSectionHasItsSideAsHydraulicDiameter) {
   // s2 = s4 = s: Dh = s; laminar f = 24/Re with Re = G·s/μ.
   const double s = 0.02, m = 1000.0 * kVis * Am / s;
@@ -323,9 +345,62 @@ TEST_F(ChannelModelTest, PinFinPressureRelationIsContinuousThroughZeroFlow) {
   }
 }
 
+// The pin bank's loss at a flow small enough that the reference gas is at rest: p1 − p2 =
+// N·fp·ρref·Vmax²/2 with the free-area velocity Vmax = m/(ρref·Af), ρref = 0.9·ps2/(R·T2), fp at
+// Re = 0.25·m/Af·d/μ; its flow at the loss `dp` by bisection (the loss grows with the flow).
+double PinBankFlowAtRest(double dp, double ps2, double T2) {
+  const double rhoRef = 0.9 * ps2 / (kR * T2);
+  const auto loss = [&](double m) {
+    const double Re = 0.25 * m / Af * d / kVis;
+    const double fp = 18.865 * std::pow(Re, -0.23) * std::pow(X / d, -1.69) * std::pow(S / d, -0.22) *
+                      std::pow(H / d, 0.25) * std::pow(1.0 - d / X, 1.77);
+    const double Vmax = m / (rhoRef * Af);
+    return N * fp * rhoRef * Vmax * Vmax / 2.0;
+  };
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 200; ++i) {
+    const double m = 0.5 * (lo + hi);
+    if (loss(m) < dp) lo = m;
+    else hi = m;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST_F(ChannelModelTest, PinFinAtRestStepsToThePinBanksFlow) {
+  // At rest the row is p1 − p2 = 0 with the pressure difference as its residual, and its flow
+  // coefficient is the one of the flow the pin bank passes at that difference (1 Pa between equal
+  // pressures): with the pressures held the Newton step df[2]·Δm1 = f[0] lands on that flow, from
+  // the higher pressure. The arms are at rest, the heated kinds alike.
+  for (int type : {186, 188}) {
+    for (double dp : {30.0, -30.0, 0.0}) {
+      SCOPED_TRACE(::testing::Message() << type << " p1 − p2 = " << dp);
+      ResetCaseState();
+      UseGas();
+      const int id = AddPinFin(type, 0.0, 520.0, 500.0);
+      Component& c = ComponentMap[id];
+      const double ps2 = 2.0e5;
+      c.TP = {ps2 + dp, ps2, 0.0};
+      c.SP = c.TP;
+      c.ST = c.TT;
+      c.V = {0.0, 0.0, 0.0};
+      c.DEN[0] = c.SP[0] / (kR * c.TT[0]);
+      BuildComponentEquation(id);
+      EXPECT_EQ(c.f[0], -dp);
+      EXPECT_EQ(c.df[0], 1.0);
+      EXPECT_EQ(c.df[1], -1.0);
+      const double flow = PinBankFlowAtRest(dp == 0.0 ? 1.0 : std::fabs(dp), ps2, c.TT[1]);
+      EXPECT_NEAR(c.df[2], (dp == 0.0 ? 1.0 : std::fabs(dp)) / flow, 1e-9 * c.df[2]);
+      if (dp != 0.0) {
+        EXPECT_NEAR(c.f[0] / c.df[2], dp > 0.0 ? -flow : flow, 1e-9 * flow);
+      }
+      EXPECT_TRUE(std::isfinite(c.TT[0]) && std::isfinite(c.TT[1]));
+    }
+  }
+}
+
 TEST_F(ChannelModelTest, ZeroFlowAndZeroAreaReturn) {
-  // No iteration here runs unbounded: zero flow and zero area only make the coefficients
-  // infinite or not a number.
+  // No iteration here runs unbounded: a zero area makes the coefficients infinite or not a number
+  // (zero flow alone gives finite ones).
   for (int type : {181, 186, 188}) {
     for (double area : {P0, 0.0}) {
       ResetCaseState();

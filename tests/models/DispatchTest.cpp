@@ -127,6 +127,19 @@ TEST_F(DispatchTest, VariableAreaLossSolvesItsAreaFromTheLaw) {
   EXPECT_EQ(c.df[8], 1.0);
 }
 
+TEST_F(DispatchTest, VariableAreaLossAtRestKeepsItsAreaColumnFinite) {
+  // At rest the loss takes the flow of its law at the present pressures, m = A·sqrt(2ρ·Δp/K), for
+  // |m1|: dR0/dA = 4·ρ·A·Δp/(K·m) = 2·m/A, and the step with the pressures held lands on m.
+  const double K = 2.0, dp = 1e4, A = 3e-4;
+  const double m = LossFlow(A, K, dp);
+  Component& c = Element(21, 2e5, 2e5 - dp, {7.0, K});
+  c.A = {A, A, 0.0};
+  c.MF = {0.0, 0.0, 0.0};
+  BuildComponentEquation(c.Id);
+  EXPECT_NEAR(c.f[0], -m, 1e-12 * m);
+  EXPECT_NEAR(c.df[8], 2.0 * m / A, 1e-12 * m / A);
+}
+
 TEST_F(DispatchTest, DumpLosesTheUpstreamDynamicHead) {
   struct Head {
     double p1, p2, ps1, ps2, m1, f0;

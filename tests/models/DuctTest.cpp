@@ -356,6 +356,39 @@ TEST_F(DuctTest, PressureRelationIsContinuousThroughZeroFlow) {
   }
 }
 
+TEST_F(DuctTest, AtRestTheLossCoefficientIsThatOfCreepingFlow) {
+  // Fanning's laminar factor 16/Re, Re = |m|·Dh/(Am·μ), makes the loss 4·f·L/Dh·m²/(2·ρ·A0²)
+  // linear in the flow, p1 − p2 = 32·Am·μ·L/(ρ·A0²·Dh²)·|m| (Hagen–Poiseuille); rough walls blend
+  // it with their rib factor, (16/Re + W/H·fr)/(1 + W/H), whose second part vanishes with the
+  // flow. At rest (ps2 = p2) the coefficient cm = dR0/dm1 is −1 times that slope, the limit of the
+  // coefficient at a tiny flow either way in the same arm state, and finite with the walls heated
+  // or turning.
+  struct Row {
+    int type;
+    double WH;
+    Walls walls;
+  };
+  const Row rows[] = {
+      {101, 0.0, {}}, {102, 1.5, {}}, {104, 0.0, {300.0, 0.06}}, {108, 1.5, {350.0, 0.03, 500.0, 0.02}}};
+  const double rho = kP2 / (kR * kTin);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    const std::vector<double> F = DuctFeatures(0.4e-3, 4e-3, row.WH, 0.1, 0.3, 1.0, row.walls);
+    const double slope = 32.0 * kArea * kViscosity * kLength / (rho * kArea * kArea * kDh * kDh) / (1.0 + row.WH);
+    const auto Built = [&](double m1) {
+      const int id = AddElement(row.type, F, ArmState{kP2, kP2, kTin, kTin, m1, 0.0, kViscosity},
+                                ArmState{kP2, kP2, kTin, kTin, -m1, 0.0, kViscosity});
+      BuildComponentEquation(id);
+      return ComponentMap[id];
+    };
+    const Component rest = Built(0.0);
+    EXPECT_NEAR(rest.df[2], -slope, 1e-12 * slope);
+    EXPECT_TRUE(std::isfinite(rest.f[0])) << rest.f[0];
+    for (const double sign : {-1.0, 1.0})
+      EXPECT_NEAR(Built(sign * FlowForReynolds(1e-6)).df[2], -slope, 1e-6 * slope) << sign;
+  }
+}
+
 TEST_F(DuctTest, SwirlFollowsTheFlowWhenSolved) {
   Case.SolveSwirl = true;
   const int id = AddElement(101, DuctFeatures(0.0, 0.0, 0.0, 0.0, 0.0, 0.0), Arm(1.9e5, 1.8e5, kTin, 0.02),

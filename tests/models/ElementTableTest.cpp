@@ -10,10 +10,12 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
+#include "TwoArmedElements.h"
 #include "case/Case.h"
 #include "models/Models.h"
 
@@ -407,6 +409,71 @@ TEST_F(ElementTableTest, TheRowsThatTakeTheGasViscosityOrSutherlandsConductivity
       EXPECT_TRUE(SameBits(withGas(code, 1.82e-5, 0.05), base));
       EXPECT_GT(base.FH[0], 0.0);
     }
+}
+
+// A two-armed element of `row` between nodes at p1 and p2 [Pa], both arms of gas at 400 K with
+// the flow m1 = −m2 = `m` from arm 2 to arm 1 (none for 0): each arm's velocity |m|/(ρ·A) and
+// Mach number from it, at rest (TP = SP, TT = ST, V = 0, MA = 0) without flow; 6000 rpm.
+const Component& TwoArmedElement(const TwoArmedCase& row, double p1, double p2, double m) {
+  ResetCaseState();
+  UseGas();
+  Settings.RotationalSpeed = {6000.0, 0.0, 0.0};
+  const int id = AddTestComponent(kTwoArmedElementName, row.type, {"N1", "N2"});
+  Component& c = ComponentMap[id];
+  for (std::size_t k = 0; k < row.features.size(); ++k) c.Feature[k] = row.features[k];
+  SetArmAreas(c, row.features.size());
+  const Material& gas = Settings.CurrentMaterial;
+  const double T = 400.0, p[2] = {p1, p2};
+  for (int k = 0; k < 2; ++k) {
+    c.TP[k] = c.SP[k] = p[k];
+    c.TT[k] = c.ST[k] = T;
+    c.MF[k] = k == 0 ? m : -m;
+    c.DEN[k] = p[k] / (gas.R * T);
+    c.VIS[k] = SutherlandViscosity(T);
+    c.V[k] = c.A[k] > 0.0 ? std::fabs(m) / (c.DEN[k] * c.A[k]) : 0.0;
+    c.MA[k] = c.V[k] / std::sqrt(gas.Gam * gas.R * T);
+  }
+  BuildComponentEquation(id);
+  return ComponentMap[id];
+}
+
+// Every modelled two-armed law at rest, between equal pressures and between different ones either
+// way: it writes finite equations and arm temperatures, and each of its coefficients df[0..3] that
+// ties the relation to a pressure or a flow at a small flow (1e-6 kg/s) still does at rest, with the
+// same sign, so that the Newton step from rest is defined. The cases flagged pending in
+// tests/TwoArmedElements.h (the orifice law's users and the rotating hole) are left out.
+TEST_F(ElementTableTest, EveryTwoArmedLawIsFiniteAtRestAndKeepsItsCoefficients) {
+  const std::vector<TwoArmedCase> cases = TwoArmedCases();
+  for (const ElementKindRow& k : ElementKindTable()) {
+    if (k.NumArms != 2) continue;
+    for (int code = k.First; code <= k.Last; ++code) {
+      int found = 0;
+      for (const TwoArmedCase& row : cases) {
+        if (row.type != code) continue;
+        ++found;
+        if (row.pendingMend) continue;
+        for (const auto& [p1, p2] : {std::pair{2e5, 2e5}, std::pair{2e5, 1.9e5}, std::pair{1.9e5, 2e5}}) {
+          SCOPED_TRACE(::testing::Message() << code << " between " << p1 << " and " << p2 << " Pa");
+          const Component flowing = TwoArmedElement(row, p1, p2, 1e-6);
+          const Component& rest = TwoArmedElement(row, p1, p2, 0.0);
+          for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(std::isfinite(rest.f[i])) << "f[" << i << "] " << rest.f[i];
+          for (std::size_t i = 0; i < 8; ++i)
+            EXPECT_TRUE(std::isfinite(rest.df[i])) << "df[" << i << "] " << rest.df[i];
+          if (k.SolvesArea) {
+            EXPECT_TRUE(std::isfinite(rest.df[8])) << rest.df[8];
+          }
+          for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_TRUE(std::isfinite(rest.TT[i])) << "TT[" << i << "] " << rest.TT[i];
+          for (std::size_t i = 0; i < 4; ++i) {
+            if (flowing.df[i] == 0.0) continue;
+            EXPECT_NE(rest.df[i], 0.0) << "df[" << i << "] is " << flowing.df[i] << " at a small flow";
+            EXPECT_EQ(std::signbit(rest.df[i]), std::signbit(flowing.df[i])) << "df[" << i << "] " << rest.df[i];
+          }
+        }
+      }
+      EXPECT_GT(found, 0) << code << " has no case in tests/TwoArmedElements.h";
+    }
+  }
 }
 
 TEST(ElementReference, CommittedFileIsWhatTheTableGives) {

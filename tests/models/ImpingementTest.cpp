@@ -6,6 +6,7 @@
 #include <ostream>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
@@ -269,6 +270,32 @@ TEST_F(ImpingementTest, HeatedAirNeverPassesTheHotGasAsTheFlowShrinks) {
   }
 }
 
+TEST_F(ImpingementTest, AtZeroFlowTheAirTheHoleWouldPassIsAtTheHotGasTemperature) {
+  // The coupling grows without bound as the flow vanishes, so at zero flow (arm 2 taken upstream)
+  // the air that would pass is at Tg: choked (ps1 below the critical ratio of p2), the heated
+  // kinds' coefficient k = X·K*/sqrt(T) is that of their unheated kind (171, 176: the arm's 520 K)
+  // times sqrt(520/Tg), a finite equation.
+  for (const auto& [heated, plain] : {std::pair{172, 171}, std::pair{177, 176}}) {
+    SCOPED_TRACE(heated);
+    ResetCaseState();
+    UseGas();
+    const bool hole = heated == 172;
+    const int a = hole ? AddHole(heated, 0.0, 2e-3) : AddArray(heated, 0.0, 0.05, 0.06);
+    const int b = hole ? AddHole(plain, 0.0, 2e-3) : AddArray(plain, 0.0, 0.05, 0.06);
+    for (int id : {a, b}) {
+      ComponentMap[id].SP[0] = 0.4 * ComponentMap[id].TP[1];
+      BuildComponentEquation(id);
+    }
+    const Component& h = ComponentMap[a];
+    const Component& u = ComponentMap[b];
+    ASSERT_TRUE(std::isfinite(h.df[1]) && h.df[1] > 0.0) << h.df[1];
+    EXPECT_NEAR(h.df[1], u.df[1] * std::sqrt(520.0 / Tg), 1e-12 * u.df[1]);
+    EXPECT_EQ(h.f[0], -h.df[1] * h.TP[1]);  // R0 = −m1 + k·p2 with m1 = 0
+    EXPECT_EQ(h.TT[0], 500.0);              // no flow carries the heat anywhere
+    EXPECT_EQ(h.TT[1], 520.0);
+  }
+}
+
 TEST_F(ImpingementTest, ArraysHeatTheAirAlikeWhicheverWayItRuns) {
   // A jet array with its arm states swapped sees the same air enter and picks up the same heat.
   for (int type : {177, 179}) {
@@ -287,8 +314,8 @@ TEST_F(ImpingementTest, ArraysHeatTheAirAlikeWhicheverWayItRuns) {
 }
 
 TEST_F(ImpingementTest, HostileInputEndsTheIterationsWithinTheirBounds) {
-  // Zero flow makes the coupling not a number and zero area the Reynolds number infinite: every
-  // kind returns from its bounded iteration.
+  // Zero flow makes the coupling infinite and zero area the Reynolds number infinite: every kind
+  // returns from its bounded iteration.
   for (int type = 171; type <= 179; ++type) {
     for (double area : {A, 0.0}) {
       ResetCaseState();

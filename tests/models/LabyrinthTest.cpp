@@ -232,6 +232,66 @@ TEST_F(LabyrinthTest, HigherPressureAtArmOneCarriesItsTemperatureWithoutRise) {
   }
 }
 
+// Martin's law with arm 2 upstream, the form its row takes at rest: m² = X·(p2² − ps1²)/(R·T2·
+// (n − ln(ps1/p2))), the sign of p2 − ps1 (m1 > 0: gas leaving through arm 1).
+double MartinFlowFromArmTwo(double X, double n, double p2, double ps1, double T2) {
+  const double m = std::sqrt(X * std::fabs(p2 * p2 - ps1 * ps1) / (kR * T2 * (n - std::log(ps1 / p2))));
+  return p2 > ps1 ? m : -m;
+}
+
+TEST_F(LabyrinthTest, AtRestTheNewtonStepGoesToMartinsFlow) {
+  // At rest (no |m| to divide by) the seal's row is taken at the flow of Martin's law at the present
+  // pressures (arm 2 upstream, as at zero flow): with the pressures held the step df[2]·Δm1 = f[0]
+  // lands on it. With the higher pressure at arm 2 that is exactly Martin's flow from arm 2; with
+  // it at arm 1 the flow runs from arm 1, within 0.5 % of Martin's flow from arm 1 for a 1 %
+  // difference. The discharge-coefficient seals take Cd at the Reynolds number of their flow at
+  // rest with Cd = 1. Equal pressures hold the row with finite coefficients.
+  const double T = 600.0, p1 = 2.0e5, n = 4.0;
+  const double phiOdd = std::pow(kPitch / kClearance / 10.0, -0.089);
+  const double phiKindOne = 1.176 * std::pow(kPitch / (10.0 * kClearance), -0.089);
+  const double E = SealCarryOver(n, kClearance / kPitch);
+  // Seal 132 (K = 1) takes X = (Cd·E·A)² with Cd at the Reynolds number of its flow with Cd = 1.
+  const auto RestX = [&](double p2) {
+    const double flow = std::fabs(MartinFlowFromArmTwo(std::pow(E * kA, 2.0), n, p2, p1, T));
+    return std::pow(SealDischarge(SealReynolds(flow, T), n, kClearance / kTipWidth) * E * kA, 2.0);
+  };
+  struct Row {
+    int type;
+    std::vector<double> F;
+    double X;  // 0: the discharge-coefficient seal 132, RestX
+  };
+  const Row rows[] = {
+      {14, {kA, 1.0, n, kPitch, kClearance}, std::pow(phiKindOne * kA, 2.0)},
+      {131, {kA, kClearance, kTipWidth, kPitch, n, 0.0}, std::pow(phiOdd * 1.176 * kA, 2.0)},
+      {133, {kA, kClearance, kTipWidth, kPitch, n, 0.0}, std::pow(phiOdd * 1.01864 * kA, 2.0)},
+      {135, {kA, kClearance, kTipWidth, kPitch, n, 0.0}, std::pow(phiOdd * 0.683 * kA, 2.0)},
+      {132, {kA, kClearance, kTipWidth, kPitch, n, 0.0}, 0.0},
+  };
+  for (const Row& row : rows) {
+    for (const double p2 : {1.01 * p1, p1 / 1.01, p1}) {
+      SCOPED_TRACE(::testing::Message() << row.type << " p2 " << p2);
+      const double X = row.X > 0.0 ? row.X : RestX(p2);
+      const int id = AddElement(row.type, row.F, ArmState{p1, p1, T, T, 0.0}, ArmState{p2, p2, T, T, 0.0});
+      BuildComponentEquation(id);
+      const Component& c = ComponentMap[id];
+      ASSERT_EQ(c.df[2], -1.0);
+      ASSERT_EQ(c.df[3], 0.0);
+      EXPECT_TRUE(std::isfinite(c.df[0]) && std::isfinite(c.df[1]) && c.df[1] > 0.0) << c.df[0] << " " << c.df[1];
+      const double step = c.f[0] / c.df[2];
+      if (p2 == p1) {
+        EXPECT_EQ(c.f[0], 0.0);
+      } else if (p2 > p1) {
+        const double m = MartinFlowFromArmTwo(X, n, p2, p1, T);
+        EXPECT_NEAR(step, m, 1e-12 * m);
+      } else {
+        const double m = std::sqrt(X * (p1 * p1 - p2 * p2) / (kR * T * (n - std::log(p2 / p1))));
+        EXPECT_NEAR(step, -m, 5e-3 * m);
+      }
+      ExpectContinuity(c);
+    }
+  }
+}
+
 TEST_F(LabyrinthTest, SwirlFollowsTheFlowWhenSolved) {
   Case.SolveSwirl = true;
   const int id = AddElement(14, {kA, 1.0, 4.0, kPitch, kClearance}, ArmState{1.6e5, kPd, kTu, 0.0, 0.02},

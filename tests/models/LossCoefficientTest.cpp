@@ -88,4 +88,43 @@ TEST_F(LossCoefficientTest, ContractionWithoutNarrowingHasNoFiniteEquation) {
   }
 }
 
+TEST_F(LossCoefficientTest, AtRestTheNewtonStepGoesToTheFlowOfTheLossLaw) {
+  // At rest R0 = m1 + c·(p1 − p2) has no |m1| to divide by: c is taken at the flow the law passes
+  // at the present pressure difference, m = A·sqrt(2·ρ2·Δp/K), so that with the pressures held
+  // the step df[2]·Δm1 = f[0] lands on it, from the higher pressure. Between equal pressures the
+  // row holds (f[0] = 0) and c is that flow at 1 Pa per pascal. The same for the inline losses.
+  struct Row {
+    int type;
+    std::vector<double> F;
+    double A, K;
+  };
+  const Row rows[] = {
+      {11, {2e-4, 1.7}, 2e-4, 1.7},
+      {20, {2e-4, 1.7}, 2e-4, 1.7},
+      {111, {9.0, 2e-4, 1.7}, 2e-4, 1.7},
+      {113, {4e-4, 1e-4}, 1e-4, 0.5 - 0.25946 * 0.5 + 0.07014 * 0.25 - 0.41468 * 0.125},
+      {114, {1e-4, 5e-4}, 5e-4, 16.0},
+  };
+  const double rho2 = 1.15, p2 = 1.2e5;
+  for (const Row& row : rows) {
+    for (const double dp : {2500.0, -2500.0, 0.0}) {
+      SCOPED_TRACE(::testing::Message() << row.type << " p1 − p2 = " << dp);
+      const int id = AddElement(row.type, row.F, ArmState{p2 + dp, p2 + dp, 500.0, 500.0, 0.0, 1.3},
+                                ArmState{p2, p2, 410.0, 410.0, 0.0, rho2});
+      BuildComponentEquation(id);
+      const Component& c = ComponentMap[id];
+      ASSERT_EQ(c.df[2], 1.0);
+      ASSERT_EQ(c.df[3], 0.0);
+      const double lawFlow = row.A * std::sqrt(2.0 * rho2 * std::fabs(dp) / row.K);
+      EXPECT_NEAR(c.f[0], dp > 0.0 ? -lawFlow : lawFlow, 1e-12 * (lawFlow + 1.0));  // m1 < 0: from arm 1
+      const double perPascal = row.A * std::sqrt(2.0 * rho2 * 1.0 / row.K);
+      EXPECT_NEAR(c.df[0], dp == 0.0 ? perPascal : lawFlow / std::fabs(dp), 1e-12 * c.df[0]);
+      EXPECT_EQ(c.df[1], -c.df[0]);
+      ExpectContinuity(c);
+      EXPECT_EQ(c.TT[0], 500.0);  // no flow upwinds nothing
+      EXPECT_EQ(c.TT[1], 410.0);
+    }
+  }
+}
+
 }  // namespace

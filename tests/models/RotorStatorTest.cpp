@@ -372,6 +372,37 @@ TEST_F(DiskWindage, FreeDiskAtRestAddsNothing) {
   EXPECT_EQ(c.TT[1], 400.0);
 }
 
+TEST_F(DiskWindage, AtZeroFlowAPowerTakesTheLargestRiseAndNoPowerNone) {
+  // ΔT = P/(|m|·Cp') has no finite limit as the flow vanishes: at zero flow (the rise then on arm
+  // 1) a positive power takes the 500 K that caps the family's windage, the given power of 162 too,
+  // and a disk or cylinder that does not turn adds nothing (P = 0 at any flow).
+  struct Row {
+    int type;
+    std::vector<double> F;
+    double rpm, rise;
+  };
+  const Row rows[] = {
+      {162, {0, 0, 0, 3.0, 1}, 0.0, 500.0},
+      {164, {0, 0.25, 0.1, 0, 1, 1}, 6000.0, 500.0},
+      {164, {0, 0.25, 0.1, 0, 1, 1}, 0.0, 0.0},
+      {166, {0, 0.2, 0.1, 0, 1}, 6000.0, 500.0},
+      {166, {0, 0.2, 0.1, 0, 1}, 0.0, 0.0},
+      {168, {0, 0.25, 0.1, 0.1, 1, 1, 0, 0}, 6000.0, 500.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " at " << row.rpm << " rpm");
+    ResetCaseState();
+    UseAirAndSpeeds(row.rpm, row.rpm);
+    const int id = AddElement("still", row.type, {}, {}, {});
+    Component& c = ComponentMap[id];
+    for (std::size_t k = 0; k < row.F.size(); ++k) c.Feature[k] = row.F[k];
+    SetArmsFor(c, Upstream::Arm2, 250000.0, 250000.0, 250000.0, 250000.0, 400.0, 420.0, 0.0);
+    Build(id);
+    EXPECT_EQ(c.TT[0], 420.0 + row.rise);
+    EXPECT_EQ(c.TT[1], 420.0);
+  }
+}
+
 TEST_F(DiskWindage, SpeedIndexClampedToTheFirstTwoSpeeds) {
   UseAirAndSpeeds(3000, 6000, 12000);
   struct Row {

@@ -1,10 +1,12 @@
-// Every two-armed element at a tiny flow in each direction: an inlet at 2 bar and 400 K on the
+// Every two-armed element at a small flow in each direction: an inlet at 2 bar and 400 K on the
 // element's arm-1 node, a mass-flow boundary of ±ε at 400 K on its arm-2 node, 6000 rpm, solved
-// in-process from the default start. A law that is continuous through zero flow gives pressure
-// differences p1 − p2 at +ε and −ε that differ only by the flow's own effect, and that effect
-// shrinks with ε: the difference at ε/10 is at most half the one at ε (a continuous law cuts it
-// by ten or more), plus a floor for what the convergence tolerance leaves. A law with a jump at
-// zero flow keeps the same difference at ε and at ε/10 and fails once the jump exceeds the floor.
+// in-process. A law that is continuous through zero flow gives pressure differences p1 − p2 at +ε
+// and −ε that differ only by the flow's own effect, and that effect tends to 0 with ε (not always
+// monotonically: a heated duct's gas tends to its walls' temperature as the flow shrinks, so its
+// difference may change sign on the way); a law with a jump at zero flow keeps the same difference
+// at every ε. So the difference at ε = 1e-6 kg/s is at most half the one at 1e-4, plus a floor for
+// what the convergence tolerance leaves, which a jump above twice the floor fails. Each row also
+// gives one answer from the default start and from a start at rest ("MF": "0").
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TwoArmedElements.h"
 #include "case/Case.h"
+#include "models/Models.h"
 #include "platform/Platform.h"
 #include "solver/Solver.h"
 
@@ -128,36 +132,24 @@ Solved SolveCase(const std::string& text) {
   return SolveIn(dir, "zeroflow");
 }
 
-// How the element sits between the inlet and the mass-flow boundary.
-// The swirl source "5" is a loss element whose jet leaves at 30°; a loss law, not an orifice, so
-// that its own start does not decide the run.
-enum class Setting {
-  Plain,        // Inlet - [In] - element - [Out] - flow boundary
-  SwirlSource,  // Inlet - [Supply] - source "5" - [In] - element - [Out]
-  AfterCavity,  // Inlet - [Supply] - source "5" - [Feed] - cavity 141 - [In] - element - [Out]
-};
+// The small flows (kg/s) and the floor of the comparison (Pa): far below the jumps of laws with
+// a fault at zero flow (0.9 to 14 kPa), many times the absolute pressure tolerance of the
+// convergence test (0.1 Pa). Two runs of one case from two starts agree within what that test
+// leaves of each: its 0.1 Pa, and its 0.01 K times the 27 Pa/K of a rotating duct's centrifugal
+// rise, each over the relaxation factor 0.5.
+constexpr double kSmallFlow = 1e-4;
+constexpr double kSmallestFlow = 1e-6;
+constexpr double kFloor = 5.0;
+constexpr double kSameAnswer = 2.0;
+constexpr double kDefaultStart = 1e-5;  // the start flow of every arm when a case gives none
 
-struct Row {
-  int type;
-  std::vector<double> features;
-  Setting setting = Setting::Plain;
-  // The mend of this law is on another branch: its continuity (and convergence) is not asserted
-  // here yet.
-  bool pendingMend = false;
-};
-
-// The tiny flow (kg/s) and the floor of the comparison: a few times the absolute pressure
-// tolerance of the convergence test (0.1 Pa).
-constexpr double kEps = 1e-3;
-constexpr double kFloor = 1.0;
+using Row = TwoArmedCase;
 
 constexpr double kInletP = 2e5, kGasT = 400.0;
-// The name of the element; type 168 links to it for its density.
-const char* const kElement = "77";
 
 // The case of one row with the flow boundary at +m (into the arm-2 node, through the element
-// from arm 2 to arm 1) or −m.
-std::string RowCase(const Row& row, double m, double startFlow = 1e-5, double startT = kGasT) {
+// from arm 2 to arm 1) or −m, from the start flow `startFlow` on every arm.
+std::string RowCase(const Row& row, double m, double startFlow = kDefaultStart, double startT = kGasT) {
   std::vector<std::string> nodes = {"In", "Out"};
   std::vector<Part> parts;
   const std::vector<double> source = {2e-4, 1.5, 30.0};
@@ -174,76 +166,18 @@ std::string RowCase(const Row& row, double m, double startFlow = 1e-5, double st
     parts.push_back({"5", 11, {"Supply", "Feed"}, source});
     parts.push_back({"Cavity", 141, {"Feed", "In"}, {0, 0.1, 0.2, 0, 1, 0, 0, 0, 0, 5}});
   }
-  parts.push_back({kElement, row.type, {"In", "Out"}, row.features});
+  parts.push_back({kTwoArmedElementName, row.type, {"In", "Out"}, row.features});
   parts.push_back({"Flow", 3, {"Out"}, {m, kGasT, 0.01}});
   return CaseText(nodes, parts, startFlow, startT);
 }
 
-// Parameter lists of the families, Feature[0..]. Rotating parts turn at speed index 1.
-const std::vector<double> kDuct = {1e-4, 1e-4, 0.01, 0.1, 0, 5e-4, 5e-3, 1, 0.1, 0.2, 1,
-                                   10, 300, 1e-3, 20, 0.03, 0, 10, 300, 1e-3, 20, 0.03};
-const std::vector<double> kSeal = {1e-4, 5e-4, 3e-4, 5e-3, 4, 0};
-// Annuli with a given rise of 5 K (151), windage of the absolute gas speed (152, mode 0, s = 0),
-// the isentropic change (154); type 153 between walls at 300 K, cooling the 400 K gas.
-const std::vector<double> kAnnulus = {0, 0.1, 0.2, 0.5, 1, 0, 5, 0, 300, 0};
-const std::vector<double> kCooledAnnulus = {0, 0.1, 0.2, 0.5, 1, 0, 0, 0, 300, 300};
-const std::vector<double> kCavity = {0, 0.1, 0.2, 0.12, 1, 0.18, 0, 0.01, 0, 5};
-const std::vector<double> kVortexCavity = {0, 0.1, 0.2, 0.5, 1, 0.01, 0.6};
-const std::vector<double> kHole = {1e-4, 0.005, 0.01, 0.02, 0.02, 1e-3, 0, 0, 0, 0, 0, 1000, 1200, 1e-3, 1, 20};
-const std::vector<double> kJets = {1e-4, 0.005, 2, 5, 5, 0.05, 0.05, 0, 0, 0, 0, 1000, 1200, 1e-3, 1, 20};
-const std::vector<double> kPinFins = {1e-3, 1e-3, 0.002, 0.01, 0.005, 0.005, 4, 10, 0.01, 1, 1,
-                                      1000, 1200, 1e-3, 1, 20, 0, 1000, 1200, 1e-3, 1, 20};
-const std::vector<double> kChannel = {1e-4, 1e-4, 0.01, 0.1, 0.01};
-
-// Every two-armed type but 21, whose solved area makes it carry whatever flow the network
-// specifies for it (its pressure difference is not a result of its law). The row marked pending
-// is the rib-roughened duct heated through both walls (108), which closes its difference more
-// slowly than this test asks (50 Pa at ±1e-3 kg/s, 29 Pa at ±1e-4, 1 Pa at ±1e-6).
+// Every two-armed case but those of a kind that solves its arm-1 area (21): that area makes the
+// element carry whatever flow the network specifies for it, so its pressure difference is not a
+// result of its law.
 std::vector<Row> Rows() {
-  std::vector<Row> rows = {
-      {11, {1e-4, 1.5}},
-      {13, {1e-4, 0.6}},
-      {14, {1e-4, 1, 4, 5e-3, 5e-4}},
-      {15, {0, 0.1, 0.2, 0.5, 1}},
-      {16, {1e-4, 1.0}},
-      {17, {}},
-      {18, {0, 0, 0.2, 0, 1}},
-      {19, {}},
-      {20, {1e-4, 1.5}},
-      {101, kDuct},
-      {111, {1e-4, 1e-4, 1.5}},
-      {112, {1e-4, 1e-4, 1.5}},
-      {113, {2e-4, 1e-4}},
-      {114, {1e-4, 2e-4}},
-      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity},
-      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}},
-      {123, {1e-4, 0.6}},
-      {140, {1e-4, 0.6, 0, 0.01, 1}},
-      {162, {0, 1.05}},
-      {163, {}},
-      {164, {0, 0.2, 0.05, 0, 1, 1}},
-      {165, {}},
-      {166, {0, 0.1, 0.05, 0, 1}},
-      {167, {}},
-      {168, {0, 0.2, 0.05, 0.05, 1, 1, 0, 77}},
-      {171, {1e-4, 0.005, 0.01}},
-      {176, {1e-4}},
-      {201, {0}},
-  };
-  for (int type = 102; type <= 109; ++type) rows.push_back({type, kDuct, Setting::Plain, type == 108});
-  for (int type = 124; type <= 129; ++type) rows.push_back({type, {1e-4}});
-  for (int type = 131; type <= 136; ++type) rows.push_back({type, kSeal});
-  // The cavities once with a swirl source at their feed node and once without (the jet then is
-  // that of no source, and what the inlet delivers swirls at 0.25·U).
-  for (int type = 141; type <= 145; ++type) {
-    rows.push_back({type, kCavity, Setting::SwirlSource});
-    rows.push_back({type, kCavity});
-  }
-  for (int type = 151; type <= 154; ++type) rows.push_back({type, type == 153 ? kCooledAnnulus : kAnnulus});
-  for (int type = 156; type <= 159; ++type) rows.push_back({type, kVortexCavity});
-  for (int type = 172; type <= 175; ++type) rows.push_back({type, kHole});
-  for (int type = 177; type <= 179; ++type) rows.push_back({type, kJets});
-  for (int type = 181; type <= 189; ++type) rows.push_back({type, type <= 185 ? kChannel : kPinFins});
+  std::vector<Row> rows;
+  for (const Row& row : TwoArmedCases())
+    if (!KindOfType(row.type)->SolvesArea) rows.push_back(row);
   return rows;
 }
 
@@ -261,14 +195,17 @@ class ZeroFlow : public FreshCaseTest {
   }
 };
 
-// p1 − p2 at +m and at −m; false, with a failure for a row whose mend is here, when a run does
-// not converge.
-bool PressureDifferences(const Row& row, double m, double dp[2]) {
+// p1 − p2 at +m and at −m from the start flow `startFlow`; false, with a failure for a row whose
+// mend is here, when a run does not converge.
+bool PressureDifferences(const Row& row, double m, double startFlow, double dp[2]) {
   for (int sign = 0; sign < 2; ++sign) {
     const double flow = sign == 0 ? m : -m;
-    const Solved s = SolveCase(RowCase(row, flow));
+    const Solved s = SolveCase(RowCase(row, flow, startFlow));
     if (!s.Converged()) {
-      if (!row.pendingMend) ADD_FAILURE() << "flow " << flow << ", status " << s.status << "\n" << RunEnding(s.out);
+      if (!row.pendingMend) {
+        ADD_FAILURE() << "flow " << flow << " from " << startFlow << ", status " << s.status << "\n"
+                      << RunEnding(s.out);
+      }
       return false;
     }
     dp[sign] = s.PressureDifference();
@@ -276,15 +213,38 @@ bool PressureDifferences(const Row& row, double m, double dp[2]) {
   return true;
 }
 
+std::string RowName(const Row& row) {
+  return "type " + std::to_string(row.type) + (row.setting == Setting::Plain ? "" : " in its network");
+}
+
 TEST_F(ZeroFlow, PressureDifferenceIsContinuousThroughZeroFlowForEveryTwoArmedElement) {
   for (const Row& row : Rows()) {
-    SCOPED_TRACE("type " + std::to_string(row.type) + (row.setting == Setting::Plain ? "" : " in its network"));
-    double atEps[2], atTenth[2];
-    if (!PressureDifferences(row, kEps, atEps) || !PressureDifferences(row, kEps / 10.0, atTenth)) continue;
-    const double jump = std::fabs(atEps[0] - atEps[1]), jumpTenth = std::fabs(atTenth[0] - atTenth[1]);
+    SCOPED_TRACE(RowName(row));
+    double atSmall[2], atSmallest[2];
+    if (!PressureDifferences(row, kSmallFlow, kDefaultStart, atSmall) ||
+        !PressureDifferences(row, kSmallestFlow, kDefaultStart, atSmallest))
+      continue;
+    const double jump = std::fabs(atSmall[0] - atSmall[1]), jumpSmallest = std::fabs(atSmallest[0] - atSmallest[1]);
     if (!row.pendingMend) {
-      EXPECT_LE(jumpTenth, 0.5 * jump + kFloor) << "p1 − p2 differs by " << jump << " Pa between ±" << kEps
-                                                << " kg/s and by " << jumpTenth << " Pa between ±" << kEps / 10.0;
+      EXPECT_LE(jumpSmallest, 0.5 * jump + kFloor)
+          << "p1 − p2 differs by " << jump << " Pa between ±" << kSmallFlow << " kg/s and by " << jumpSmallest
+          << " Pa between ±" << kSmallestFlow;
+    }
+  }
+}
+
+TEST_F(ZeroFlow, EveryTwoArmedElementGivesTheSameAnswerFromAStartAtRest) {
+  // "MF": "0" starts every arm at rest, where every law divides by a flow of zero. A flow boundary
+  // of −1e-5 kg/s, against the default start of +1e-5 on every arm, brings the element's arms to
+  // rest in the first update on the way.
+  for (const Row& row : Rows()) {
+    for (const double m : {kSmallFlow, kDefaultStart}) {
+      SCOPED_TRACE(::testing::Message() << RowName(row) << ", flow ±" << m);
+      double fromDefault[2], fromRest[2];
+      if (!PressureDifferences(row, m, kDefaultStart, fromDefault) || !PressureDifferences(row, m, 0.0, fromRest))
+        continue;
+      if (row.pendingMend) continue;
+      for (int sign = 0; sign < 2; ++sign) EXPECT_NEAR(fromRest[sign], fromDefault[sign], kSameAnswer) << sign;
     }
   }
 }
@@ -299,7 +259,7 @@ TEST_F(ZeroFlow, RotorTemperatureRiseGivesTheDownstreamNodeTheUpstreamGasPlusThe
   for (const double m : {0.01, -0.01}) {
     for (const double startT : {300.0, kGasT}) {
       SCOPED_TRACE(::testing::Message() << "flow " << m << ", start " << startT << " K");
-      const Solved s = SolveCase(RowCase(row, m, 1e-5, startT));
+      const Solved s = SolveCase(RowCase(row, m, kDefaultStart, startT));
       ASSERT_TRUE(s.Converged()) << RunEnding(s.out);
       const char* downstream = m > 0.0 ? "In" : "Out";
       // Within twice the absolute temperature tolerance of the convergence test (0.01 K).

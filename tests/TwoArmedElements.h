@@ -1,0 +1,94 @@
+// Every modelled two-armed type code with parameter values that make a valid element of it (each
+// required value set), shared by the tests that take each two-armed law through zero flow: the
+// model check at rest and the zero-flow table of whole runs.
+#pragma once
+
+#include <vector>
+
+// How the element sits in a small network: between an inlet and a flow boundary, or after a swirl
+// source "5" (a loss element whose jet leaves at 30°; a loss law, not an orifice, so that its own
+// start does not decide the run), or after a swirl source and a swirl-fed cavity.
+enum class Setting {
+  Plain,        // Inlet - [In] - element - [Out] - flow boundary
+  SwirlSource,  // Inlet - [Supply] - source "5" - [In] - element - [Out]
+  AfterCavity,  // Inlet - [Supply] - source "5" - [Feed] - cavity 141 - [In] - element - [Out]
+};
+
+struct TwoArmedCase {
+  int type;
+  std::vector<double> features;
+  Setting setting = Setting::Plain;
+  // The mend of this law at and near zero flow is on another branch: what the tests assert of it
+  // is not asserted here yet.
+  bool pendingMend = false;
+};
+
+// The name the element takes in the networks; type 168 links to it for its density (F7 = 77).
+constexpr const char* kTwoArmedElementName = "77";
+
+// One case per two-armed code at least (the cavities twice: with a swirl source at their feed
+// node and without one, the jet then being that of no source). Rotating parts turn at speed
+// index 1. Pending: the rotating hole (121) and the impingement holes of one jet (171 to 175),
+// whose equations are not finite at exactly zero flow.
+inline std::vector<TwoArmedCase> TwoArmedCases() {
+  constexpr bool pending = true;
+  const std::vector<double> duct = {1e-4, 1e-4, 0.01, 0.1, 0, 5e-4, 5e-3, 1, 0.1, 0.2, 1,
+                                    10, 300, 1e-3, 20, 0.03, 0, 10, 300, 1e-3, 20, 0.03};
+  const std::vector<double> seal = {1e-4, 5e-4, 3e-4, 5e-3, 4, 0};
+  // Annuli with a given rise of 5 K (151), windage of the absolute gas speed (152, mode 0, s = 0),
+  // the isentropic change (154); type 153 between walls at 300 K, cooling the 400 K gas.
+  const std::vector<double> annulus = {0, 0.1, 0.2, 0.5, 1, 0, 5, 0, 300, 0};
+  const std::vector<double> cooledAnnulus = {0, 0.1, 0.2, 0.5, 1, 0, 0, 0, 300, 300};
+  const std::vector<double> cavity = {0, 0.1, 0.2, 0.12, 1, 0.18, 0, 0.01, 0, 5};
+  const std::vector<double> vortexCavity = {0, 0.1, 0.2, 0.5, 1, 0.01, 0.6};
+  const std::vector<double> hole = {1e-4, 0.005, 0.01, 0.02, 0.02, 1e-3, 0, 0, 0, 0, 0, 1000, 1200, 1e-3, 1, 20};
+  const std::vector<double> jets = {1e-4, 0.005, 2, 5, 5, 0.05, 0.05, 0, 0, 0, 0, 1000, 1200, 1e-3, 1, 20};
+  const std::vector<double> pinFins = {1e-3, 1e-3, 0.002, 0.01, 0.005, 0.005, 4, 10, 0.01, 1, 1,
+                                       1000, 1200, 1e-3, 1, 20, 0, 1000, 1200, 1e-3, 1, 20};
+  const std::vector<double> channel = {1e-4, 1e-4, 0.01, 0.1, 0.01};
+  std::vector<TwoArmedCase> cases = {
+      {11, {1e-4, 1.5}},
+      {13, {1e-4, 0.6}},
+      {14, {1e-4, 1, 4, 5e-3, 5e-4}},
+      {15, {0, 0.1, 0.2, 0.5, 1}},
+      {16, {1e-4, 1.0}},
+      {17, {}},
+      {18, {0, 0, 0.2, 0, 1}},
+      {19, {}},
+      {20, {1e-4, 1.5}},
+      {21, {1e-4, 1.5}},
+      {101, duct},
+      {111, {1e-4, 1e-4, 1.5}},
+      {112, {1e-4, 1e-4, 1.5}},
+      {113, {2e-4, 1e-4}},
+      {114, {1e-4, 2e-4}},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity, pending},
+      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}},
+      {123, {1e-4, 0.6}},
+      {140, {1e-4, 0.6, 0, 0.01, 1}},
+      {162, {0, 1.05}},
+      {162, {0, 0, 0, 1}},  // a power of 1 kW
+      {163, {}},
+      {164, {0, 0.2, 0.05, 0, 1, 1}},
+      {165, {}},
+      {166, {0, 0.1, 0.05, 0, 1}},
+      {167, {}},
+      {168, {0, 0.2, 0.05, 0.05, 1, 1, 0, 77}},
+      {171, {1e-4, 0.005, 0.01}, Setting::Plain, pending},
+      {176, {1e-4}},
+      {201, {0}},
+  };
+  for (int type = 102; type <= 109; ++type) cases.push_back({type, duct});
+  for (int type = 124; type <= 129; ++type) cases.push_back({type, {1e-4}});
+  for (int type = 131; type <= 136; ++type) cases.push_back({type, seal});
+  for (int type = 141; type <= 145; ++type) {
+    cases.push_back({type, cavity, Setting::SwirlSource});
+    cases.push_back({type, cavity});
+  }
+  for (int type = 151; type <= 154; ++type) cases.push_back({type, type == 153 ? cooledAnnulus : annulus});
+  for (int type = 156; type <= 159; ++type) cases.push_back({type, vortexCavity});
+  for (int type = 172; type <= 175; ++type) cases.push_back({type, hole, Setting::Plain, pending});
+  for (int type = 177; type <= 179; ++type) cases.push_back({type, jets});
+  for (int type = 181; type <= 189; ++type) cases.push_back({type, type <= 185 ? channel : pinFins});
+  return cases;
+}
