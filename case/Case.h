@@ -1,20 +1,14 @@
-// Case files: the step timers, the text utilities, the case, material and restart readers, and
-// the results, restart and history writers. The records they fill and write are in
-// records/Records.h.
+// Case files: the text utilities, the case, material and restart readers, and the results,
+// restart and history writers. The records they fill and write are in records/Records.h, the
+// step timers in case/Timers.h; the readers take what a type code is from models/ElementKinds.h.
+// The readers share the case parser (case/CaseParser.h) and the JSON access (case/Json.h), the
+// writers the text of the output files (case/OutputText.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "records/Records.h"
-
-// ---------------------------------------------------------------------------------------------
-// Timers.cpp: step timers and the timing report.
-// ---------------------------------------------------------------------------------------------
-void InitTimers();
-void StartTimer(std::string name);
-void StopTimer(std::string name);
-void PrintTimingReport();
 
 // ---------------------------------------------------------------------------------------------
 // Text.cpp: line utilities of the text readers.

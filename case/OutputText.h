@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "case/Case.h"
+#include "records/Records.h"
 
 // Room for any double in "%f" (309 digits, sign, point and six decimals) or "%g".
 constexpr std::size_t kNumberRoom = 330;

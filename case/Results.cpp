@@ -3,7 +3,10 @@
 // (OutputFormat 2). Headings and labels are GBK text; names are written byte for byte.
 #include <string>
 
+#include "case/Case.h"
 #include "case/OutputText.h"
+#include "case/Timers.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "case/Case.h"
+#include "records/Records.h"
 
 std::string CleanLine(std::string line) {
   if (line.empty()) return line;

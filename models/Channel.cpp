@@ -2,8 +2,8 @@
 // the pin-fin channel (types 186 to 189), the latter heated through two walls (188, 189).
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

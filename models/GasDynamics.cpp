@@ -2,8 +2,8 @@
 // those of the current material; pressures in Pa, temperatures in K, areas in m^2.
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 // crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1.
 double CriticalPressureRatio(double gamma) { return std::pow(2.0 / (gamma + 1.0), gamma / (gamma - 1.0)); }

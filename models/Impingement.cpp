@@ -2,8 +2,8 @@
 // (types 176 to 179). The air picks up heat through the struck wall from the hot gas behind it.
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

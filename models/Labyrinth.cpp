@@ -3,8 +3,8 @@
 // also report a heat-transfer coefficient. Neither changes the total temperature across the seal.
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "case/Case.h"
-#include "models/Models.h"
+#include "case/Timers.h"
+#include "models/ElementKinds.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -7,8 +7,10 @@
 #include <iostream>
 
 #include "case/Case.h"
+#include "case/Timers.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "case/Case.h"
-#include "models/Models.h"
+#include "case/Timers.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 CsrSystem MainSystem;

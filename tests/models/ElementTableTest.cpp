@@ -15,7 +15,9 @@
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

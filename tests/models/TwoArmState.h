@@ -10,7 +10,7 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 
 // The state of one arm as the models read it.
 struct ArmState {

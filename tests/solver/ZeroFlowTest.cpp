@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "case/Case.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {
