@@ -124,8 +124,6 @@ struct ElementKindRow {
   bool UsesOrificeLaw = false;
   bool TakesGasViscosity = false;
   bool TakesSutherlandConductivity = false;
-
-  constexpr bool Contains(int code) const { return code >= First && code <= Last; }
 };
 
 // Every element kind, in the order in which the dispatch tests the type codes.

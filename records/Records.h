@@ -173,7 +173,6 @@ class IdMap {
     return items_.back();
   }
   void clear() { std::vector<T>().swap(items_); }
-  void reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
   iterator begin() { return items_.begin(); }
   iterator end() { return items_.end(); }
   const_iterator begin() const { return items_.begin(); }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 
 #include "case/Case.h"
@@ -248,11 +247,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 void (*IterationObserver)(IterationPhase phase) = nullptr;
-
-bool FileExists(const std::string& fileName) {
-  std::ifstream in(fileName);
-  return static_cast<bool>(in);
-}
 
 bool ReadConfigFile() { return ReadConfigFile(kConfigFileName); }
 

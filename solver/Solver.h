@@ -49,7 +49,6 @@ extern void (*IterationObserver)(IterationPhase phase);
 // refused with FatalError.
 bool ReadConfigFile();
 bool ReadConfigFile(const std::string& fileName);
-bool FileExists(const std::string& fileName);
 void PrintUsage();
 void PrintBanner(const std::string& caseName);
 
