@@ -7,7 +7,8 @@
 #include <string>
 
 #include "case/Case.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 

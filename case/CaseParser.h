@@ -7,6 +7,7 @@
 #include <muParser.h>
 
 #include "case/Case.h"
+#include "records/Records.h"
 
 struct CaseParser {
   mu::Parser Parser;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "case/Case.h"
 #include "case/OutputText.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 
 namespace {
 

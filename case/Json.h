@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "case/Case.h"
+#include "records/Records.h"
 
 #ifndef RAPIDJSON_ASSERT
 #define RAPIDJSON_ASSERT(x) \

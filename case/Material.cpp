@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "case/Case.h"
 #include "case/Json.h"
+#include "records/Records.h"
 
 Material DefaultGas() {
   Material gas;

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "case/Json.h"
+#include "case/Case.h"
 #include "case/CaseParser.h"
-#include "models/Models.h"
+#include "case/Json.h"
+#include "case/Timers.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 

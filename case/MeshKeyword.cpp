@@ -13,7 +13,8 @@
 
 #include "case/Case.h"
 #include "case/CaseParser.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Nodes and components from the entry records of a case, the name lookups, and the node
-// connectivity that closes the reading.
+// Nodes and components from the entry records of a case, and the node connectivity that closes
+// the reading.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -9,7 +9,8 @@
 
 #include "case/Case.h"
 #include "case/CaseParser.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 
@@ -196,16 +197,6 @@ void BuildComponentFromJson(const std::vector<std::string>& record, const std::s
   if (twoArms) NodeMap[id2].NumConnected += 1;
   ComponentMap.Append(std::move(c));
   Case.NumComponents += 1;
-}
-
-int FindNodeIndexByName(const std::string& name) {
-  const auto found = Case.NodeNameToId.find(name);
-  return found == Case.NodeNameToId.end() ? 0 : found->second;
-}
-
-int FindComponentIndexByName(const std::string& name) {
-  const auto found = Case.ComponentNameToId.find(name);
-  return found == Case.ComponentNameToId.end() ? 0 : found->second;
 }
 
 void BuildNodeConnectivity() {

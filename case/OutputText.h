@@ -1,6 +1,7 @@
 // Text of the output files: numbers formatted into memory exactly as the C library's printf writes
-// them, the arm quantities that the results and restart files share, and the output file that
-// replaces an older one only when every byte of it is written.
+// them, the GBK headings and labels of the results file, the arm quantities that the results and
+// restart files share, and the output file that replaces an older one only when every byte of it
+// is written.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "case/Case.h"
+#include "records/Records.h"
 
 // Room for any double in "%f" (309 digits, sign, point and six decimals) or "%g".
 constexpr std::size_t kNumberRoom = 330;
@@ -47,6 +48,52 @@ class TextBuffer {
 // Arms a record can hold, whatever its NumArms says.
 inline int StoredArms(const Component& c) { return c.NumArms < 0 ? 0 : (c.NumArms > kMaxArms ? kMaxArms : c.NumArms); }
 
+// GBK bytes of every Chinese heading and label of the results file, two bytes a character; they
+// are written nowhere else. A literal is split where an ASCII character follows an escape, so
+// that the character is not taken as a hex digit.
+namespace gbk {
+constexpr char kNodeTitle[] = "\xbd\xda\xb5\xe3\xbc\xc6\xcb\xe3\xbd\xe1\xb9\xfb\xa3\xba";     // node results:
+constexpr char kElementTitle[] = "\xd4\xaa\xbc\xfe\xbc\xc6\xcb\xe3\xbd\xe1\xb9\xfb\xa3\xba";  // element results:
+constexpr char kNodeId[] = "\xbd\xda\xb5\xe3ID";                                // node ID
+constexpr char kElementId[] = "\xd4\xaa\xbc\xfeID";                             // element ID
+constexpr char kElementType[] = "\xd4\xaa\xbc\xfe\xc0\xe0\xd0\xcd";             // element type
+constexpr char kPort[] = "\xb6\xcb\xbf\xda";                                    // port (arm)
+constexpr char kFlowArea[] = "\xc1\xf7\xcd\xa8\xc3\xe6\xbb\xfd";                // flow area
+constexpr char kMassFlowHeading[] = "\xd6\xca\xc1\xbf\xc1\xf7\xc1\xbf ";        // mass flow, one trailing blank
+constexpr char kTotalPressure[] = "\xd7\xdc\xd1\xb9";                           // total pressure
+constexpr char kTotalTemperature[] = "\xd7\xdc\xce\xc2";                        // total temperature
+constexpr char kStaticPressure[] = "\xbe\xb2\xd1\xb9";                          // static pressure
+constexpr char kStaticTemperature[] = "\xbe\xb2\xce\xc2";                       // static temperature
+constexpr char kMach[] = "\xc2\xed\xba\xd5\xca\xfd";                            // Mach number
+constexpr char kVelocity[] = "\xcb\xd9\xb6\xc8";                                // velocity
+constexpr char kDensity[] = "\xc3\xdc\xb6\xc8";                                 // density
+constexpr char kSwirl[] = "\xce\xd0\xc1\xbf";                                   // swirl
+constexpr char kNodeTotalPressure[] = "\xbd\xda\xb5\xe3\xd7\xdc\xd1\xb9";       // node total pressure
+constexpr char kNodeSwirl[] = "\xbd\xda\xb5\xe3\xce\xd0\xc1\xbf";               // node swirl
+constexpr char kNodeTotalTemperature[] = "\xbd\xda\xb5\xe3\xd7\xdc\xce\xc2";    // node total temperature
+// Port 1 / port 2 labels of the JSON-like text: area, mass flow, TP, TT, SP, ST, Mach, V, swirl, density.
+constexpr char kArea1[] = "\xb6\xcb\xbf\xda" "1\xc3\xe6\xbb\xfd";
+constexpr char kArea2[] = "\xb6\xcb\xbf\xda" "2\xc3\xe6\xbb\xfd";
+constexpr char kMassFlow1[] = "\xb6\xcb\xbf\xda" "1\xd6\xca\xc1\xbf\xc1\xf7\xc1\xbf";
+constexpr char kMassFlow2[] = "\xb6\xcb\xbf\xda" "2\xd6\xca\xc1\xbf\xc1\xf7\xc1\xbf";
+constexpr char kTotalPressure1[] = "\xb6\xcb\xbf\xda" "1\xd7\xdc\xd1\xb9";
+constexpr char kTotalPressure2[] = "\xb6\xcb\xbf\xda" "2\xd7\xdc\xd1\xb9";
+constexpr char kTotalTemperature1[] = "\xb6\xcb\xbf\xda" "1\xd7\xdc\xce\xc2";
+constexpr char kTotalTemperature2[] = "\xb6\xcb\xbf\xda" "2\xd7\xdc\xce\xc2";
+constexpr char kStaticPressure1[] = "\xb6\xcb\xbf\xda" "1\xbe\xb2\xd1\xb9";
+constexpr char kStaticPressure2[] = "\xb6\xcb\xbf\xda" "2\xbe\xb2\xd1\xb9";
+constexpr char kStaticTemperature1[] = "\xb6\xcb\xbf\xda" "1\xbe\xb2\xce\xc2";
+constexpr char kStaticTemperature2[] = "\xb6\xcb\xbf\xda" "2\xbe\xb2\xce\xc2";
+constexpr char kMach1[] = "\xb6\xcb\xbf\xda" "1\xc2\xed\xba\xd5\xca\xfd";
+constexpr char kMach2[] = "\xb6\xcb\xbf\xda" "2\xc2\xed\xba\xd5\xca\xfd";
+constexpr char kVelocity1[] = "\xb6\xcb\xbf\xda" "1\xcb\xd9\xb6\xc8";
+constexpr char kVelocity2[] = "\xb6\xcb\xbf\xda" "2\xcb\xd9\xb6\xc8";
+constexpr char kSwirl1[] = "\xb6\xcb\xbf\xda" "1\xce\xd0\xc1\xbf";
+constexpr char kSwirl2[] = "\xb6\xcb\xbf\xda" "2\xce\xd0\xc1\xbf";
+constexpr char kDensity1[] = "\xb6\xcb\xbf\xda" "1\xc3\xdc\xb6\xc8";
+constexpr char kDensity2[] = "\xb6\xcb\xbf\xda" "2\xc3\xdc\xb6\xc8";
+}  // namespace gbk
+
 // One per-arm quantity of the output files.
 struct ArmField {
   std::array<double, kMaxArms> Component::*field;
@@ -56,8 +103,8 @@ struct ArmField {
   const char* heading;        // GBK column heading of the results table
   bool swirlOnly;             // written, and read back, only when swirl is solved
 };
-// In the order of the restart file and the JSON-like results. The results table and the restart
-// reader take the swirl field after the others.
+// In the order of the restart file and the JSON-like results (ArmFields.cpp). The results table
+// and the restart reader take the swirl field after the others.
 extern const std::array<ArmField, 10> kArmFields;
 
 // Calls visit(field) for the arm fields in file order, the swirl field only when `swirl` is set.

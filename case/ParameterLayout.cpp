@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "case/Case.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "case/Case.h"
 #include "case/Json.h"
 #include "case/OutputText.h"
+#include "case/Timers.h"
+#include "records/Records.h"
 
 namespace {
 

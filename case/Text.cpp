@@ -5,10 +5,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "case/Case.h"
+#include "records/Records.h"
 
 std::string CleanLine(std::string line) {
   if (line.empty()) return line;
@@ -120,12 +120,6 @@ const char* const kDecimalMarkRule = "the decimal mark is a point (0.62, not 0,6
 void CheckPlainNumber(const std::string& text, const std::string& where) {
   if (text.find(',') != std::string::npos)
     throw FatalError("Mesh: " + where + " \"" + text + "\" holds a comma: " + kDecimalMarkRule, kStatusBadInput);
-}
-
-std::string NumberText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
 }
 
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters) {

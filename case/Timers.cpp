@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "case/Case.h"
+#include "case/Timers.h"
+#include "records/Records.h"
 
 namespace {
 

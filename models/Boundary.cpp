@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "case/Case.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 
 namespace {
 

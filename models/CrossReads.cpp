@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "case/Case.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "case/Case.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // and the heat picked up from one or two walls of given outer temperature.
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

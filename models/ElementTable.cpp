@@ -5,7 +5,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 // crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1.
 double CriticalPressureRatio(double gamma) { return std::pow(2.0 / (gamma + 1.0), gamma / (gamma - 1.0)); }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // sudden expansion (114).
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // either direction, choked or not, continuity m1 + m2 = 0 and the upwinded arm states.
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

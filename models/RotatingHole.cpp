@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // R0 = p2 − p1 − ΔP [Pa] with a closed-form ΔP, held fixed in the Newton step.
 #include <cmath>
 
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

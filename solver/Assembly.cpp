@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "case/Case.h"
+#include "case/Timers.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

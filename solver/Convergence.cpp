@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

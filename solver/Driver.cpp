@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 
 #include "case/Case.h"
+#include "case/Timers.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -246,11 +247,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 void (*IterationObserver)(IterationPhase phase) = nullptr;
-
-bool FileExists(const std::string& fileName) {
-  std::ifstream in(fileName);
-  return static_cast<bool>(in);
-}
 
 bool ReadConfigFile() { return ReadConfigFile(kConfigFileName); }
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "case/Case.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 bool IsFiniteValue(double value) { return std::isfinite(value); }

@@ -1,6 +1,5 @@
 // Numbering of the unknowns and rows of the main system, the count of its stored coefficients,
-// the refusal of networks whose system cannot be square and complete, the sparse storage and its
-// release.
+// the refusal of networks whose system cannot be square and complete, and the sparse storage.
 //
 // Unknowns and rows (1-based), NA arm unknowns, NN nodes:
 //   1..NA            arm mass flows, components in id order, arms in order (rows: their equations)
@@ -11,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "case/Case.h"
-#include "models/Models.h"
+#include "case/Timers.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 CsrSystem MainSystem;
@@ -23,19 +23,6 @@ namespace {
 bool IsSwitchedOff(const Component& c) { return c.IsBoundary && !c.Use; }
 
 [[noreturn]] void Refuse(const std::string& cause) { throw FatalError("Mesh: " + cause, kStatusBadInput); }
-
-template <class T>
-void Release(std::vector<T>& v) {
-  std::vector<T>().swap(v);
-}
-
-void ReleaseSystem(CsrSystem& s) {
-  Release(s.a);
-  Release(s.b);
-  Release(s.ia);
-  Release(s.ja);
-  Release(s.x);
-}
 
 void AllocateSystem(CsrSystem& s, int n, int nnz) {
   s.x.assign(static_cast<std::size_t>(n), 0.0);
@@ -211,27 +198,4 @@ void CallocMatrixV() {
 void ClearMatrixV() {
   ClearSystem(MainSystem);
   if (Case.SolveSwirl) ClearSystem(SwirlSystem);
-}
-
-void DeAllocateMemory() {
-  for (Node& n : NodeMap) {
-    Release(n.ConnectedComponents);
-    n.Coordinates = {};
-  }
-  NodeMap.clear();
-  ComponentMap.clear();
-  Histories.clear();
-  Case.ComponentNameToId.clear();
-  Case.NodeNameToId.clear();
-  Release(Case.LentBoundaryRows);
-  Case.TimerTable.clear();
-  Case.NodeComponentNames.clear();
-  Case.ParameterLayoutTable.clear();
-  MaterialMap.clear();
-  ConvergenceData = {};
-  RelaxFactor = {};
-  EffectiveRelaxFactor = {};
-  Settings.RotationalSpeed = {};
-  ReleaseSystem(MainSystem);
-  if (Case.SolveSwirl) ReleaseSystem(SwirlSystem);
 }

@@ -3,9 +3,11 @@
 // incompressible cases.
 #include <cmath>
 
-#include "case/Case.h"
+#include "case/Timers.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 // Per arm, with C = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)) from the static pressure of the previous pass:

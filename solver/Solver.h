@@ -1,6 +1,7 @@
 // Network solver and run driver: numbering and sparse storage, assembly, the sparse solve, the
 // relaxed update, the convergence test, boundary values and initial field, the static state and
-// transport passes, the finite-value check, and the run driver itself.
+// transport passes, the finite-value check, the release at the end of the run, and the run
+// driver itself.
 #pragma once
 
 #include <string>
@@ -48,21 +49,26 @@ extern void (*IterationObserver)(IterationPhase phase);
 // refused with FatalError.
 bool ReadConfigFile();
 bool ReadConfigFile(const std::string& fileName);
-bool FileExists(const std::string& fileName);
 void PrintUsage();
 void PrintBanner(const std::string& caseName);
 
 // ---------------------------------------------------------------------------------------------
-// Numbering.cpp: unknowns, rows, non-zero count, sparse storage and release.
+// Numbering.cpp: unknowns, rows, non-zero count and sparse storage.
 // ---------------------------------------------------------------------------------------------
 void GenerateMesh();
 void CalculateCompressedMatrixDim();
 void CallocMatrixV();
 void ClearMatrixV();
-void DeAllocateMemory();
 // Refuses, after numbering, a case whose main system is not square or leaves a row or an unknown
 // without an equation. Throws FatalError with a message naming the cause and the record.
 void CheckSystemConsistency();
+
+// ---------------------------------------------------------------------------------------------
+// Teardown.cpp: the end of the run.
+// ---------------------------------------------------------------------------------------------
+// Releases the records, the case-wide maps, the timers, the three-value arrays and the sparse
+// storage of the main and swirl systems.
+void DeAllocateMemory();
 
 // ---------------------------------------------------------------------------------------------
 // Assembly.cpp: MainSystem from the component equations and the node balances; SwirlSystem.

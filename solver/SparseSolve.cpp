@@ -3,8 +3,9 @@
 // after a failed phase x keeps what it held and the failure is reported with its code.
 #include <cstdio>
 
-#include "case/Case.h"
+#include "case/Timers.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 void SolveMatrixPardiso(double* a, double* b, int* ia, int* ja, int n, double* x) { SolveSparseSystem(a, b, ia, ja, n, x); }

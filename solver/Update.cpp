@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "case/Case.h"
+#include "case/Timers.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "models/Models.h"
+#include "models/ElementKinds.h"
 
 Material TestAir() { return Material{"Air", 0.025, 1004.5, 1.0, 1.4, 0.7, 287.0, 273.15, 1.82e-5}; }
 

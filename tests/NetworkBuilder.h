@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "case/Case.h"
+#include "records/Records.h"
 
 // Air as a perfect gas: γ 1.4, R 287, Cp 1004.5, the default gas of the material file.
 Material TestAir();

@@ -7,6 +7,7 @@
 
 #include "case/Case.h"
 #include "case/Json.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace fs = std::filesystem;

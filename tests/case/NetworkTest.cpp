@@ -5,7 +5,8 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/CaseParser.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "case/Timers.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "NetworkBuilder.h"
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace elementstates {
 

@@ -17,7 +17,9 @@
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "case/Case.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "NetworkBuilder.h"
 #include "TwoArmState.h"
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

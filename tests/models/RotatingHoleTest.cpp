@@ -7,8 +7,8 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 namespace {
 

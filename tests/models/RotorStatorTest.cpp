@@ -8,8 +8,8 @@
 
 #include "ElementStates.h"
 #include "TestSupport.h"
-#include "case/Case.h"
 #include "models/Models.h"
+#include "records/Records.h"
 
 using namespace elementstates;
 

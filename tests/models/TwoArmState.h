@@ -10,8 +10,8 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 // The state of one arm as the models read it.
 struct ArmState {

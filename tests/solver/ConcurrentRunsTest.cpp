@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -59,8 +59,6 @@ TEST_F(ConfigFileTest, ReadConfigFileSetsNameAndFormat) {
   WriteFile("ORV2017.cfg", "x\n3abc\n");  // leading digits, the C way
   EXPECT_TRUE(ReadConfigFile());
   EXPECT_EQ(Case.InputFormat, 3);
-  EXPECT_TRUE(FileExists("ORV2017.cfg"));
-  EXPECT_FALSE(FileExists("missing.file"));
   std::filesystem::current_path(cwd);
 }
 

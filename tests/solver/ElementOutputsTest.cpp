@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

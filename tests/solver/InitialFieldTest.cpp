@@ -5,8 +5,9 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "case/Timers.h"
 #include "models/Models.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

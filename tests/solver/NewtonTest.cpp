@@ -6,7 +6,7 @@
 #include "NetworkBuilder.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

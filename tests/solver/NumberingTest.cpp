@@ -4,7 +4,8 @@
 #include "NetworkBuilder.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "case/Timers.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

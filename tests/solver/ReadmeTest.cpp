@@ -16,8 +16,8 @@
 
 #include "ResultsReader.h"
 #include "TestSupport.h"
-#include "case/Case.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "case/Case.h"
+#include "records/Records.h"
 
 namespace {
 

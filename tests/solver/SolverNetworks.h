@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "case/Case.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 // Inlet (type 1) at N1, orifice (type 13) from N1 to N2, outlet (type 2) at N2. With `inletOff`

@@ -7,9 +7,9 @@
 #include "ResultsReader.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
-#include "case/Case.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "NetworkBuilder.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
-#include "case/Case.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
-#include "case/Case.h"
-#include "models/Models.h"
+#include "models/ElementKinds.h"
 #include "platform/Platform.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -1,5 +1,8 @@
-// The network's records and the case-wide state: global, one per process, at their defaults.
-#include "case/Case.h"
+// The network's records and the case-wide state: global, one per process, at their defaults;
+// the name lookups and the number text of the messages.
+#include <cstdio>
+
+#include "records/Records.h"
 
 IdMap<Component> ComponentMap;
 IdMap<Node> NodeMap;
@@ -56,4 +59,20 @@ void ResetCaseState() {
   EffectiveRelaxFactor = {};
   ConvergenceData = {};
   Histories.clear();
+}
+
+int FindNodeIndexByName(const std::string& name) {
+  const auto found = Case.NodeNameToId.find(name);
+  return found == Case.NodeNameToId.end() ? 0 : found->second;
+}
+
+int FindComponentIndexByName(const std::string& name) {
+  const auto found = Case.ComponentNameToId.find(name);
+  return found == Case.ComponentNameToId.end() ? 0 : found->second;
+}
+
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
