@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "case/Case.h"
 #include "models/ElementKinds.h"
@@ -93,17 +94,55 @@ void CheckStartValues() {
     if (n.HasSpecifiedP) CheckPressure(n.SpecifiedP, [&] { return "node " + n.Name + ": the specified pressure P"; });
 }
 
+// The root of node id's part in `parent` (union by halving), the parts being the sets of nodes
+// that components join.
+int PartOf(std::vector<int>& parent, int id) {
+  while (parent[id] != id) id = parent[id] = parent[parent[id]];
+  return id;
+}
+
 // The element laws fix only differences of pressure; the level comes from a boundary in use whose
 // row holds its node's pressure (types 1, 2 and 4) or from a node's specified pressure. Without
-// either the system is singular in that level and the run settles wherever the start put it.
+// either the system is singular in that level and the run settles wherever the start put it. The
+// same holds for every part of the network that components join, each on its own: a part without
+// a pressure boundary floats beside the rest. A node that no component joins is left out.
 void CheckPressureLevel(const char* fileName) {
+  const int numNodes = NodeMap.size();
+  std::vector<int> parent(static_cast<std::size_t>(numNodes) + 1);
+  for (int id = 0; id <= numNodes; ++id) parent[id] = id;
+  auto known = [&](int id) { return id >= 1 && id <= numNodes; };
   for (const Component& c : ComponentMap)
-    if (c.Use && BoundaryRowHoldsNodePressure(BoundaryKindOf(c.Type))) return;
+    if (c.NumArms == 2 && known(c.ArmNodeIds[0]) && known(c.ArmNodeIds[1]))
+      parent[PartOf(parent, c.ArmNodeIds[0])] = PartOf(parent, c.ArmNodeIds[1]);
+  std::vector<unsigned char> joined(parent.size(), 0), fixed(parent.size(), 0);
+  for (const Component& c : ComponentMap)
+    for (int j = 0; j < c.NumArms; ++j) {
+      if (!known(c.ArmNodeIds[j])) continue;
+      const int part = PartOf(parent, c.ArmNodeIds[j]);
+      joined[part] = 1;
+      if (c.Use && BoundaryRowHoldsNodePressure(BoundaryKindOf(c.Type))) fixed[part] = 1;
+    }
   for (const Node& n : NodeMap)
-    if (n.HasSpecifiedP) return;
-  Refuse(std::string("the case file ") + fileName +
-         " holds no pressure boundary: no component of type 1, 2 or 4 is in use and no node has a specified "
-         "pressure P, so nothing fixes the level of the pressures");
+    if (n.HasSpecifiedP) fixed[PartOf(parent, n.Id)] = 1;
+  int parts = 0, unfixed = 0;
+  for (int id = 1; id <= numNodes; ++id) {
+    if (PartOf(parent, id) != id || !joined[id]) continue;
+    ++parts;
+    if (!fixed[id]) ++unfixed;
+  }
+  if (unfixed == 0) return;
+  if (unfixed == parts)
+    Refuse(std::string("the case file ") + fileName +
+           " holds no pressure boundary: no component of type 1, 2 or 4 is in use and no node has a specified "
+           "pressure P, so nothing fixes the level of the pressures");
+  for (const Node& n : NodeMap) {
+    const int part = PartOf(parent, n.Id);
+    if (!joined[part] || fixed[part]) continue;
+    Refuse("node " + n.Name +
+           ", with the nodes joined to it, forms a part of the network that no component joins to the rest and "
+           "that holds no pressure boundary: no component of type 1, 2 or 4 is in use there and no node there has "
+           "a specified pressure P, so nothing fixes the level of its pressures");
+  }
 }
 
 }  // namespace

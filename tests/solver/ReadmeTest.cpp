@@ -591,9 +591,11 @@ std::vector<MessageRun> MessageRuns() {
       element("168", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "9"])"),
       restart("300", "nan"),
       restart("0", "1e-4"),
-      MessageRun{{{"case.inp", ReadFile(cases + "/lone_node_restart.inp")},
-                  {"case.rst", ReadFile(cases + "/lone_node_restart.rst")},
-                  {"case.mtl", air}}},
+      MessageRun{{{"case.inp", ReadFile(cases + "/small_jet_cavity.inp")},
+                  {"case.mtl", ReadFile(cases + "/rotating_hole.mtl")}}},
+      changed(R"(    { "Name": "Outlet")",
+              R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["X", "Y"], "Feature": [ { "Value": ["A"] } ] },
+    { "Name": "Outlet")"),
   };
   return runs;
 }

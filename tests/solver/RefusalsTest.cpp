@@ -35,10 +35,21 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   const std::string restartOn = Replaced(json, R"("SimulationType": "CompressibleSteady",)",
                                          R"("SimulationType": "CompressibleSteady", "Restart": "1",)");
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-  // A node whose pressure no law holds, restarted at -50000 Pa.
-  const std::string lone = Fixture("lone_node_restart.inp"), loneRestart = Fixture("lone_node_restart.rst");
-  const std::string loneLine =
-      "Component Stub arm 1: SP is -50000 Pa: an absolute pressure must be above 0 Pa\nNon-physical state!\n";
+  // A swirl-fed cavity whose jets enter through so small an area that its core pressure converges
+  // below 0 Pa.
+  const std::string smallJet = Fixture("small_jet_cavity.inp"), smallJetAir = Fixture("rotating_hole.mtl");
+  const std::string smallJetLine =
+      "Component Cavity arm 2: SP is -97033.6 Pa: an absolute pressure must be above 0 Pa\nNon-physical state!\n";
+  // The orifice case with a node of its own ("Lone") that only a mass-flow boundary reaches.
+  const std::string lone =
+      Replaced(json, R"(    { "Name": "Outlet")",
+               R"(    { "Name": "Stub", "Type": "3", "ArmNodes": ["Lone"], "Feature": [ { "Value": ["0", "300"] } ] },
+    { "Name": "Outlet")");
+  // The orifice case beside a zero-loss link between two nodes of their own.
+  const std::string island =
+      Replaced(json, R"(    { "Name": "Outlet")",
+               R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["X", "Y"], "Feature": [ { "Value": ["A"] } ] },
+    { "Name": "Outlet")");
   // The orifice alone, as a link of equal pressures between two nodes, with no boundary at all.
   const std::string linkOnly =
       json.substr(0, json.find(R"(    { "Name": "Inlet")")) +
@@ -78,15 +89,21 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       // solver made to fail: SparseSolveTest runs it in-process.)
       {"a network without a pressure boundary: one zero-loss link", {{"case.inp", linkOnly}, {"case.mtl", air}},
        kStatusBadInput, {"Mesh: the case file case.inp holds no pressure boundary: no component of type 1, 2 or 4"}},
-      {"a converged state at a negative pressure", {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}},
-       kStatusNonPhysicalState, {loneLine}, true},
+      {"a part of the network without a pressure boundary: a node only a mass-flow boundary reaches",
+       {{"case.inp", lone}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: node Lone, with the nodes joined to it, forms a part of the network that no component joins to "
+        "the rest and that holds no pressure boundary"}},
+      {"a part of the network without a pressure boundary: a link beside the network",
+       {{"case.inp", island}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: node X, with the nodes joined to it, forms a part of the network that no component joins to the rest"}},
+      {"a converged state at a negative pressure", {{"case.inp", smallJet}, {"case.mtl", smallJetAir}},
+       kStatusNonPhysicalState, {smallJetLine}, true},
       {"a negative pressure at the iteration limit is no outcome of its own",
-       {{"case.inp", Replaced(lone, R"("MaxIter": "200")", R"("MaxIter": "1")")}, {"case.mtl", air},
-        {"case.rst", loneRestart}},
-       1, {"Max iteration reached!\n"}, true, {"case", "0", "2", "0"}, "case", {"Non-physical", "SP is -50000"}},
+       {{"case.inp", Replaced(smallJet, R"("MaxIter": "500")", R"("MaxIter": "60")")}, {"case.mtl", smallJetAir}},
+       1, {"Max iteration reached!\n"}, true, {"case", "0", "2", "0"}, "case", {"Non-physical", "SP is -"}},
       {"a state that is not physical keeps its status when an output file fails",
-       {{"case.inp", lone}, {"case.mtl", air}, {"case.rst", loneRestart}, {"case.txy/kept", ""}},
-       kStatusNonPhysicalState, {loneLine, "Output: the file case.txy cannot be written (Is a directory)"},
+       {{"case.inp", smallJet}, {"case.mtl", smallJetAir}, {"case.txy/kept", ""}},
+       kStatusNonPhysicalState, {smallJetLine, "Output: the file case.txy cannot be written (Is a directory)"},
        true},
       {"relaxation factors so small that the test passes on the initial field",
        {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1e-12", "1e-12", "1e-12"])")},
