@@ -98,7 +98,7 @@ void CheckStartValues() {
 // either the system is singular in that level and the run settles wherever the start put it.
 void CheckPressureLevel(const char* fileName) {
   for (const Component& c : ComponentMap)
-    if (c.Use && BoundaryRowHoldsNodePressure(BoundaryKindOf(c.Type))) return;
+    if (c.Use && IsBoundaryType(c.Type) && ShapeOf(c.Type).Places(0, ShapeColumn::Node1Pressure)) return;
   for (const Node& n : NodeMap)
     if (n.HasSpecifiedP) return;
   Refuse(std::string("the case file ") + fileName +
