@@ -97,9 +97,8 @@ void BuildNodeConnectivity();
 int LeadingInteger(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
-// ParameterLayout.cpp: simplified-input layouts by type code.
+// ParameterLayout.cpp: the expansion of a simplified entry by its row's layout.
 // ---------------------------------------------------------------------------------------------
-void BuildParameterLayoutTable();
 std::vector<std::string> ExpandParameterList(std::vector<std::string> record, int type);
 
 // ---------------------------------------------------------------------------------------------

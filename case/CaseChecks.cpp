@@ -120,7 +120,7 @@ void CheckPressureLevel(const char* fileName) {
       if (!known(c.ArmNodeIds[j])) continue;
       const int part = PartOf(parent, c.ArmNodeIds[j]);
       joined[part] = 1;
-      if (c.Use && BoundaryRowHoldsNodePressure(BoundaryKindOf(c.Type))) fixed[part] = 1;
+      if (c.Use && IsBoundaryType(c.Type) && ShapeOf(c.Type).Places(0, ShapeColumn::Node1Pressure)) fixed[part] = 1;
     }
   for (const Node& n : NodeMap)
     if (n.HasSpecifiedP) fixed[PartOf(parent, n.Id)] = 1;

@@ -158,8 +158,6 @@ int ReadJsonCase(const char* fileName, CaseParser& parser) {
     else Case.OutputFormat = std::clamp(static_cast<int>(format), 1, 2);
   }
 
-  if (Case.SimplifiedInput) BuildParameterLayoutTable();
-
   const std::string turbinePath = Quoted(simulationPath, "TurbineData");
   const Value& turbine = ObjectMember(simulation, "TurbineData", simulationPath);
   Case.SolveSwirl = JsonHasMember(turbine, "SolveSwirl") &&

@@ -1,6 +1,6 @@
-// Simplified-input parameter layouts. A simplified entry of a component of type 101 to 199 gives
-// its first value, the values of the positions its layout names, and two closing values; the
-// expansion rebuilds the full parameter list and fills every other position with "0.0".
+// Simplified-input parameter layouts. A simplified entry of a component whose row expands it gives
+// its first value, the values of the positions its row's layout names, and two closing values;
+// the expansion rebuilds the full parameter list and fills every other position with "0.0".
 #include <string>
 #include <vector>
 
@@ -14,36 +14,17 @@ constexpr std::size_t kFirstValue = 4;  // name, type, two arm nodes, then the v
 
 }  // namespace
 
-// The layouts of the element kinds that name positions; a kind whose simplified entry names none
-// behaves as a code without an entry.
-void BuildParameterLayoutTable() {
-  for (const ElementKindRow& kind : ElementKindTable()) {
-    if (kind.Layout.NumRanges == 0) continue;
-    for (int type = kind.First; type <= kind.Last; ++type) {
-      ParameterLayout layout;
-      layout.Type = type;
-      for (int r = 0; r < kind.Layout.NumRanges; ++r) {
-        layout.Ranges.push_back(kind.Layout.Ranges[r].First);
-        layout.Ranges.push_back(kind.Layout.Ranges[r].Last);
-      }
-      Case.ParameterLayoutTable[type] = layout;
-    }
-  }
-}
-
 std::vector<std::string> ExpandParameterList(std::vector<std::string> record, int type) {
   const std::size_t given = record.size() > kFirstValue ? record.size() - kFirstValue : 0;
   std::vector<std::string> values;
   if (given > 0) values.assign(record.begin() + kFirstValue, record.end());
   if (!ExpandsSimplifiedInput(type)) return values;
-
-  static const std::vector<int> kNoRanges;
-  const auto found = Case.ParameterLayoutTable.find(type);
-  const std::vector<int>& ranges = found == Case.ParameterLayoutTable.end() ? kNoRanges : found->second.Ranges;
+  const SimplifiedLayout& layout = KindOfType(type)->Layout;
+  const PositionRange* ranges = layout.Ranges;
+  const int numRanges = layout.NumRanges;
 
   std::size_t rangeValues = 0;
-  for (std::size_t k = 0; k + 1 < ranges.size(); k += 2)
-    rangeValues += static_cast<std::size_t>(ranges[k + 1] - ranges[k] + 1);
+  for (int r = 0; r < numRanges; ++r) rangeValues += static_cast<std::size_t>(ranges[r].Last - ranges[r].First + 1);
   // The first value and every range value must be given, and two closing values besides the
   // first, so that nothing is read past the record or taken from an arm node name.
   const std::size_t needed = rangeValues + 1 < 2 ? 2 : rangeValues + 1;
@@ -58,9 +39,9 @@ std::vector<std::string> ExpandParameterList(std::vector<std::string> record, in
   std::vector<std::string> expanded;
   expanded.push_back(values[0]);
   std::size_t next = 1;
-  for (std::size_t k = 0; k + 1 < ranges.size(); k += 2) {
-    const std::size_t first = static_cast<std::size_t>(ranges[k]);
-    const std::size_t last = static_cast<std::size_t>(ranges[k + 1]);
+  for (int r = 0; r < numRanges; ++r) {
+    const std::size_t first = static_cast<std::size_t>(ranges[r].First);
+    const std::size_t last = static_cast<std::size_t>(ranges[r].Last);
     while (expanded.size() < first) expanded.push_back("0.0");
     for (std::size_t position = first; position <= last; ++position) expanded.push_back(values[next++]);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -104,7 +105,7 @@ void CalcPinFinChannel(int id) {
   WriteContinuity(c);
 
   double dT = 0.0;
-  if (c.Type == 188 || c.Type == 189) {
+  if (kHeatedPinFins.Has(c.Type)) {
     // The pin-bank Nusselt number; each wall conducts through its hot side, the wall and the air
     // side against the adiabatic wall temperature of the leaving air (recovery factor 0.72^0.333),
     // Taw = Tout − δ with Tout = Tin + ΔT and δ = Tt − Taw of the leaving arm's state: solved for

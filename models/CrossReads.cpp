@@ -17,10 +17,6 @@
 
 namespace {
 
-bool IsSwirlFedCavity(int type) { return type >= 141 && type <= 145; }
-bool IsRotatingHole(int type) { return type == 121; }
-bool IsHubDiskWindage(int type) { return type == 168; }
-
 // The decimal text of the integer part of `value` (a leading "-" when negative), written into
 // `name` without allocating once its capacity suffices; false when the value has no such text.
 bool IntegerNameText(double value, std::string& name) {
@@ -47,8 +43,6 @@ PassRecord RecordOf(const Component& c) {
 }  // namespace
 
 bool SameIntegerPart(double a, double b) { return std::trunc(a) == std::trunc(b); }
-
-bool IsCoreSwirlCavity(int type) { return type == 141 || type == 142; }
 
 int FindComponentNamedBy(double value, std::string& name) {
   if (!IntegerNameText(value, name)) return 0;
@@ -78,7 +72,7 @@ int FindLinkedCavity(const Component& hole) {
   for (int id : NodeMap[nodeId].ConnectedComponents) {
     if (!ComponentMap.contains(id)) continue;
     const Component& c = ComponentMap[id];
-    if (IsCoreSwirlCavity(c.Type) && c.ArmNodeIds[1] == nodeId && SameIntegerPart(c.Feature[9], hole.Feature[9]))
+    if (kCoreSwirlCavities.Has(c.Type) && c.ArmNodeIds[1] == nodeId && SameIntegerPart(c.Feature[9], hole.Feature[9]))
       return id;
   }
   return 0;
@@ -86,7 +80,7 @@ int FindLinkedCavity(const Component& hole) {
 
 int FindFeedHole(const Component& cavity) {
   for (const Component& c : ComponentMap)
-    if (IsRotatingHole(c.Type) && SameIntegerPart(c.Feature[9], cavity.Feature[9])) return c.Id;
+    if (kRotatingHoles.Has(c.Type) && SameIntegerPart(c.Feature[9], cavity.Feature[9])) return c.Id;
   return 0;
 }
 
@@ -130,7 +124,7 @@ void EquationPass::Resolve() {
   nameScratch_.reserve(24);
   for (const Component& c : ComponentMap) {
     const int id = c.Id;
-    if (IsSwirlFedCavity(c.Type)) {
+    if (kSwirlFedCavities.Has(c.Type)) {
       const int source = FindComponentNamedBy(c.Feature[9], nameScratch_);
       const int feedHole = c.Feature[0] > 0.0 ? FindFeedHole(c) : 0;
       if (source != 0) Copy(source);
@@ -151,7 +145,7 @@ void EquationPass::Resolve() {
       e.feedHole = feedHole;
       e.armsBegin = armsBegin;
       e.armsEnd = arms_.size();
-    } else if (IsRotatingHole(c.Type)) {
+    } else if (kRotatingHoles.Has(c.Type)) {
       const int source = FindComponentNamedBy(c.Feature[9], nameScratch_);
       const int cavity = FindLinkedCavity(c);
       if (source != 0) Copy(source);
@@ -159,7 +153,7 @@ void EquationPass::Resolve() {
       Entry& e = entries_[static_cast<std::size_t>(Copy(id))];
       e.source = source;
       e.cavity = cavity;
-    } else if (IsHubDiskWindage(c.Type)) {
+    } else if (kHubDiskWindage.Has(c.Type)) {
       const int linked = FindComponentNamedBy(c.Feature[7], nameScratch_);
       if (linked != 0) Copy(linked);
       entries_[static_cast<std::size_t>(Copy(id))].linked = linked;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -105,7 +106,7 @@ void CalcDischargeHole(int id) {
 
   const double Q = std::fabs(m1) * std::sqrt(T2) / (Kstar * A * ps2);  // exit flow parameter
   double Cd = c.Feature[1];
-  if (c.Type == 122) {
+  if (kCorrelatedDischargeHoles.Has(c.Type)) {
     const int kind = HoleKind(c.Feature[9]);
     const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
     const double M = HoleMach(gam, Q);

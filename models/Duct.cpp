@@ -3,6 +3,7 @@
 // and the heat picked up from one or two walls of given outer temperature.
 #include <cmath>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 // The heat picked up from the walls adds at most this much to the total temperature [K].
 constexpr double kMaxHeatPickUp = 50.0;
-
-bool HasRoughWalls(int type) { return type == 102 || type == 105 || type == 108; }
-bool Rotates(int type) { return type >= 102 && type <= 109; }
-bool ComputesHeatTransfer(int type) { return type >= 104 && type <= 108; }
-bool HeatsWallOne(int type) { return type == 104 || type == 105 || type == 107 || type == 108; }
-bool HeatsWallTwo(int type) { return type == 107 || type == 108; }
 
 // Smooth-tube Fanning friction factor: 16/Re laminar (Re ≤ 2300), (ln Re − 7.271)/67.5144 in
 // transition (Re ≤ 3000), Blasius 0.0791·Re^−0.25 turbulent.
@@ -78,7 +73,7 @@ void CalcDuct(int id) {
   // Reynolds number e+, with rib height e, pitch p and aspect ratio W/H.
   double f = fs, fr = 0.0, Rr = 0.0, ePlus = 0.0;
   const double e = c.Feature[5], pitch = c.Feature[6], WH = c.Feature[7];
-  if (HasRoughWalls(type)) {
+  if (kRoughDucts.Has(type)) {
     Rr = 3.09 * std::pow((pitch / e) / 10.0, 0.35);
     const double denom = 2.5 * (std::log(Dh / (2.0 * e)) - std::log(2.0 * WH / (1.0 + WH))) + Rr - 2.5;
     fr = 2.0 / (denom * denom);
@@ -87,7 +82,7 @@ void CalcDuct(int id) {
   }
 
   double G = 0.0, riseRot = 0.0;
-  if (Rotates(type)) {
+  if (kRotatingDucts.Has(type)) {
     const double w = AngularSpeedFromIndex(c.Feature[10]);
     const double r1 = c.Feature[8], r2 = c.Feature[9];
     const double rm = (r1 + r2) / 2.0;
@@ -96,10 +91,10 @@ void CalcDuct(int id) {
   }
 
   double h = 0.0, riseHeat = 0.0;
-  if (ComputesHeatTransfer(type)) {
+  if (kHeatTransferDucts.Has(type)) {
     const double recovery = Re <= 2300.0 ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
     h = SmoothHeatTransfer(Re, gas.Pr, k, Dh) * (1.0 + 1.4 * Dh / L);
-    if ((type == 105 || type == 108) && massFlow > 0.0) {
+    if (kRoughDucts.Has(type) && massFlow > 0.0) {
       // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H (at rest h is
       // the smooth 0, the limit of both).
       const double halfFr = fr / 2.0;
@@ -116,12 +111,12 @@ void CalcDuct(int id) {
     // from the gas that enters, so that the gas tends to the walls and never passes them.
     // At rest h and the conductances vanish, the latter as h·P·L: the gas takes the walls'
     // temperatures weighted by their perimeters.
-    if (HeatsWallOne(type)) {
+    if (kWallOneDucts.Has(type)) {
       const double Taw = c.ST[out] + recovery * c.V[out] * c.V[out] / (2.0 * gas.Cp);
       const double Tref = c.TT[in] + riseRot - (c.TT[out] - Taw);
       const bool atRest = massFlow == 0.0;
       const double UA1 = atRest ? c.Feature[15] * L : WallConductance(c, 11, L, h);
-      const double UA2 = !HeatsWallTwo(type) ? 0.0 : atRest ? c.Feature[21] * L : WallConductance(c, 17, L, h);
+      const double UA2 = !kWallTwoDucts.Has(type) ? 0.0 : atRest ? c.Feature[21] * L : WallConductance(c, 17, L, h);
       riseHeat = WallHeatRise(massFlow, gas.Cp, Tref, UA1, c.Feature[12], UA2, c.Feature[18]);
     }
   }
@@ -133,7 +128,7 @@ void CalcDuct(int id) {
   const double rho2 = ps2 / (gas.R * Ts2);
   // At rest the laminar 16/Re leaves |m|·f = 16·Am·μ/Dh (over 1 + W/H with rough walls, whose
   // rib factor stays finite) and ΔT no term: the finite coefficient of creeping flow.
-  const double restFriction = 16.0 * Am * c.VIS[1] / Dh / (HasRoughWalls(type) ? 1.0 + WH : 1.0);
+  const double restFriction = 16.0 * Am * c.VIS[1] / Dh / (kRoughDucts.Has(type) ? 1.0 + WH : 1.0);
   const double cm = massFlow > 0.0
                         ? -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + 4.0 * f * L / Dh)
                         : -0.5 * p2 / (A0 * A0 * ps2 * rho2) * 4.0 * restFriction * L / Dh;
@@ -151,7 +146,7 @@ void CalcDuct(int id) {
   UpwindSwirl(c);
 
   c.FH[0] = f;
-  c.FH[1] = HeatsWallOne(type) ? h / 1000.0 : 0.0;
+  c.FH[1] = kWallOneDucts.Has(type) ? h / 1000.0 : 0.0;
   c.FH[2] = 0.0;
   c.FH[3] = 0.0;
 }

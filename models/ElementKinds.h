@@ -1,12 +1,13 @@
 // The element kinds: the one place that says what a type code is. The dispatch, the reading of an
 // entry (arms, arm areas, simplified input), the row shapes of the main system, the boundary rules
-// of the solver, the checks after reading and the element reference docs/elements.md all read the
-// table. A row names the model that the dispatch calls as a function pointer, so this header
-// needs none of the laws (models/Models.h): the readers use it and see the records and the kinds
-// only.
+// of the solver, the checks after reading, the codes that a law tells apart within its family and
+// the element reference docs/elements.md all read the table. A row names the model that the
+// dispatch calls as a function pointer, so this header needs none of the laws (models/Models.h):
+// the readers use it and see the records and the kinds only.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "records/Records.h"
@@ -55,6 +56,125 @@ struct CodeSet {
   unsigned long long Bits[4] = {0, 0, 0, 0};
   constexpr bool Has(int code) const { return code >= 0 && code < 256 && ((Bits[code / 64] >> (code % 64)) & 1u); }
   constexpr bool Empty() const { return (Bits[0] | Bits[1] | Bits[2] | Bits[3]) == 0; }
+  // The codes of this set that are not in `other`.
+  constexpr CodeSet Without(const CodeSet& other) const {
+    CodeSet s;
+    for (int i = 0; i < 4; ++i) s.Bits[i] = Bits[i] & ~other.Bits[i];
+    return s;
+  }
+};
+
+constexpr CodeSet CodesOf(std::initializer_list<int> codes) {
+  CodeSet s;
+  for (int code : codes) s.Bits[code / 64] |= 1ull << (code % 64);
+  return s;
+}
+
+constexpr CodeSet CodeRange(int first, int last) {
+  CodeSet s;
+  for (int code = first; code <= last; ++code) s.Bits[code / 64] |= 1ull << (code % 64);
+  return s;
+}
+
+// The codes that a law tells apart within its family. The law reads these sets, and the table
+// names the same sets where a parameter or an output belongs to some codes of a kind only, so
+// that each fact is written once (tests/models/ElementTableTest.cpp holds every set to its family).
+// Ducts (101 to 109).
+inline constexpr CodeSet kRoughDucts = CodesOf({102, 105, 108});        // rib-roughened walls
+inline constexpr CodeSet kRotatingDucts = CodeRange(102, 109);          // rotating between two radii
+inline constexpr CodeSet kHeatTransferDucts = CodeRange(104, 108);      // form a heat-transfer coefficient
+inline constexpr CodeSet kWallOneDucts = CodesOf({104, 105, 107, 108});  // heated through wall 1
+inline constexpr CodeSet kWallTwoDucts = CodesOf({107, 108});            // and through wall 2
+// Loss coefficients (111 to 114): a given K, or K of a sudden contraction or expansion.
+inline constexpr CodeSet kGivenLossCoefficients = CodesOf({111, 112});
+inline constexpr CodeSet kSuddenContractions = CodesOf({113});
+inline constexpr CodeSet kSuddenExpansions = CodesOf({114});
+// Rotating holes fed by a swirling stream (121).
+inline constexpr CodeSet kRotatingHoles = CodesOf({121});
+// Discharge holes (122, 123): Cd from a table or a correlation, or the given Cd.
+inline constexpr CodeSet kCorrelatedDischargeHoles = CodesOf({122});
+inline constexpr CodeSet kGivenDischargeHoles = CodesOf({123});
+// Tabulated elements (124 to 129): the characteristic table that each code's selector reads.
+inline constexpr CodeSet kCharacteristicTableA = CodesOf({124, 126, 128});
+inline constexpr CodeSet kCharacteristicTableB = CodesOf({125});
+inline constexpr CodeSet kCharacteristicTableC = CodesOf({127});
+inline constexpr CodeSet kCharacteristicTableD = CodesOf({129});
+// Correlated labyrinths (131 to 136): the odd code of each pair has the carry-over factor, the even
+// code a discharge coefficient; each pair has its own seal constant, the third also its own
+// heat-transfer correlation.
+inline constexpr CodeSet kEvenSeals = CodesOf({132, 134, 136});
+inline constexpr CodeSet kFirstSealPair = CodesOf({131, 132});
+inline constexpr CodeSet kSecondSealPair = CodesOf({133, 134});
+inline constexpr CodeSet kThirdSealPair = CodesOf({135, 136});
+// Swirl-fed cavities (141 to 145): those with a core swirl (141 by the free vortex from the
+// entering swirl, 142 by a moment balance), and the one that also counts the other draws from its
+// feed node (143).
+inline constexpr CodeSet kSwirlFedCavities = CodeRange(141, 145);
+inline constexpr CodeSet kCoreSwirlCavities = CodesOf({141, 142});
+inline constexpr CodeSet kFreeVortexCores = CodesOf({141});
+inline constexpr CodeSet kMomentBalanceCores = CodesOf({142});
+inline constexpr CodeSet kDrawCountingCavities = CodesOf({143});
+// Rotor-stator annuli (151 to 154): the temperature change on the downstream arm is given (151),
+// the rotor's windage (152), the heat of both walls and windage (153) or isentropic (154).
+inline constexpr CodeSet kRotorStatorAnnuli = CodeRange(151, 154);
+inline constexpr CodeSet kGivenRiseAnnuli = CodesOf({151});
+inline constexpr CodeSet kWindageAnnuli = CodesOf({152});
+inline constexpr CodeSet kWallHeatAnnuli = CodesOf({153});
+// Rotating cavities with radial through-flow (156 to 159): a forced vortex (156) or a linear swirl
+// profile (157) add to the through-flow head; 158 and 159 have equal pressures.
+inline constexpr CodeSet kVortexCavities = CodesOf({156, 157});
+inline constexpr CodeSet kForcedVortexCavities = CodesOf({156});
+inline constexpr CodeSet kLinearSwirlCavities = CodesOf({157});
+// Disk windage (162 to 168): a given temperature ratio, rise or power (162), the power of a free
+// disk (164), of a rotating cylinder (166) and of a disk with a hub cylinder whose gas density a
+// linked component gives (168).
+inline constexpr CodeSet kTemperatureRatioWindage = CodesOf({162});
+inline constexpr CodeSet kFreeDiskWindage = CodesOf({164});
+inline constexpr CodeSet kCylinderWindage = CodesOf({166});
+inline constexpr CodeSet kHubDiskWindage = CodesOf({168});
+// Impingement (171 to 179): holes and jet arrays that pick up heat through the struck wall, and the
+// arrays whose heat transfer the crossflow of an inline or staggered array degrades.
+inline constexpr CodeSet kHeatedHoles = CodeRange(172, 175);
+inline constexpr CodeSet kHeatedArrays = CodeRange(177, 179);
+inline constexpr CodeSet kInlineJetArrays = CodesOf({178});
+inline constexpr CodeSet kStaggeredJetArrays = CodesOf({179});
+// Pin-fin channels heated through two walls (188, 189).
+inline constexpr CodeSet kHeatedPinFins = CodesOf({188, 189});
+// Dumps (201), which pass the jet of their swirl source on to a swirl-fed cavity.
+inline constexpr CodeSet kSwirlPassingDumps = CodesOf({201});
+
+// The shape of a component's rows in the main system df·Δx = f (the equation layout of
+// models/Models.h): row 0 is the element's own relation, f[0] with df[0] to df[3] and, where its
+// arm-1 area is an unknown, df[8]; row 1, continuity of a two-armed element, f[1] with df[4] to
+// df[7]. Coefficient j of row k, df[4·k + j], stands in the column named here.
+enum class ShapeColumn : unsigned {
+  Node1Pressure = 0,  // total pressure of arm 1's node
+  Node2Pressure = 1,  // total pressure of arm 2's node
+  ArmFlow1 = 2,       // the component's own arm-1 mass flow
+  ArmFlow2 = 3,       // its own arm-2 mass flow
+  ArmArea = 4,        // its arm-1 area, df[8] of row 0, where that area is an unknown
+};
+constexpr int kAreaCoefficient = 8;
+constexpr int CoefficientOf(int row, ShapeColumn column) {
+  return column == ShapeColumn::ArmArea ? kAreaCoefficient : 4 * row + static_cast<int>(column);
+}
+
+// Which coefficients of its rows a kind places in the main system; every other coefficient of
+// those rows must be zero (CoefficientOutsideShape). The assembly places a row's coefficients in
+// column order: the own arm flows, the node pressures by ascending node id, the area.
+struct RowShape {
+  int NumRows = 0;
+  unsigned Placed[2] = {0u, 0u};  // bit j: the coefficient in ShapeColumn j is placed
+  constexpr bool Places(int row, ShapeColumn column) const {
+    return row >= 0 && row < NumRows && ((Placed[row] >> static_cast<unsigned>(column)) & 1u) != 0;
+  }
+  // The entries its rows place for a component whose arm-1 area is an unknown or not.
+  constexpr int Entries(bool areaUnknown) const {
+    int n = 0;
+    for (int row = 0; row < NumRows; ++row)
+      for (unsigned j = 0; j <= static_cast<unsigned>(ShapeColumn::ArmArea); ++j) n += (Placed[row] >> j) & 1u;
+    return Places(0, ShapeColumn::ArmArea) && !areaUnknown ? n - 1 : n;
+  }
 };
 
 // One parameter of an element kind, Feature[Position]. Every position that an entry does not
@@ -96,11 +216,12 @@ struct ElementKindRow {
   const char* Family = "";  // the element kind's name
   const char* Law = "";     // what the element imposes, in one line
   const char* Detail = "";  // the law's states, properties and limits for a hand check; may be empty
-  int NumArms = 2;
+  int NumArms = 0;  // 1 (a boundary) or 2, as the row states it
   ArmAreaRule Areas = ArmAreaRule::None;
   BoundaryKind Boundary = BoundaryKind::None;
   bool SolvesArea = false;  // the arm-1 area is an unknown of the main system
   SimplifiedLayout Layout;
+  RowShape Shape;  // the coefficients its rows place in the main system
   // The model that the dispatch calls: exactly one is set. A model of the second form reads other
   // components, only through the pass.
   void (*Model)(int id) = nullptr;
@@ -136,19 +257,20 @@ struct ElementKindRowList {
 ElementKindRowList ElementKindTable();
 // The kind of a type code; nullptr when the code has no element model.
 const ElementKindRow* KindOfType(int type);
-// Arms of an entry of this type code. A code without a model is read as the arms it would have
-// (two above 10, one otherwise) so that its entry can be refused by name.
+// Arms of an entry of this type code, as its row states them. A code without a row is read as the
+// arms its entry would have (two above 10, one otherwise) only so that the entry can be refused
+// by name.
 int ElementArms(int type);
-// Whether a simplified entry of this type code is expanded: the kind's layout says; a code without
-// a model is expanded when it lies from 101 to 199.
+// Whether a simplified entry of this type code is expanded, as its row states it; a code without a
+// row is not (its entry is refused).
 bool ExpandsSimplifiedInput(int type);
 BoundaryKind BoundaryKindOf(int type);
 bool IsBoundaryType(int type);
-// The columns that the main-system row of a boundary holds: its arm's mass flow (outlets and
-// mass-flow boundaries) and its node's pressure (every kind that imposes a pressure).
-bool BoundaryRowHoldsArmFlow(BoundaryKind kind);
-bool BoundaryRowHoldsNodePressure(BoundaryKind kind);
-int BoundaryRowEntries(BoundaryKind kind);
+// The shape of the rows of a type code; a code without a row has none (no rows).
+const RowShape& ShapeOf(int type);
+// The first coefficient df[k] of the rows of c that its kind's shape does not place and that is not
+// zero; -1 when there is none, as the assembly takes it.
+int CoefficientOutsideShape(const Component& c);
 // The arm areas of a component just read, by its kind's rule; `givenValues` is the number of
 // parameter values its entry gave. A code without a model keeps zero areas.
 void SetArmAreas(Component& c, std::size_t givenValues);

@@ -1,7 +1,8 @@
 // The table of element kinds: for every type code its family, arms, arm-area rule, simplified-
-// input layout, model, checks after reading, and the parameters its model reads (name, unit,
-// meaning). Rows are in the order in which the dispatch tests the type codes; no two rows share
-// a code. A code without a row has no element model and is refused when the case is read.
+// input layout, the shape of its rows in the main system, model, checks after reading, and the
+// parameters its model reads (name, unit, meaning). Rows are in the order in which the dispatch
+// tests the type codes; no two rows share a code. A code without a row has no element model and
+// is refused when the case is read.
 #include <cmath>
 #include <initializer_list>
 
@@ -11,34 +12,58 @@
 
 namespace {
 
-// The type codes whose simplified entries are expanded.
-constexpr bool InSimplifiedRange(int type) { return type >= 101 && type <= 199; }
-
-constexpr CodeSet Codes(std::initializer_list<int> codes) {
-  CodeSet s;
-  for (int code : codes) s.Bits[code / 64] |= 1ull << (code % 64);
-  return s;
+// The columns that the row of a boundary holds: its arm's mass flow (outlets and mass-flow
+// boundaries) and its node's pressure (every kind that imposes a pressure).
+constexpr bool BoundaryRowHoldsArmFlow(BoundaryKind kind) {
+  return kind == BoundaryKind::StaticPressureOutlet || kind == BoundaryKind::MassFlowBoundary;
 }
 
-constexpr CodeSet CodeRange(int first, int last) {
-  CodeSet s;
-  for (int code = first; code <= last; ++code) s.Bits[code / 64] |= 1ull << (code % 64);
-  return s;
+constexpr bool BoundaryRowHoldsNodePressure(BoundaryKind kind) {
+  return kind != BoundaryKind::None && kind != BoundaryKind::MassFlowBoundary;
 }
 
-// Builds a row field by field, so that every row reads as a sentence.
+constexpr RowShape Placing(RowShape shape, int row, ShapeColumn column) {
+  shape.Placed[row] |= 1u << static_cast<unsigned>(column);
+  return shape;
+}
+
+// A boundary places its one row by what it prescribes. A two-armed element places its relation on
+// its own arm-1 flow, both node pressures and, when it solves it, the arm-1 area, and continuity
+// on its two arm flows; dR0/dm2 (df[3]) and dR1/dp (df[4], df[5]) are zero in every law.
+constexpr RowShape BoundaryShape(BoundaryKind kind) {
+  RowShape shape;
+  shape.NumRows = 1;
+  if (BoundaryRowHoldsArmFlow(kind)) shape = Placing(shape, 0, ShapeColumn::ArmFlow1);
+  if (BoundaryRowHoldsNodePressure(kind)) shape = Placing(shape, 0, ShapeColumn::Node1Pressure);
+  return shape;
+}
+
+constexpr RowShape TwoArmedShape(bool solvesArea) {
+  RowShape shape;
+  shape.NumRows = 2;
+  shape = Placing(shape, 0, ShapeColumn::ArmFlow1);
+  shape = Placing(shape, 0, ShapeColumn::Node1Pressure);
+  shape = Placing(shape, 0, ShapeColumn::Node2Pressure);
+  if (solvesArea) shape = Placing(shape, 0, ShapeColumn::ArmArea);
+  shape = Placing(shape, 1, ShapeColumn::ArmFlow1);
+  return Placing(shape, 1, ShapeColumn::ArmFlow2);
+}
+
+// Builds a row field by field, so that every row reads as a sentence. Every row states its arms
+// (OneArm, TwoArms) and whether a simplified entry of it is expanded (Expands, ReadsAsGiven); the
+// arm areas and the swirl take the rule of their arm count unless the row names one, and the
+// shape of the rows follows from the arms, what a boundary prescribes and SolvesArea.
 struct Kind {
   ElementKindRow k;
+  bool statesSimplifiedInput = false;
+  bool namesAreas = false;
+  bool namesSwirl = false;
 
   constexpr Kind(int first, int last, const char* family, const char* law) : k() {
     k.First = first;
     k.Last = last;
     k.Family = family;
     k.Law = law;
-    k.NumArms = first > 10 ? 2 : 1;
-    k.Areas = first > 10 ? ArmAreaRule::OneArea : ArmAreaRule::BoundaryArea;
-    k.Swirl = first > 10 ? SwirlRule::Carried : SwirlRule::Unset;
-    k.Layout.Expands = InSimplifiedRange(first) && InSimplifiedRange(last);
   }
   // This row with one more field set.
   template <typename Field, typename Value>
@@ -52,19 +77,37 @@ struct Kind {
   constexpr Kind Runs(void (*model)(int, const EquationPass&)) const {
     return With(&ElementKindRow::CrossReadingModel, model);
   }
-  constexpr Kind Areas(ArmAreaRule rule) const { return With(&ElementKindRow::Areas, rule); }
+  constexpr Kind Areas(ArmAreaRule rule) const {
+    Kind r = With(&ElementKindRow::Areas, rule);
+    r.namesAreas = true;
+    return r;
+  }
   constexpr Kind Prescribes(BoundaryKind boundary) const { return With(&ElementKindRow::Boundary, boundary); }
   constexpr Kind SolvesArea() const { return With(&ElementKindRow::SolvesArea, true); }
-  constexpr Kind Layout(std::initializer_list<PositionRange> ranges) const {
+  // A simplified entry is expanded: its values after the first go to these ranges in order.
+  constexpr Kind Expands(std::initializer_list<PositionRange> ranges = {}) const {
     Kind r = *this;
+    r.k.Layout.Expands = true;
     for (const PositionRange& range : ranges) r.k.Layout.Ranges[r.k.Layout.NumRanges++] = range;
+    r.statesSimplifiedInput = true;
+    return r;
+  }
+  // A simplified entry is read as given.
+  constexpr Kind ReadsAsGiven() const {
+    Kind r = *this;
+    r.k.Layout.Expands = false;
+    r.statesSimplifiedInput = true;
     return r;
   }
   constexpr Kind Checks(void (*check)(const Component&)) const { return With(&ElementKindRow::Check, check); }
-  constexpr Kind Arms(const char* arm1, const char* arm2 = "") const {
-    return With(&ElementKindRow::Arm1, arm1).With(&ElementKindRow::Arm2, arm2);
+  // A one-armed boundary, and what its arm stands for.
+  constexpr Kind OneArm(const char* arm) const {
+    return With(&ElementKindRow::NumArms, 1).With(&ElementKindRow::Arm1, arm);
   }
-  constexpr operator ElementKindRow() const { return k; }
+  // A two-armed element, and what its arms stand for.
+  constexpr Kind TwoArms(const char* arm1, const char* arm2) const {
+    return With(&ElementKindRow::NumArms, 2).With(&ElementKindRow::Arm1, arm1).With(&ElementKindRow::Arm2, arm2);
+  }
   template <std::size_t N>
   constexpr Kind Reads(const FeatureDoc (&features)[N]) const {
     return With(&ElementKindRow::Features, &features[0]).With(&ElementKindRow::NumFeatures, static_cast<int>(N));
@@ -74,11 +117,28 @@ struct Kind {
     return With(&ElementKindRow::Outputs, &outputs[0]).With(&ElementKindRow::NumOutputs, static_cast<int>(N));
   }
   constexpr Kind SetsArmAreas(double area) const { return With(&ElementKindRow::ModelArmArea, area); }
-  constexpr Kind HandlesSwirl(SwirlRule rule) const { return With(&ElementKindRow::Swirl, rule); }
+  constexpr Kind HandlesSwirl(SwirlRule rule) const {
+    Kind r = With(&ElementKindRow::Swirl, rule);
+    r.namesSwirl = true;
+    return r;
+  }
   constexpr Kind TakesSwirl(const char* ownSwirl) const { return With(&ElementKindRow::OwnSwirl, ownSwirl); }
   constexpr Kind OrificeLaw() const { return With(&ElementKindRow::UsesOrificeLaw, true); }
   constexpr Kind GasViscosity() const { return With(&ElementKindRow::TakesGasViscosity, true); }
   constexpr Kind SutherlandConductivity() const { return With(&ElementKindRow::TakesSutherlandConductivity, true); }
+
+  constexpr bool StatesArmsAndSimplifiedInput() const {
+    return (k.NumArms == 1 || k.NumArms == 2) && statesSimplifiedInput;
+  }
+  // The row as the table holds it.
+  constexpr ElementKindRow Row() const {
+    ElementKindRow row = k;
+    const bool twoArms = k.NumArms == 2;
+    if (!namesAreas) row.Areas = twoArms ? ArmAreaRule::OneArea : ArmAreaRule::BoundaryArea;
+    if (!namesSwirl) row.Swirl = twoArms ? SwirlRule::Carried : SwirlRule::Unset;
+    row.Shape = twoArms ? TwoArmedShape(k.SolvesArea) : BoundaryShape(k.Boundary);
+    return row;
+  }
 };
 
 constexpr bool kRequired = true;
@@ -105,17 +165,18 @@ constexpr FeatureDoc kWindageSpeed = {4, "speed", "-",
       {15, "kw", "W/(m K)", "wall conductivity", kRequired, codes}
 
 constexpr FeatureDoc kBoundaryFeatures[] = {
-    {0, "P", "Pa", "total pressure of the inlet", kRequired, Codes({1})},
-    {0, "ps", "Pa", "static pressure behind the outlet", kRequired, Codes({2})},
-    {0, "m", "kg/s", "mass flow into the network (negative: drawn out of it)", kOptional, Codes({3})},
-    {0, "ps", "Pa", "static pressure at the boundary; the node total pressure is ps + 0.5·ρ·V²", kOptional, Codes({4})},
+    {0, "P", "Pa", "total pressure of the inlet", kRequired, CodesOf({1})},
+    {0, "ps", "Pa", "static pressure behind the outlet", kRequired, CodesOf({2})},
+    {0, "m", "kg/s", "mass flow into the network (negative: drawn out of it)", kOptional, CodesOf({3})},
+    {0, "ps", "Pa", "static pressure at the boundary; the node total pressure is ps + 0.5·ρ·V²", kOptional,
+     CodesOf({4})},
     {1, "T", "K", "total temperature of the gas that enters the network here", kRequired, {}},
-    {2, "A", "m²", "arm area; a sonic arm carries at most K*·A·P/sqrt(T)", kOptional, Codes({1})},
-    {2, "A", "m²", "arm area; the outlet chokes at K*·A·P/sqrt(T)", kRequired, Codes({2})},
-    {2, "A", "m²", "arm area, for the static state of the arm", kOptional, Codes({3})},
-    {2, "A", "m²", "arm area; the arm velocity is |m|/(ρ·A)", kOptional, Codes({4})},
+    {2, "A", "m²", "arm area; a sonic arm carries at most K*·A·P/sqrt(T)", kOptional, CodesOf({1})},
+    {2, "A", "m²", "arm area; the outlet chokes at K*·A·P/sqrt(T)", kRequired, CodesOf({2})},
+    {2, "A", "m²", "arm area, for the static state of the arm", kOptional, CodesOf({3})},
+    {2, "A", "m²", "arm area; the arm velocity is |m|/(ρ·A)", kOptional, CodesOf({4})},
     {3, "swirl", "-", "swirl of the gas that enters the network (read only when swirl is solved)", kOptional,
-     Codes({1, 2, 3})},
+     CodesOf({1, 2, 3})},
 };
 
 constexpr FeatureDoc kIncompressibleLossFeatures[] = {
@@ -184,11 +245,6 @@ constexpr FeatureDoc kDumpFeatures[] = {
      kOptional, {}},
 };
 
-constexpr CodeSet kRoughDucts = Codes({102, 105, 108});
-constexpr CodeSet kRotatingDucts = CodeRange(102, 109);
-constexpr CodeSet kWallOneDucts = Codes({104, 105, 107, 108});
-constexpr CodeSet kWallTwoDucts = Codes({107, 108});
-
 constexpr FeatureDoc kDuctFeatures[] = {
     {0, "A0", "m²", "flow area of arm 1; the dynamic head of the loss is m²/(2·ρ2·A0²), with arm 2's density", kRequired, {}},
     {1, "A1", "m²", "flow area of arm 2; the Reynolds number uses the mean area (A0 + A1)/2", kRequired, {}},
@@ -216,8 +272,6 @@ constexpr FeatureDoc kDuctFeatures[] = {
     {21, "P2", "m", "wall 2: heated perimeter", kRequired, kWallTwoDucts},
 };
 
-constexpr CodeSet kHeatedPinFins = Codes({188, 189});
-
 constexpr FeatureDoc kPinFinFeatures[] = {
     {0, "A1", "m²", "flow area of arm 1; the loss is referred to it", kRequired, {}},
     {1, "A2", "m²", "flow area of arm 2; the free flow area is (A1 + A2)/2 − n·d·H", kRequired, {}},
@@ -244,8 +298,6 @@ constexpr FeatureDoc kPinFinFeatures[] = {
     {21, "kw2", "W/(m K)", "wall 2: conductivity", kRequired, kHeatedPinFins},
 };
 
-constexpr CodeSet kHeatedHoles = CodeRange(172, 175);
-
 constexpr FeatureDoc kImpingementHoleFeatures[] = {
     {0, "A", "m²", "flow area of the hole (also of both arms)", kRequired, {}},
     {1, "d", "m", "jet diameter", kRequired, {}},
@@ -256,8 +308,6 @@ constexpr FeatureDoc kImpingementHoleFeatures[] = {
     {5, "Aw", "m²", "cooled wall area", kRequired, kHeatedHoles},
     WALL_BEHIND_JET(kHeatedHoles),
 };
-
-constexpr CodeSet kHeatedArrays = CodeRange(177, 179);
 
 constexpr FeatureDoc kJetArrayFeatures[] = {
     {0, "A", "m²", "flow area of all jets together (also of both arms)", kRequired, {}},
@@ -278,8 +328,6 @@ constexpr FeatureDoc kRectangularChannelFeatures[] = {
     {4, "b", "m", "other side of the section", kRequired, {}},
 };
 
-constexpr CodeSet kVortexCavities = Codes({156, 157});
-
 constexpr FeatureDoc kRotatingCavityFeatures[] = {
     kArmArea,
     {1, "a", "m", "inner radius", kRequired, kVortexCavities},
@@ -288,7 +336,7 @@ constexpr FeatureDoc kRotatingCavityFeatures[] = {
      kVortexCavities},
     SpeedIndex(4, kVortexCavities),
     {5, "w", "m", "axial width; the radial through-flow passes the area 2π·a·w", kRequired, kVortexCavities},
-    {6, "Kb", "-", "swirl ratio at the outer radius", kOptional, Codes({157})},
+    {6, "Kb", "-", "swirl ratio at the outer radius", kOptional, kLinearSwirlCavities},
 };
 
 constexpr FeatureDoc kTabulatedFeatures[] = {
@@ -301,17 +349,17 @@ constexpr FeatureDoc kTabulatedFeatures[] = {
 };
 
 constexpr FeatureDoc kLossCoefficientFeatures[] = {
-    {0, "A0", "m²", "flow area of arm 1; not used by the equation", kOptional, Codes({111, 112})},
-    {0, "A0", "m²", "larger area, before the contraction (flow area of arm 1)", kRequired, Codes({113})},
-    {0, "A0", "m²", "smaller area, before the expansion (flow area of arm 1)", kRequired, Codes({114})},
-    {1, "A", "m²", "flow area of the loss and of arm 2", kRequired, Codes({111, 112})},
+    {0, "A0", "m²", "flow area of arm 1; not used by the equation", kOptional, kGivenLossCoefficients},
+    {0, "A0", "m²", "larger area, before the contraction (flow area of arm 1)", kRequired, kSuddenContractions},
+    {0, "A0", "m²", "smaller area, before the expansion (flow area of arm 1)", kRequired, kSuddenExpansions},
+    {1, "A", "m²", "flow area of the loss and of arm 2", kRequired, kGivenLossCoefficients},
     {1, "A", "m²", "smaller area, after the contraction: the flow area of the loss and of arm 2", kRequired,
-     Codes({113})},
+     kSuddenContractions},
     {1, "A", "m²", "larger area, after the expansion: the flow area of the loss and of arm 2", kRequired,
-     Codes({114})},
+     kSuddenExpansions},
     {2, "K", "-",
      "loss coefficient referred to the velocity in A (112 reads it as 111 does)",
-     kRequired, Codes({111, 112})},
+     kRequired, kGivenLossCoefficients},
 };
 
 constexpr FeatureDoc kRotatingHoleFeatures[] = {
@@ -336,20 +384,18 @@ constexpr FeatureDoc kRotatingHoleFeatures[] = {
 
 constexpr FeatureDoc kDischargeHoleFeatures[] = {
     {0, "A", "m²", "hole area (also of both arms)", kRequired, {}},
-    {1, "d", "m", "hole diameter; b = L/d", kRequired, Codes({122})},
-    {1, "Cd", "-", "discharge coefficient", kRequired, Codes({123})},
-    {3, "L", "m", "hole length", kOptional, Codes({122})},
+    {1, "d", "m", "hole diameter; b = L/d", kRequired, kCorrelatedDischargeHoles},
+    {1, "Cd", "-", "discharge coefficient", kRequired, kGivenDischargeHoles},
+    {3, "L", "m", "hole length", kOptional, kCorrelatedDischargeHoles},
     {4, "speed", "-", "index into the rotational speeds (kinds 1 or less); 0: the hole does not rotate", kOptional,
-     Codes({122})},
-    {5, "r", "m", "radius of the hole on the rotating part (kinds 1 or less)", kOptional, Codes({122})},
+     kCorrelatedDischargeHoles},
+    {5, "r", "m", "radius of the hole on the rotating part (kinds 1 or less)", kOptional, kCorrelatedDischargeHoles},
     {9, "kind", "-",
      "how Cd follows the flow (integer part): 1 or less the table of a sharp-edged hole over pressure ratio and "
      "L/d, corrected for rotation; 2 and 3 correlations that rise with the logarithm of the pressure ratio, 2 "
      "the steeper; higher kinds are refused",
-     kOptional, Codes({122})},
+     kOptional, kCorrelatedDischargeHoles},
 };
-
-constexpr CodeSet kEvenSeals = Codes({132, 134, 136});
 
 constexpr FeatureDoc kCorrelatedLabyrinthFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms)", kRequired, {}},
@@ -373,18 +419,18 @@ constexpr FeatureDoc kRotorStatorFeatures[] = {
      "rotor (twice the windage of 0); 2 as 1 without windage; any other value: no heat transfer and no "
      "windage (see above)",
      kOptional, {}},
-    {6, "dT", "K", "total-temperature rise", kOptional, Codes({151})},
-    {8, "Ta", "K", "wall temperature of face a", kRequired, Codes({153})},
+    {6, "dT", "K", "total-temperature rise", kOptional, kGivenRiseAnnuli},
+    {8, "Ta", "K", "wall temperature of face a", kRequired, kWallHeatAnnuli},
     {9, "s", "-",
      "velocity switch (integer part): 0 the gas state takes the absolute gas speed K·U and the windage is the "
      "work of the rotor's torque; 1 the gas state takes the speed (K − 1)·U relative to the rotor and the "
      "windage is the work of pumping the gas outward at rotor speed; other values: the relative speed and no "
      "windage",
-     kOptional, Codes({151, 152, 154})},
+     kOptional, kRotorStatorAnnuli.Without(kWallHeatAnnuli)},
     {9, "Tb", "K",
      "wall temperature of face b, the rotor; its integer part is also the velocity switch s, so that a wall "
      "temperature of 2 K or more takes the relative speed and adds no windage",
-     kRequired, Codes({153})},
+     kRequired, kWallHeatAnnuli},
 };
 
 constexpr FeatureDoc kTemperatureRatioWindageFeatures[] = {
@@ -424,14 +470,14 @@ constexpr FeatureDoc kSwirlFedCavityFeatures[] = {
      kOptional, {}},
     {1, "a", "m", "radius at which the swirling flow enters", kRequired, {}},
     {2, "b", "m", "outer radius of the cavity", kRequired, {}},
-    {3, "r3", "m", "first radius of the moment integral", kRequired, Codes({142})},
+    {3, "r3", "m", "first radius of the moment integral", kRequired, kMomentBalanceCores},
     SpeedIndex(4),
-    {5, "r5", "m", "second radius of the moment integral", kRequired, Codes({142})},
+    {5, "r5", "m", "second radius of the moment integral", kRequired, kMomentBalanceCores},
     {7, "s", "m",
      "moment parameter, a length: the law forms s/b with the outer radius b, and the moment coefficient "
      "s·(0.0116·((r5/b)^4.6 − (r3/b)^4.6) + 0.0534·(s/b)·((r3/b)^1.6 + (r5/b)^1.6)) enters the moment "
      "balance as its value in metres, so give s and the radii in m",
-     kRequired, Codes({142})},
+     kRequired, kMomentBalanceCores},
     {9, "source", "-",
      "name of the swirl source, the nozzle whose jet feeds the cavity (integer part as decimal text): its "
      "arm-2 velocity V2 at its jet angle θ = its F2 (degrees from the circumferential direction) gives the "
@@ -500,7 +546,7 @@ constexpr OutputDoc kSwirlFedCavityOutputs[] = {
     {1, "K", "-",
      "core swirl ratio, the angular speed of the core over that of the disc: Kb (141) or the moment balance "
      "(142); the rotating hole (121) at the cavity's arm-2 node takes it",
-     Codes({141, 142}), ""},
+     kCoreSwirlCavities, ""},
     {2, "Kin", "-", "swirl ratio of the entering flow, vt_in/U", {}, ""},
 };
 
@@ -581,105 +627,105 @@ constexpr const char* kRotatingDuctArm2 =
 constexpr const char* kOneEnd = "one end; the flow may run either way";
 constexpr const char* kOtherEnd = "the other end";
 
-constexpr ElementKindRow kKinds[] = {
+constexpr Kind kKindRows[] = {
     Kind(11, 11, "IncompressibleLoss", "p_up − p_down = K·m²/(2·ρ2·A²), with the density ρ2 of arm 2")
-        .Runs(CalcIncompressibleLoss)
-        .Arms(kOneEnd, "the other end; its density ρ2 is used")
+        .Runs(CalcIncompressibleLoss).ReadsAsGiven()
+        .TwoArms(kOneEnd, "the other end; its density ρ2 is used")
         .Reads(kIncompressibleLossFeatures),
     Kind(101, 101, "Duct", "smooth duct: Fanning friction over L, no rotation, no heat")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}})
+        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}})
         .Explains("p1 − p2 = (4·f·L/Dh)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the flow runs "
                   "from arm 2 to arm 1; ps2, Ts2 and ρ2 = ps2/(R·Ts2) are arm 2's whichever way the flow runs. "
                   DUCT_SMOOTH_FRICTION DUCT_OUTPUTS ".")
-        .Arms(kSmoothDuctArm1, kSmoothDuctArm2)
+        .TwoArms(kSmoothDuctArm1, kSmoothDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(102, 102, "Duct", "rib-roughened rotating duct: friction, centrifugal pressure rise and pumping")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
+        .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(103, 103, "Duct", "rotating smooth duct: friction, centrifugal pressure rise and pumping")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
+        .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(104, 104, "Duct", "rotating smooth duct heated through wall 1 (pick-up at most 50 K)")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}, {8, 15}})
+        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}, {8, 15}})
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(105, 105, "Duct", "rib-roughened rotating duct heated through wall 1 (rough-wall heat transfer)")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 16}})
+        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 16}})
         .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(106, 106, "Duct", "rotating smooth duct, as 103 (a heat-transfer coefficient is formed, no wall is heated)")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
+        .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "; FH2 is 0.")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(107, 107, "Duct", "rotating smooth duct heated through walls 1 and 2")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}, {8, 15}, {17, 21}})
+        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}, {8, 15}, {17, 21}})
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(108, 108, "Duct", "rib-roughened rotating duct heated through walls 1 and 2 (rough-wall heat transfer)")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Layout({{1, 21}})
+        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 21}})
         .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(109, 109, "Duct", "rotating smooth duct, as 103")
-        .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas)
+        .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
         .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
-        .Arms(kRotatingDuctArm1, kRotatingDuctArm2)
+        .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(186, 187, "PinFinChannel", "p1 − p2 = c·|m| from the pin-bank friction factor over N rows")
-        .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 10}})
-        .Arms("end of area A1; its density and velocity set the loss", "end of area A2")
+        .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 10}})
+        .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
         .GasViscosity(),
     Kind(188, 189, "PinFinChannel", "pin-fin channel heated through two walls (pick-up at most 100 K)")
-        .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 15}, {17, 21}})
-        .Arms("end of area A1; its density and velocity set the loss", "end of area A2")
+        .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 15}, {17, 21}})
+        .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
         .GasViscosity(),
     Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·M2^0.057; no heat")
-        .Runs(CalcImpingementHole).Layout({{1, 4}})
-        .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
+        .Runs(CalcImpingementHole).Expands({{1, 4}})
+        .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw(),
     Kind(172, 175, "ImpingementHole", "impingement hole whose air picks up heat through the struck wall")
-        .Runs(CalcImpingementHole).Layout({{1, 5}, {11, 15}})
-        .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
+        .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}})
+        .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw().GasViscosity(),
     Kind(176, 176, "JetArrayImpingement", "orifice law through 0.8·A; no heat")
-        .Runs(CalcJetArrayImpingement).Layout({{1, 7}})
-        .Arms("supply side of the jets", "jet side")
+        .Runs(CalcJetArrayImpingement).Expands({{1, 7}})
+        .TwoArms("supply side of the jets", "jet side")
         .Reads(kJetArrayFeatures)
         .OrificeLaw(),
     Kind(177, 179, "JetArrayImpingement",
          "jet array picking up heat through the struck wall; 178 inline and 179 staggered arrays lose some to "
          "the crossflow")
-        .Runs(CalcJetArrayImpingement).Layout({{1, 7}, {11, 15}})
-        .Arms("supply side of the jets", "jet side")
+        .Runs(CalcJetArrayImpingement).Expands({{1, 7}, {11, 15}})
+        .TwoArms("supply side of the jets", "jet side")
         .Reads(kJetArrayFeatures)
         .OrificeLaw().GasViscosity(),
     Kind(181, 185, "RectangularChannel", "p_up − p_down = f·(L/Dh)·m²/(2·ρ2·A2²), smooth rectangular channel")
         .Explains("f is the friction factor 24/Re for Re ≤ 2000, 0.079·Re^−0.25 for Re ≤ 30000, 0.046·Re^−0.2 above, "
                   "at Re = |m|·Dh/(Am·μ) (at least 10), Am = (A1 + A2)/2, μ the gas's constant Vis; ρ2 is arm 2's "
                   "density whichever way the flow runs.")
-        .Runs(CalcRectangularChannel).Areas(ArmAreaRule::TwoAreas).Layout({{1, 4}})
-        .Arms("end of area A1", "end of area A2; its density ρ2 is used")
+        .Runs(CalcRectangularChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}})
+        .TwoArms("end of area A1", "end of area A2; its density ρ2 is used")
         .Reads(kRectangularChannelFeatures)
         .GasViscosity(),
     Kind(156, 159, "RotatingCavity",
@@ -689,24 +735,24 @@ constexpr ElementKindRow kKinds[] = {
                   "plus for 156 the forced vortex 0.5·ρ2·(a·ω)²·K²·(1 − (a/b)²) and for 157 p2·(1 − 1/E), "
                   "ln E = (ω·b)²/(R·Ts2)·∫K(x)²·x dx from x = a/b to 1 with K linear from F3 at a/b to F6 at 1; ρ2 and "
                   "Ts2 are arm 2's. 158 and 159 have ΔP = 0.")
-        .Runs(CalcRotatingCavity).Layout({{1, 2}, {4, 7}})
-        .Arms("at the inner radius a", "at the outer radius b; its density and static temperature are used")
+        .Runs(CalcRotatingCavity).Expands({{1, 2}, {4, 7}})
+        .TwoArms("at the inner radius a", "at the outer radius b; its density and static temperature are used")
         .Reads(kRotatingCavityFeatures)
         .TakesSwirl("156 and 157 take the swirl ratios of their own values (F3; 157 also F6)"),
     Kind(124, 129, "TabulatedElement", "orifice law through 0.8·A")
-        .Runs(CalcTabulatedElement).Layout({{1, 3}, {5, 7}})
-        .Arms(kOneEnd, kOtherEnd)
+        .Runs(CalcTabulatedElement).Expands({{1, 3}, {5, 7}})
+        .TwoArms(kOneEnd, kOtherEnd)
         .Reads(kTabulatedFeatures)
         .OrificeLaw(),
     Kind(111, 112, "LossCoefficient", "Δp = K·m²/(2·ρ2·A²) through A with a given K")
-        .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Layout({{1, 2}})
-        .Arms("end of area A0", "end of area A; its density ρ2 is used")
+        .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Expands({{1, 2}})
+        .TwoArms("end of area A0", "end of area A; its density ρ2 is used")
         .Reads(kLossCoefficientFeatures)
         .Writes(kLossCoefficientOutputs),
     Kind(113, 114, "LossCoefficient",
          "Δp = K·m²/(2·ρ2·A²) with K of a sudden contraction (113) or expansion (114) from A0 to A")
-        .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Layout({{1, 1}})
-        .Arms("end of area A0", "end of area A; its density ρ2 is used")
+        .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Expands({{1, 1}})
+        .TwoArms("end of area A0", "end of area A; its density ρ2 is used")
         .Reads(kLossCoefficientFeatures)
         .Writes(kLossCoefficientOutputs),
     Kind(121, 121, "RotatingHoleIncidence",
@@ -724,8 +770,9 @@ constexpr ElementKindRow kKinds[] = {
                   "circumferential velocity relative to the hole, of the arriving air (S − 1)·U and of the jet Wt, "
                   "to the mean velocity through the hole rises from 0 to 0.75; any other mode: no target, N relaxes "
                   "toward 0.")
-        .Runs(CalcRotatingHoleIncidence).Layout({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
-        .Arms("inlet side, at the node where the linked cavity ends with its arm 2", "exit side; its static pressure is used")
+        .Runs(CalcRotatingHoleIncidence).Expands({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
+        .TwoArms("inlet side, at the node where the linked cavity ends with its arm 2",
+                 "exit side; its static pressure is used")
         .Reads(kRotatingHoleFeatures)
         .Writes(kRotatingHoleOutputs).OrificeLaw()
         .TakesSwirl("the law takes the core swirl K of its linked cavity (that cavity's FH2) and the jet of its "
@@ -741,13 +788,13 @@ constexpr ElementKindRow kKinds[] = {
                   "2, (0.25·ln x + 0.642)·1.042 (0.669 at x = 1, 0.849 at x = 2), and 3, 0.12·ln x + 0.859 (0.859 "
                   "and 0.942), each times the ratio of the contraction's static temperature to the exit's; choked, "
                   "at the sonic ratio x = 1.893.")
-        .Runs(CalcDischargeHole).Layout({{1, 1}, {3, 5}}).Checks(CheckDischargeHoleKind)
-        .Arms("supply side", "exit side; its static pressure and Mach number give the flow parameter")
+        .Runs(CalcDischargeHole).Expands({{1, 1}, {3, 5}}).Checks(CheckDischargeHoleKind)
+        .TwoArms("supply side", "exit side; its static pressure and Mach number give the flow parameter")
         .Reads(kDischargeHoleFeatures)
         .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(123, 123, "DischargeHole", "orifice law through Cd·A with the given Cd")
-        .Runs(CalcDischargeHole).Layout({{1, 1}})
-        .Arms(kOneEnd, kOtherEnd)
+        .Runs(CalcDischargeHole).Expands({{1, 1}})
+        .TwoArms(kOneEnd, kOtherEnd)
         .Reads(kDischargeHoleFeatures)
         .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(131, 136, "CorrelatedLabyrinth",
@@ -755,61 +802,61 @@ constexpr ElementKindRow kKinds[] = {
          "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
          "upstream arm, pd static pressure of the downstream arm at the area A (0.528·p_down once that arm is sonic)")
         .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature.")
-        .Runs(CalcCorrelatedLabyrinth).Layout({{1, 5}})
-        .Arms(kOneEnd, "the other end; its total temperature sets the viscosity")
+        .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}})
+        .TwoArms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures)
         .Writes(kCorrelatedLabyrinthOutputs),
     Kind(151, 151, "RotorStatorAnnulus",
          "forced vortex p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)); the given rise on the downstream arm")
         .Explains(ROTOR_STATOR_DETAIL)
-        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 7}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 7}})
+        .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
         .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(152, 152, "RotorStatorAnnulus", "forced vortex; windage of the rotor (at most 300 K) on the downstream arm")
         .Explains(ROTOR_STATOR_DETAIL)
-        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 7}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 5}, {7, 7}})
+        .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
         .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(153, 153, "RotorStatorAnnulus",
          "forced vortex; heat from both walls (at most 50 K) plus windage on the downstream arm")
         .Explains(ROTOR_STATOR_DETAIL ROTOR_STATOR_WALL_HEAT)
-        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 9}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 5}, {7, 9}})
+        .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
         .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(154, 154, "RotorStatorAnnulus", "forced vortex; isentropic temperature change T2·(1 − (ps1/ps2)^((γ−1)/γ))")
         .Explains(ROTOR_STATOR_DETAIL)
-        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Layout({{1, 5}, {7, 7}})
-        .Arms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
+        .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 5}, {7, 7}})
+        .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
         .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(162, 162, "DiskWindage", "equal pressures; a given temperature ratio, rise or power on the downstream arm")
-        .Runs(CalcDiskWindage).Layout({{1, 3}})
-        .Arms(kOneEnd, kOtherEnd).Reads(kTemperatureRatioWindageFeatures),
+        .Runs(CalcDiskWindage).Expands({{1, 3}})
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kTemperatureRatioWindageFeatures),
     Kind(163, 163, "DiskWindage", "equal pressures, no temperature change")
-        .Runs(CalcDiskWindage).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
+        .Runs(CalcDiskWindage).Expands().TwoArms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(164, 164, "DiskWindage",
          "equal pressures; free-disk windage P = 0.2455·ρ·ω³·r⁵·(log10 Re)^−2.58, rise P/(|m|·Cp') at most 500 K")
-        .Runs(CalcDiskWindage).Layout({{1, 2}, {4, 4}})
-        .Arms(kOneEnd, kOtherEnd).Reads(kFreeDiskFeatures),
+        .Runs(CalcDiskWindage).Expands({{1, 2}, {4, 4}})
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kFreeDiskFeatures),
     Kind(165, 165, "DiskWindage", "equal pressures, no temperature change")
-        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Arms(kOneEnd, kOtherEnd),
+        .Runs(CalcDiskWindage).Expands().Areas(ArmAreaRule::None).TwoArms(kOneEnd, kOtherEnd),
     Kind(166, 166, "DiskWindage",
          "equal pressures; rotating-cylinder windage P = π·cf·L·ρ·ω³·r⁴, rise at most 500 K")
-        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Layout({{1, 2}, {4, 4}})
-        .Arms(kOneEnd, kOtherEnd).Reads(kCylinderFeatures),
+        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Expands({{1, 2}, {4, 4}})
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kCylinderFeatures),
     Kind(167, 167, "DiskWindage", "equal pressures, no temperature change")
-        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Arms(kOneEnd, kOtherEnd),
+        .Runs(CalcDiskWindage).Expands().Areas(ArmAreaRule::None).TwoArms(kOneEnd, kOtherEnd),
     Kind(168, 168, "DiskWindage",
          "equal pressures; windage of a disk with a hub cylinder, its gas density from a linked component, "
          "rise at most 500 K")
-        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Layout({{1, 5}}).Checks(CheckDiskWindageLink)
-        .Arms(kOneEnd, kOtherEnd).Reads(kHubDiskFeatures),
+        .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Expands({{1, 5}}).Checks(CheckDiskWindageLink)
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kHubDiskFeatures),
     Kind(140, 140, "RotatingOrifice", "orifice law through Cd·A; the rotation enters only the outputs")
-        .Runs(CalcRotatingOrifice).Layout({{1, 4}})
-        .Arms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
+        .Runs(CalcRotatingOrifice).Expands({{1, 4}})
+        .TwoArms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
         .Reads(kRotatingOrificeFeatures)
         .Writes(kRotatingOrificeOutputs).OrificeLaw(),
     Kind(141, 145, "SwirlFedCavity",
@@ -825,8 +872,8 @@ constexpr ElementKindRow kKinds[] = {
                   "entering swirl Kin is the mass-weighted mean over what is delivered into the feed node; 143 "
                   "also subtracts what the other components there draw, but only while it draws from the node "
                   "itself.")
-        .Runs(CalcSwirlFedCavity).Layout({{1, 7}})
-        .Arms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
+        .Runs(CalcSwirlFedCavity).Expands({{1, 7}})
+        .TwoArms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
         .Reads(kSwirlFedCavityFeatures)
         .Writes(kSwirlFedCavityOutputs)
@@ -840,7 +887,7 @@ constexpr ElementKindRow kKinds[] = {
                   "when SP2 ≤ 0.528·TP1, and shows MA2 = 1 once TP2/TP1 ≤ Cd (at equal temperatures); otherwise "
                   "m = Cd·A·TP1·sqrt(7/(R·TT1)·(pr^(10/7) − pr^(12/7))), pr = SP2/TP1 (γ 1.4). The textbook law on "
                   "the node pressures TP2/TP1 gives less flow.")
-        .Runs(CalcOrifice).Arms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
+        .Runs(CalcOrifice).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
         .OrificeLaw(),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
          "pressure and temperature of the upstream arm, pd static pressure of the downstream arm at the area A")
@@ -848,18 +895,18 @@ constexpr ElementKindRow kKinds[] = {
                   "limit: when the seal's flow reaches the sonic flow of A at the downstream node's pressure, "
                   "K*·A·TP2/sqrt(TT2), arm 2 shows MA2 = 1 and pd = 0.528·TP2, which still follows the downstream "
                   "pressure.")
-        .Runs(CalcLabyrinth).Arms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
+        .Runs(CalcLabyrinth).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Explains("p1, p2 are the node total pressures; t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp), rm = (r1 + r2)/2, is "
                   "the static temperature of the swirling gas.")
-        .Runs(CalcForcedVortex).Arms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures)
+        .Runs(CalcForcedVortex).ReadsAsGiven().TwoArms("at radius r1", "at radius r2").Reads(kForcedVortexFeatures)
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(16, 16, "AreaChange",
          "the upstream static pressure is carried across the area change; the downstream total pressure follows "
          "from its Mach number")
-        .Runs(CalcAreaChange).Arms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
+        .Runs(CalcAreaChange).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
     Kind(17, 17, "FixedRatioLink", "equal pressures; the outflow is the inflow divided by 1.2")
-        .Runs(CalcFixedRatioLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
+        .Runs(CalcFixedRatioLink).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(18, 18, "RotorTemperatureRise",
          "equal pressures; the downstream arm takes the upstream total temperature plus (ω·r)²/(2·Cp), whichever way "
          "the flow runs")
@@ -867,23 +914,23 @@ constexpr ElementKindRow kKinds[] = {
                   "frame it leaves moves at ω·r in the frame it enters, so its total temperature there is higher by "
                   "(ω·r)²/(2·Cp) in either direction. With the flow from arm 1 (or none) TT2 = TT1 + (ω·r)²/(2·Cp); "
                   "with the flow from arm 2 TT1 = TT2 + (ω·r)²/(2·Cp).")
-        .Runs(CalcRotorTemperatureRise)
-        .Arms(kOneEnd, kOtherEnd)
+        .Runs(CalcRotorTemperatureRise).ReadsAsGiven()
+        .TwoArms(kOneEnd, kOtherEnd)
         .Reads(kRotorTemperatureRiseFeatures),
     Kind(19, 19, "ZeroLossLink", "equal total pressures")
-        .Runs(CalcZeroLossLink).Arms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
+        .Runs(CalcZeroLossLink).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(20, 20, "IncompressibleLoss", "as 11; the swirl is not carried across")
-        .Runs(CalcIncompressibleLossWithoutSwirl)
-        .Arms(kOneEnd, "the other end; its density ρ2 is used")
+        .Runs(CalcIncompressibleLossWithoutSwirl).ReadsAsGiven()
+        .TwoArms(kOneEnd, "the other end; its density ρ2 is used")
         .Reads(kIncompressibleLossFeatures)
         .HandlesSwirl(SwirlRule::NotCarried),
     Kind(21, 21, "VariableAreaLoss",
          "the loss of 11 with the arm-1 area solved, so that the element carries its specified mass flow (MF)")
-        .Runs(CalcVariableAreaLoss).SolvesArea()
-        .Arms("the end whose area is solved", "the other end; its density ρ2 is used")
+        .Runs(CalcVariableAreaLoss).ReadsAsGiven().SolvesArea()
+        .TwoArms("the end whose area is solved", "the other end; its density ρ2 is used")
         .Reads(kVariableAreaLossFeatures),
     Kind(201, 201, "Dump", "the upstream dynamic head is lost: p_down = ps_up (a head above 1.5e6 Pa is dropped)")
-        .Runs(CalcDump).Arms(kOneEnd, kOtherEnd).Reads(kDumpFeatures)
+        .Runs(CalcDump).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kDumpFeatures)
         .TakesSwirl("the dump passes the jet of its swirl source (F9) on to a swirl-fed cavity (141 to 145) that "
                     "it feeds"),
     Kind(1, 1, "TotalPressureInlet", "the node total pressure is P; a sonic arm carries at most K*·A·P/sqrt(T)")
@@ -891,8 +938,8 @@ constexpr ElementKindRow kKinds[] = {
                   "flow): the inlet takes the gas out and still holds its node at total pressure P, and the gas leaves at "
                   "the node's temperature (T applies only to gas that enters). Once the arm is sonic (M1 = 1) its "
                   "flow is held at K*·A·P/sqrt(T1), in either direction, T1 the arm's total temperature.")
-        .Runs(CalcBoundary).Prescribes(BoundaryKind::TotalPressureInlet)
-        .Arms("the network node it feeds").Reads(kBoundaryFeatures)
+        .Runs(CalcBoundary).ReadsAsGiven().Prescribes(BoundaryKind::TotalPressureInlet)
+        .OneArm("the network node it feeds").Reads(kBoundaryFeatures)
         .HandlesSwirl(SwirlRule::Prescribed),
     Kind(2, 2, "StaticPressureOutlet",
          "outflow: the node total pressure is the total of ps at the arm's Mach number, or the choked flow; "
@@ -904,16 +951,17 @@ constexpr ElementKindRow kKinds[] = {
                   "<name> Choked` in every such iteration. Without an area (F2 left out or 0) the choked flow is 0: "
                   "the outlet chokes at zero flow, and the run swings between two states or stops at a state that "
                   "is not finite; it does not converge. Flow into the network enters at total pressure ps and temperature T.")
-        .Runs(CalcBoundary).Prescribes(BoundaryKind::StaticPressureOutlet)
-        .Arms("the network node it drains").Reads(kBoundaryFeatures)
+        .Runs(CalcBoundary).ReadsAsGiven().Prescribes(BoundaryKind::StaticPressureOutlet)
+        .OneArm("the network node it drains").Reads(kBoundaryFeatures)
         .HandlesSwirl(SwirlRule::Prescribed),
     Kind(3, 3, "MassFlowBoundary", "the arm carries the mass flow m into the network")
-        .Runs(CalcBoundary).Prescribes(BoundaryKind::MassFlowBoundary)
-        .Arms("the network node it feeds or draws from").Reads(kBoundaryFeatures)
+        .Runs(CalcBoundary).ReadsAsGiven().Prescribes(BoundaryKind::MassFlowBoundary)
+        .OneArm("the network node it feeds or draws from").Reads(kBoundaryFeatures)
         .HandlesSwirl(SwirlRule::Prescribed),
     Kind(4, 4, "IncompressibleStaticPressureBoundary", "the node total pressure is ps + 0.5·ρ·V² of the arm")
-        .Runs(CalcIncompressibleStaticPressureBoundary).Prescribes(BoundaryKind::IncompressibleStaticPressureBoundary)
-        .Arms("the network node it feeds or drains").Reads(kBoundaryFeatures),
+        .Runs(CalcIncompressibleStaticPressureBoundary).ReadsAsGiven()
+        .Prescribes(BoundaryKind::IncompressibleStaticPressureBoundary)
+        .OneArm("the network node it feeds or drains").Reads(kBoundaryFeatures),
 };
 
 #undef DUCT_LOSS
@@ -927,7 +975,28 @@ constexpr ElementKindRow kKinds[] = {
 #undef ROTOR_STATOR_DETAIL
 #undef ROTOR_STATOR_WALL_HEAT
 
-constexpr int kNumKinds = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
+constexpr int kNumKinds = static_cast<int>(sizeof kKindRows / sizeof kKindRows[0]);
+
+constexpr bool EveryRowStatesItsArmsAndSimplifiedInput() {
+  for (const Kind& kind : kKindRows)
+    if (!kind.StatesArmsAndSimplifiedInput()) return false;
+  return true;
+}
+static_assert(EveryRowStatesItsArmsAndSimplifiedInput(),
+              "every row states its arms (OneArm, TwoArms) and its simplified input (Expands, ReadsAsGiven)");
+
+struct KindTable {
+  ElementKindRow Rows[kNumKinds];
+};
+
+constexpr KindTable MakeKindTable() {
+  KindTable table{};
+  for (int r = 0; r < kNumKinds; ++r) table.Rows[r] = kKindRows[r].Row();
+  return table;
+}
+
+constexpr KindTable kTable = MakeKindTable();
+constexpr const ElementKindRow* kKinds = kTable.Rows;
 constexpr int kHighestCode = 255;
 
 // Row of every type code 0..255, -1 for none.
@@ -977,8 +1046,8 @@ int ElementArms(int type) {
 }
 
 bool ExpandsSimplifiedInput(int type) {
-  if (const ElementKindRow* kind = KindOfType(type)) return kind->Layout.Expands;
-  return InSimplifiedRange(type);
+  const ElementKindRow* kind = KindOfType(type);
+  return kind && kind->Layout.Expands;
 }
 
 BoundaryKind BoundaryKindOf(int type) {
@@ -988,16 +1057,21 @@ BoundaryKind BoundaryKindOf(int type) {
 
 bool IsBoundaryType(int type) { return BoundaryKindOf(type) != BoundaryKind::None; }
 
-bool BoundaryRowHoldsArmFlow(BoundaryKind kind) {
-  return kind == BoundaryKind::StaticPressureOutlet || kind == BoundaryKind::MassFlowBoundary;
+const RowShape& ShapeOf(int type) {
+  static constexpr RowShape kNoRows;
+  const ElementKindRow* kind = KindOfType(type);
+  return kind ? kind->Shape : kNoRows;
 }
 
-bool BoundaryRowHoldsNodePressure(BoundaryKind kind) {
-  return kind != BoundaryKind::None && kind != BoundaryKind::MassFlowBoundary;
-}
-
-int BoundaryRowEntries(BoundaryKind kind) {
-  return (BoundaryRowHoldsArmFlow(kind) ? 1 : 0) + (BoundaryRowHoldsNodePressure(kind) ? 1 : 0);
+int CoefficientOutsideShape(const Component& c) {
+  const RowShape& shape = ShapeOf(c.Type);
+  for (int row = 0; row < shape.NumRows; ++row)
+    for (ShapeColumn column : {ShapeColumn::Node1Pressure, ShapeColumn::Node2Pressure, ShapeColumn::ArmFlow1,
+                               ShapeColumn::ArmFlow2}) {
+      const int k = CoefficientOf(row, column);
+      if (!shape.Places(row, column) && !(c.df[static_cast<std::size_t>(k)] == 0.0)) return k;
+    }
+  return -1;
 }
 
 void SetArmAreas(Component& c, std::size_t givenValues) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -68,7 +69,7 @@ void CalcImpingementHole(int id) {
   const double Cd = 0.819 * std::pow(L2 / d, 0.045) * std::pow(c.MA[1], 0.057);
 
   double dT = 0.0;
-  if (c.Type != 171) {
+  if (kHeatedHoles.Has(c.Type)) {
     const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
     const double Nu = 0.63 * std::pow(Re, 0.7) * std::sqrt(d / L3) * std::pow(d / L4, 0.6) *
                       std::exp(-1.27 * std::sqrt(d / L3) * (L2 / d) * std::pow(d / L4, 1.2));
@@ -108,13 +109,13 @@ void CalcJetArrayImpingement(int id) {
   const double Tin = c.TT[entry];
 
   double Tout = Tin;
-  if (c.Type != 176) {
+  if (kHeatedArrays.Has(c.Type)) {
     const double Re = std::fabs(c.MF[0]) * d / (A * gas.Vis);
     double Nu = 0.383 * std::pow(sx, -0.554) * std::pow(sy, -0.422) * std::pow(sz, 0.068) * std::pow(Re, 0.727) *
                 std::pow(0.7, 0.333);
-    if (c.Type == 178)
+    if (kInlineJetArrays.Has(c.Type))
       Nu = Nu * (1.0 - 0.596 * std::pow(sx, -0.103) * std::pow(sy, -0.38) * std::pow(sz, 0.803));
-    else if (c.Type == 179)
+    else if (kStaggeredJetArrays.Has(c.Type))
       Nu = Nu * (1.0 - 1.07 * std::pow(sx, -0.198) * std::pow(sy, -0.406) * std::pow(sz, 0.788));
     const double h = Nu * gas.Codc / d;
     const double coupling = WallCoupling(c, c.Feature[5] * c.Feature[6], h);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -125,14 +126,14 @@ void CalcCorrelatedLabyrinth(int id) {
   if (Re > kMaxSealReynolds) Re = kMaxSealReynolds;
 
   double phi, K, E;
-  if (type % 2 == 1) {
+  if (!kEvenSeals.Has(type)) {
     phi = std::pow((pitch / clearance) / 10.0, -0.089);
-    K = type == 131 ? kCarryOverFirst : type == 133 ? 1.01864 : 0.683;
+    K = kFirstSealPair.Has(type) ? kCarryOverFirst : kSecondSealPair.Has(type) ? 1.01864 : 0.683;
     E = 0.0;
   } else {
     const double ratio = teeth / (teeth - 1.0);
     E = std::sqrt(1.0 / (1.0 - ((clearance / pitch) / ratio) / (0.02 + clearance / pitch))) * std::sqrt(ratio);
-    K = type == 132 ? 1.0 : type == 134 ? 0.85 : 0.61;
+    K = kFirstSealPair.Has(type) ? 1.0 : kSecondSealPair.Has(type) ? 0.85 : 0.61;
     double ReCd = Re;
     if (c.MF[0] == 0.0) {
       const double flow = ReverseFlowAtRest(c, (E * K * A) * (E * K * A), ReverseDenominator(c, std::trunc(teeth)));
@@ -144,7 +145,7 @@ void CalcCorrelatedLabyrinth(int id) {
   WriteLabyrinthFlow(c, X, std::trunc(teeth), std::fabs(c.MF[1]));
   UpwindArms(c);
 
-  const double Nu = type <= 134
+  const double Nu = !kThirdSealPair.Has(type)
                         ? 0.043 * std::pow(L / clearance, -0.3) * std::pow(pitch / clearance, -0.2) * std::pow(Re, 0.8)
                         : 0.135 * std::pow(L / clearance, -0.15) * std::pow(pitch / clearance, -0.55) * std::pow(Re, 0.8);
   c.FH[0] = 0.0;

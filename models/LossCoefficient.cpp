@@ -3,6 +3,7 @@
 // sudden expansion (114).
 #include <cmath>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -35,8 +36,8 @@ void CalcLossCoefficient(int id) {
   Component& c = ComponentMap[id];
   const int type = c.Type;
   double K;
-  if (type == 113) K = ContractionLoss(c.Feature[0], c.Feature[1]);
-  else if (type == 114) K = ExpansionLoss(c.Feature[0], c.Feature[1]);
+  if (kSuddenContractions.Has(type)) K = ContractionLoss(c.Feature[0], c.Feature[1]);
+  else if (kSuddenExpansions.Has(type)) K = ExpansionLoss(c.Feature[0], c.Feature[1]);
   else K = c.Feature[2];
 
   WriteIncompressibleLoss(c, c.Feature[1], K);

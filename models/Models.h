@@ -6,6 +6,8 @@
 //   f[0] = -R0 (the element's own relation), f[1] = -R1 (mass balance across the element)
 //   df[0..3] = dR0/dp1, dR0/dp2, dR0/dm1, dR0/dm2; df[4..7] the same for R1;
 //   df[8] = dR0/dA1 where the arm-1 area is an unknown (type 21).
+// The main system holds the coefficients of its kind's row shape (models/ElementKinds.h); a model
+// leaves every other coefficient of its rows at 0 (dR0/dm2 and dR1/dp in every law today).
 // Sign of an arm mass flow: MF[k] > 0 leaves the element through arm k into that arm's node.
 //
 // The pass contract: a model writes only its own component (the boundaries of types 2 and 4 also
@@ -99,8 +101,6 @@ class EquationPass {
 
 // Two Feature values name the same component when their integer parts agree.
 bool SameIntegerPart(double a, double b);
-// The swirl-fed cavities whose core swirl FH[1] a rotating hole takes: types 141 and 142.
-bool IsCoreSwirlCavity(int type);
 // The component named by the decimal text of the integer part of `value` (a leading "-" when
 // negative); 0 when no component has that name. `name` receives the text, built without
 // allocating once its capacity suffices. The text of a link value, for messages.

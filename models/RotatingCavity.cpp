@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -74,8 +75,8 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
     const PassRecord& o = pass.Record(arm.Id);
     const double mc = o.MF[static_cast<std::size_t>(arm.Arm)];
     if (mc > 0.0) {
-      const bool fromSource =
-          source != 0 && (arm.Id == source || (o.Type == 201 && SameIntegerPart(o.Link, c.Feature[9])));
+      const bool passedOn = kSwirlPassingDumps.Has(o.Type) && SameIntegerPart(o.Link, c.Feature[9]);
+      const bool fromSource = source != 0 && (arm.Id == source || passedOn);
       if (fromSource) {
         sumM += mc;
         sumMvt += mc * vt;
@@ -84,7 +85,7 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
         sumM += mc;
         sumMvt += mc * 0.25 * U;
       }
-    } else if (c.Type == 143 && drawsFromFeed && arm.Id != id && !IsCoreSwirlCavity(o.Type)) {
+    } else if (kDrawCountingCavities.Has(c.Type) && drawsFromFeed && arm.Id != id && !kCoreSwirlCavities.Has(o.Type)) {
       sumM += mc;
       sumMvt += mc * vt;
       sumMva += mc * va;
@@ -99,9 +100,9 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
   const double Kb = (a / b) * (a / b) * Kin;
 
   double K = 0.0;
-  if (c.Type == 141) {
+  if (kFreeVortexCores.Has(c.Type)) {
     K = Kb;
-  } else if (c.Type == 142) {
+  } else if (kMomentBalanceCores.Has(c.Type)) {
     // Core state and the through-flow parameter λ = Cw/Re^0.8, Re = ω·rho·b²/μ.
     const double Wr = vtIn - U;
     const double Ts = c.TT[1] - (vaIn * vaIn + Wr * Wr) / (2.0 * Cp);
@@ -157,11 +158,11 @@ void CalcRotatingCavity(int id) {
   const double m1 = c.MF[0];
 
   double dP = 0.0;
-  if (c.Type == 156 || c.Type == 157) {
+  if (kVortexCavities.Has(c.Type)) {
     // The radial through-flow passes the area 2π·a·w, with (2π)² taken as 6.2832².
     const double throughFlow = 0.5 * m1 * m1 / (rho2 * (6.2832 * 6.2832) * a * a * w * w) * (1.0 - x * x);
     const double q = 0.5 * rho2 * (a * omega) * (a * omega);
-    if (c.Type == 156) {
+    if (kForcedVortexCavities.Has(c.Type)) {
       dP = throughFlow + q * c.Feature[3] * c.Feature[3] * (1.0 - x * x);
     } else {
       const double k = (c.Feature[6] - c.Feature[3]) / (1.0 - x);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -121,11 +122,11 @@ void CalcRotorStatorAnnulus(int id) {
   };
 
   double dT = 0.0;
-  if (c.Type == 151) {
+  if (kGivenRiseAnnuli.Has(c.Type)) {
     dT = c.Feature[6];
-  } else if (c.Type == 152) {
+  } else if (kWindageAnnuli.Has(c.Type)) {
     dT = windageRise();
-  } else if (c.Type == 153) {
+  } else if (kWallHeatAnnuli.Has(c.Type)) {
     // Heat picked up from the rotor face b and the face a, from their adiabatic wall temperatures.
     const double TbAw = t + 0.89 * U * U / (2.0 * Cp);
     double TaAw = 0.0;
@@ -189,11 +190,11 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
   const double omega3 = omega * omega * omega;
 
   double dT = 0.0;
-  if (c.Type == 162) {
+  if (kTemperatureRatioWindage.Has(c.Type)) {
     if (F[1] != 0.0) dT = (F[1] - 1.0) * T1;
     else if (F[2] != 0.0) dT = F[2];
     else if (F[3] != 0.0) dT = PowerRise(1000.0 * F[3], absM1, CpP);
-  } else if (c.Type == 164) {
+  } else if (kFreeDiskWindage.Has(c.Type)) {
     const double r = F[1], ri = F[2];
     const double rho = ((ps1 + ps2) / 2.0) / (R * T2);
     const double mu = SutherlandViscosity(T2);
@@ -205,7 +206,7 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
       if (F[5] < 1e-20) P /= 2.0;
     }
     dT = std::min(kMaxWindageRise, PowerRise(P, absM1, CpP));
-  } else if (c.Type == 166) {
+  } else if (kCylinderWindage.Has(c.Type)) {
     const double r = F[1], L = F[2];
     const double rho = ((ps1 + ps2) / 2.0) / (R * T2);
     const double mu = SutherlandViscosity(T2);
@@ -213,7 +214,7 @@ void CalcDiskWindage(int id, const EquationPass& pass) {
     const double cf = CylinderSkinFriction(Re);
     const double P = kPi * cf * L * rho * omega3 * std::pow(r, 4);
     dT = std::min(kMaxWindageRise, PowerRise(P, absM1, CpP));
-  } else if (c.Type == 168) {
+  } else if (kHubDiskWindage.Has(c.Type)) {
     const double ro = F[1], ri = F[2], L = F[3], nd = F[5];
     // Density from the mean static pressure of the linked component over the own mean
     // temperature; without a link (the case check refuses one), the own static pressures.

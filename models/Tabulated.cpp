@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 
@@ -61,10 +62,10 @@ double InterpolateCharacteristicTable(int table, int mode, double x) {
   if (mode == 1) {
     t = &kTE;
   } else if (mode == 2) {
-    if (table == 124 || table == 126 || table == 128) t = &kTA;
-    else if (table == 125) t = &kTB;
-    else if (table == 127) t = &kTC;
-    else if (table == 129) t = &kTD;
+    if (kCharacteristicTableA.Has(table)) t = &kTA;
+    else if (kCharacteristicTableB.Has(table)) t = &kTB;
+    else if (kCharacteristicTableC.Has(table)) t = &kTC;
+    else if (kCharacteristicTableD.Has(table)) t = &kTD;
   }
   if (!t) return 0.0;
 

@@ -152,11 +152,6 @@ struct TimerRecord {
   double Percent = 0.0;
 };
 
-struct ParameterLayout {
-  int Type = 0;
-  std::vector<int> Ranges;  // inclusive (first, last) pairs of expanded positions
-};
-
 // Records keyed by the ids 1..size(), iterated in ascending id order. A lookup never inserts:
 // an id outside 1..size() is a programming error and throws std::out_of_range.
 template <class T>
@@ -210,7 +205,6 @@ struct CaseData {
   std::map<std::string, int> ComponentNameToId;
   std::map<std::string, TimerRecord> TimerTable;
   std::map<std::string, std::vector<std::string>> NodeComponentNames;
-  std::map<int, ParameterLayout> ParameterLayoutTable;
   bool SimplifiedInput = false;
   bool SolveSwirl = false;
   int OutputFormat = 2;

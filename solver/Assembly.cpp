@@ -2,9 +2,13 @@
 // rows in ascending order (each record's rows written at the positions the fixed pattern gives
 // them, records side by side in parallel passes), and of the node swirl system.
 //
+// Component rows: the coefficients that the row shape of the component's kind places
+// (models/ElementKinds.h), a switched-off boundary's row the one entry of what took it.
+//
 // Node rows: mass balance Σ Δm_k = −Σ m_k over the arms k ending at the node (m > 0 flows into
 // it); temperature −1004·Σ m_k·ΔT = −1004·Σ m_k·(T_k − T) over the inflowing arms, so that the
 // increment brings T to the inflow-weighted mean of the arm temperatures.
+#include <cassert>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,13 +61,11 @@ AssemblyLayout layout;
 
 bool IsSwitchedOffBoundary(const Component& c) { return IsBoundaryType(c.Type) && c.IsBoundary && !c.Use; }
 
-// Entries of the rows of one component, as PlaceComponentRows places them.
+// Entries of the rows of one component, as PlaceComponentRows places them: its kind's shape, or
+// the one entry of what took the row of a switched-off boundary.
 int ComponentEntries(const Component& c) {
-  if (IsBoundaryType(c.Type)) {
-    if (IsSwitchedOffBoundary(c)) return c.RowTakenByComponent > 0 || c.RowTakenByNode > 0 ? 1 : 0;
-    return BoundaryRowEntries(BoundaryKindOf(c.Type));
-  }
-  return 5 + (c.IsAreaUnknown ? 1 : 0);
+  if (IsSwitchedOffBoundary(c)) return c.RowTakenByComponent > 0 || c.RowTakenByNode > 0 ? 1 : 0;
+  return ShapeOf(c.Type).Entries(c.IsAreaUnknown);
 }
 
 bool LayoutIsCurrent() {
@@ -80,52 +82,54 @@ int ListedArm(const Component& c, int n) {
 
 void WriteName(const std::string& name) { std::fwrite(name.data(), 1, name.size(), stdout); }
 
+// Row `row` of component c as its kind's shape places it, in column order: the own arm flows,
+// the node pressures by ascending node id, the arm-1 area where c solves it.
+void PlaceShapeRow(RowWriter& w, const Component& c, const RowShape& shape, int row) {
+  const auto place = [&](ShapeColumn column, int unknown) {
+    if (shape.Places(row, column)) w.Place(unknown, c.df[CoefficientOf(row, column)]);
+  };
+  const int NA = Case.NumArmUnknowns;
+  const int r = c.ArmUnknownIndex[0] + row;
+  w.BeginRow(r);
+  place(ShapeColumn::ArmFlow1, c.ArmUnknownIndex[0]);
+  place(ShapeColumn::ArmFlow2, c.ArmUnknownIndex[1]);
+  if (c.NumArms < 2 || c.ArmNodeIds[0] < c.ArmNodeIds[1]) {
+    place(ShapeColumn::Node1Pressure, NA + c.ArmNodeIds[0]);
+    place(ShapeColumn::Node2Pressure, NA + c.ArmNodeIds[1]);
+  } else {
+    place(ShapeColumn::Node2Pressure, NA + c.ArmNodeIds[1]);
+    place(ShapeColumn::Node1Pressure, NA + c.ArmNodeIds[0]);
+  }
+  if (c.IsAreaUnknown) place(ShapeColumn::ArmArea, c.AreaUnknownIndex);
+  MainSystem.b[r - 1] = c.f[row];
+}
+
 void PlaceComponentRows(int id) {
   const Component& c = ComponentMap[id];
   RowWriter w(MainSystem, layout.componentStart[id - 1]);
-  const int NA = Case.NumArmUnknowns;
-  const int r = c.ArmUnknownIndex[0];
-  std::vector<double>& b = MainSystem.b;
-  if (IsBoundaryType(c.Type)) {
+  if (IsSwitchedOffBoundary(c)) {
+    // A switched-off boundary carries the equation that took its row, if any.
+    const int r = c.ArmUnknownIndex[0];
+    std::vector<double>& b = MainSystem.b;
     w.BeginRow(r);
-    const int q = NA + c.ArmNodeIds[0];
-    if (c.IsBoundary && !c.Use) {
-      // A switched-off boundary carries the equation that took its row, if any.
-      if (c.RowTakenByComponent > 0) {
-        const Component& j = ComponentMap[c.RowTakenByComponent];
-        w.Place(j.ArmUnknownIndex[0], 1.0);
-        b[r - 1] = -(j.MF[0] - j.SpecifiedMF);
-      } else if (c.RowTakenByNode > 0) {
-        const Node& n = NodeMap[c.RowTakenByNode];
-        w.Place(NA + n.Id, 1.0);
-        b[r - 1] = -(n.TP - n.SpecifiedP);
-      } else {
-        b[r - 1] = 0.0;
-      }
-      return;
+    if (c.RowTakenByComponent > 0) {
+      const Component& j = ComponentMap[c.RowTakenByComponent];
+      w.Place(j.ArmUnknownIndex[0], 1.0);
+      b[r - 1] = -(j.MF[0] - j.SpecifiedMF);
+    } else if (c.RowTakenByNode > 0) {
+      const Node& n = NodeMap[c.RowTakenByNode];
+      w.Place(Case.NumArmUnknowns + n.Id, 1.0);
+      b[r - 1] = -(n.TP - n.SpecifiedP);
+    } else {
+      b[r - 1] = 0.0;
     }
-    const BoundaryKind kind = BoundaryKindOf(c.Type);
-    if (BoundaryRowHoldsArmFlow(kind)) w.Place(r, c.df[2]);
-    if (BoundaryRowHoldsNodePressure(kind)) w.Place(q, c.df[0]);
-    b[r - 1] = c.f[0];
     return;
   }
-  const int node1 = c.ArmNodeIds[0], node2 = c.ArmNodeIds[1];
-  w.BeginRow(r);
-  w.Place(r, c.df[2]);
-  if (node1 < node2) {
-    w.Place(NA + node1, c.df[0]);
-    w.Place(NA + node2, c.df[1]);
-  } else {
-    w.Place(NA + node2, c.df[1]);
-    w.Place(NA + node1, c.df[0]);
-  }
-  if (c.IsAreaUnknown) w.Place(c.AreaUnknownIndex, c.df[8]);
-  b[r - 1] = c.f[0];
-  w.BeginRow(r + 1);
-  w.Place(r, c.df[6]);
-  w.Place(r + 1, c.df[7]);
-  b[r] = c.f[1];
+  // Every coefficient that the shape leaves out is zero; checked in the debug build only, as it
+  // runs for every component in every iteration.
+  assert(CoefficientOutsideShape(c) < 0 && "a model wrote a coefficient outside its kind's row shape");
+  const RowShape& shape = ShapeOf(c.Type);
+  for (int row = 0; row < shape.NumRows; ++row) PlaceShapeRow(w, c, shape, row);
 }
 
 // The mass balance and the temperature row of one node.

@@ -55,7 +55,8 @@ void CheckComponentShape(const Component& c) {
       Refuse("arm " + std::to_string(j + 1) + " of " + name + " names no existing node");
   if (c.NumArms == 2 && c.ArmNodeIds[0] == c.ArmNodeIds[1])
     Refuse(name + " has both arms on node " + NodeMap[c.ArmNodeIds[0]].Name);
-  if (c.IsAreaUnknown && c.NumArms != 2) Refuse(name + " solves its area but is not a two-armed element");
+  if (c.IsAreaUnknown && !kind->SolvesArea)
+    Refuse(name + " solves its area but type " + std::to_string(c.Type) + " has no area unknown");
 }
 
 // The node balances are assembled from the node's component list and counted from NumConnected:
@@ -176,9 +177,8 @@ void CalculateCompressedMatrixDim() {
   StartTimer("CalculateCompressedMatrixDim");
   int count = 0;
   for (const Component& c : ComponentMap) {
-    if (!IsBoundaryType(c.Type)) count += 5;
-    else if (!IsSwitchedOff(c)) count += BoundaryRowEntries(BoundaryKindOf(c.Type));
-    if (c.IsAreaUnknown) count += 1;
+    // A switched-off boundary's row carries what took it, counted with that.
+    if (!IsSwitchedOff(c)) count += ShapeOf(c.Type).Entries(c.IsAreaUnknown);
     if (c.HasSpecifiedMF) count += 1;
   }
   for (const Node& n : NodeMap) count += 1 + n.NumConnected + (n.HasSpecifiedP ? 1 : 0);

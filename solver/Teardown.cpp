@@ -35,7 +35,6 @@ void DeAllocateMemory() {
   Release(Case.LentBoundaryRows);
   Case.TimerTable.clear();
   Case.NodeComponentNames.clear();
-  Case.ParameterLayoutTable.clear();
   MaterialMap.clear();
   ConvergenceData = {};
   RelaxFactor = {};

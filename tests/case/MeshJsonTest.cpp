@@ -159,7 +159,6 @@ TEST_F(MeshJsonTest, BaseCaseFillsTheSettingsAndTheNetwork) {
   EXPECT_EQ(Settings.CurrentMaterial.Gam, 1.4);
   EXPECT_EQ(Case.SimulationType, 1);
   EXPECT_FALSE(Case.SimplifiedInput);
-  EXPECT_TRUE(Case.ParameterLayoutTable.empty());
   EXPECT_EQ(Case.OutputFormat, 2);
   EXPECT_FALSE(Case.SolveSwirl);
   EXPECT_FALSE(Case.Restart);
@@ -283,13 +282,18 @@ TEST_F(MeshJsonTest, SimulationTypeIsMatchedInUpperCaseAndAnyOtherTextIsRefused)
   }
 }
 
+// The hole as a discharge hole of type 123, whose simplified entry puts its two values at F0 and
+// F1 and again, as the closing values, at F2 and F3.
 TEST_F(MeshJsonTest, SwitchesAndInitialField) {
+  const Edit hole123 = {"/Components/Component/1/Type", "\"123\""};
   ReadEdited({{"/SimplifiedInput", "\"0.5\""},
               {"/SimulationData/TurbineData/SolveSwirl", "\"2\""},
               {"/SimulationData/Restart", "\"1\""},
-              {"/SimulationData/InitialField", R"j({ "P": "3e5", "MF": "(1/100)", "T": "_pi" })j"}});
+              {"/SimulationData/InitialField", R"j({ "P": "3e5", "MF": "(1/100)", "T": "_pi" })j"},
+              hole123});
   EXPECT_TRUE(Case.SimplifiedInput);
-  EXPECT_EQ(Case.ParameterLayoutTable.size(), 60u);
+  EXPECT_EQ(ComponentMap[2].Feature[2], 3.0);
+  EXPECT_EQ(ComponentMap[2].Feature[3], 0.6);
   EXPECT_TRUE(Case.SolveSwirl);
   EXPECT_TRUE(ComponentMap[1].HasSW);
   EXPECT_TRUE(Case.Restart);
@@ -315,8 +319,10 @@ TEST_F(MeshJsonTest, SwitchesAndInitialField) {
     ReadEdited({{"/SimplifiedInput", c.simplified},
                 {"/SimulationData/TurbineData/SolveSwirl", c.swirl},
                 {"/SimulationData/Restart", c.restart},
-                {"/SimulationData/InitialField", R"({ "T": "400" })"}});
+                {"/SimulationData/InitialField", R"({ "T": "400" })"},
+                hole123});
     EXPECT_EQ(Case.SimplifiedInput, c.on);
+    EXPECT_EQ(ComponentMap[2].Feature[2], c.on ? 3.0 : 0.0);
     EXPECT_EQ(Case.SolveSwirl, c.on);
     EXPECT_EQ(Case.Restart, c.on);
     EXPECT_EQ(Case.InitialP, 500000.0);

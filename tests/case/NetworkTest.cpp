@@ -269,7 +269,6 @@ TEST_F(NetworkTest, SpecifiedMassFlowAndUse) {
 
 TEST_F(NetworkTest, SimplifiedInputExpandsOnlyTypes101To199) {
   Case.SimplifiedInput = true;
-  BuildParameterLayoutTable();
   const Component& hole = Build("H", "122", {"A", "B"}, {"0.002", "0.7", "3", "4", "5", "L", "7"});
   const std::vector<double> expected = {0.002, 0.7, 0.0, 3, 4, 5, 3, 7};
   for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(hole.Feature[k], expected[k]) << "position " << k;

@@ -3,16 +3,11 @@
 
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "models/ElementKinds.h"
 
 namespace {
 
-class ParameterLayoutTest : public FreshCaseTest {
- protected:
-  void SetUp() override {
-    FreshCaseTest::SetUp();
-    BuildParameterLayoutTable();
-  }
-};
+class ParameterLayoutTest : public FreshCaseTest {};
 
 // An entry record of a two-armed component with the given values.
 std::vector<std::string> Record(int type, const std::vector<std::string>& values) {
@@ -47,8 +42,7 @@ TEST_F(ParameterLayoutTest, ExpandsTheDocumentedExamples) {
 }
 
 TEST_F(ParameterLayoutTest, EveryCodeOfTheTableExpandsToItsLengthWithTheClosingValuesLast) {
-  // type codes, values given, expanded length (the closing values land on its last two positions);
-  // the codes 120, 146 and 190 have no element model, so no layout either.
+  // type codes, values given, expanded length (the closing values land on its last two positions).
   struct Row {
     int first, last, given, length;
   };
@@ -65,8 +59,8 @@ TEST_F(ParameterLayoutTest, EveryCodeOfTheTableExpandsToItsLengthWithTheClosingV
   for (const Row& row : rows) {
     for (int type = row.first; type <= row.last; ++type) {
       ++entries;
-      ASSERT_EQ(Case.ParameterLayoutTable.count(type), 1u) << "type " << type;
-      EXPECT_EQ(Case.ParameterLayoutTable.at(type).Type, type);
+      ASSERT_NE(KindOfType(type), nullptr) << "type " << type;
+      EXPECT_GT(KindOfType(type)->Layout.NumRanges, 0) << "type " << type;
       const std::vector<std::string> given = Count(row.given);
       const std::vector<std::string> expanded = ExpandParameterList(Record(type, given), type);
       ASSERT_EQ(static_cast<int>(expanded.size()), row.length) << "type " << type;
@@ -80,17 +74,27 @@ TEST_F(ParameterLayoutTest, EveryCodeOfTheTableExpandsToItsLengthWithTheClosingV
       EXPECT_EQ(placed, given) << "type " << type;
     }
   }
+  // Every other code that the rows expand names no positions.
+  int expanded = 0;
+  for (const ElementKindRow& kind : ElementKindTable())
+    if (kind.Layout.NumRanges > 0) expanded += kind.Last - kind.First + 1;
   EXPECT_EQ(entries, 60);
-  EXPECT_EQ(Case.ParameterLayoutTable.size(), 60u);
+  EXPECT_EQ(expanded, entries);
 }
 
+// A row that expands a simplified entry without naming positions keeps the first and the closing
+// values; a row that reads it as given, and a code without a row, keep every value.
 TEST_F(ParameterLayoutTest, CodesWithoutLayoutKeepTheFirstAndTheClosingValues) {
-  for (int type : {102, 103, 106, 109, 110, 115, 120, 130, 146, 150, 155, 160, 190, 199}) {
-    EXPECT_EQ(Case.ParameterLayoutTable.count(type), 0u) << "type " << type;
+  for (int type : {102, 103, 106, 109, 163, 165, 167}) {
+    EXPECT_EQ(KindOfType(type)->Layout.NumRanges, 0) << "type " << type;
     EXPECT_EQ(ExpandParameterList(Record(type, {"a", "b", "c", "d"}), type),
               (std::vector<std::string>{"a", "c", "d"}))
         << "type " << type;
   }
+  for (int type : {11, 13, 21, 201, 110, 120, 146, 190, 199})
+    EXPECT_EQ(ExpandParameterList(Record(type, {"a", "b", "c", "d"}), type),
+              (std::vector<std::string>{"a", "b", "c", "d"}))
+        << "type " << type;
 }
 
 TEST_F(ParameterLayoutTest, ShortRecordsRepeatRangeValuesOrAreRefusedNamingTheComponent) {

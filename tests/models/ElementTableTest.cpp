@@ -1,9 +1,10 @@
 // The table of element kinds: its rows are disjoint and self-consistent, every row's model is
 // what the dispatch runs for each of its codes (and no code without a row writes an equation),
 // what a row says its model uses (arms), writes (outputs, arm areas, swirl) and takes (the
-// orifice law, the gas's viscosity, Sutherland's conductivity) is what the model does, the
-// simplified-input layouts are the rows' own, docs/elements.md is what the table gives, and what
-// it says of each simplified layout is what the reader's expansion does.
+// orifice law, the gas's viscosity, Sutherland's conductivity) is what the model does, every
+// coefficient a model writes outside its row shape is zero (after every model call here), the code
+// sets the laws tell their codes apart by lie in their families, docs/elements.md is what the table
+// gives, and what it says of each simplified layout is what the reader's expansion does.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,10 @@ TEST_F(ElementTableTest, EveryRowIsConsistent) {
     EXPECT_EQ(k.NumArms == 1, k.Boundary != BoundaryKind::None);
     EXPECT_EQ(k.NumArms == 1, k.Areas == ArmAreaRule::BoundaryArea);
     EXPECT_TRUE(!k.SolvesArea || k.NumArms == 2);
+    // One row in the main system per arm, each with its right-hand side and at least one column.
+    EXPECT_EQ(k.Shape.NumRows, k.NumArms);
+    for (int row = 0; row < k.Shape.NumRows; ++row) EXPECT_NE(k.Shape.Placed[row], 0u) << "row " << row;
+    EXPECT_EQ(k.Shape.Places(0, ShapeColumn::ArmArea), k.SolvesArea);
     EXPECT_TRUE(k.Layout.Expands || k.Layout.NumRanges == 0);
     // Ranges ascend from position 1; the expanded list (closing values included) fits the record.
     int next = 1;
@@ -127,9 +132,11 @@ TEST_F(ElementTableTest, TheDispatchRunsEachRowsModelAndNothingForOtherCodes) {
       EXPECT_TRUE(SameBits(dispatched, before)) << "a code without a row wrote something";
       continue;
     }
-    // Every model writes its relation and the first four coefficients.
+    // Every model writes its relation and the first four coefficients, and nothing but zeros
+    // outside its row shape.
     EXPECT_NE(dispatched.f[0], kUnwritten);
     for (int k = 0; k < 4; ++k) EXPECT_NE(dispatched.df[static_cast<std::size_t>(k)], kUnwritten) << k;
+    EXPECT_EQ(CoefficientOutsideShape(dispatched), -1);
     // And what the dispatch did is what the row's own model does.
     ComponentMap[id] = before;
     EquationPass pass;
@@ -138,24 +145,6 @@ TEST_F(ElementTableTest, TheDispatchRunsEachRowsModelAndNothingForOtherCodes) {
     else kind->CrossReadingModel(id, pass);
     EXPECT_TRUE(SameBits(ComponentMap[id], dispatched));
   }
-}
-
-TEST_F(ElementTableTest, LayoutTableHoldsTheLayoutsOfTheRows) {
-  BuildParameterLayoutTable();
-  for (const auto& [type, layout] : Case.ParameterLayoutTable) {
-    const ElementKindRow* kind = KindOfType(type);
-    ASSERT_NE(kind, nullptr) << "layout of code " << type << " without an element kind";
-    EXPECT_EQ(layout.Type, type);
-    std::vector<int> ranges;
-    for (int r = 0; r < kind->Layout.NumRanges; ++r) {
-      ranges.push_back(kind->Layout.Ranges[r].First);
-      ranges.push_back(kind->Layout.Ranges[r].Last);
-    }
-    EXPECT_EQ(layout.Ranges, ranges) << type;
-  }
-  for (const ElementKindRow& k : ElementKindTable())
-    for (int code = k.First; code <= k.Last; ++code)
-      EXPECT_EQ(Case.ParameterLayoutTable.count(code), k.Layout.NumRanges > 0 ? 1u : 0u) << code;
 }
 
 TEST_F(ElementTableTest, ArmAreasFollowTheRowsRule) {
@@ -202,7 +191,6 @@ std::string SimplifiedInputLine(const std::string& reference, const ElementKindR
 // values, where each value goes and where the last two go; an entry of that many values, and of
 // more, expands exactly so (every other position "0.0"), and one value fewer is refused.
 TEST_F(ElementTableTest, SimplifiedInputLinesSayWhereTheExpansionPutsEachValue) {
-  BuildParameterLayoutTable();
   const std::string reference = ElementReference();
   const std::regex least("at least (\\d+) values"), span("values? (\\d+)(?:–(\\d+))? to F(\\d+)(?:–F(\\d+))?");
   const std::regex closing("the last two values given to F(\\d+) and F(\\d+)");
@@ -243,12 +231,14 @@ TEST_F(ElementTableTest, SimplifiedInputLinesSayWhereTheExpansionPutsEachValue) 
   EXPECT_GT(kinds, 30);
 }
 
-// Component `code` of ComponentOfType with `adjust` applied, after its model ran.
+// Component `code` of ComponentOfType with `adjust` applied, after its model ran; what the model
+// wrote outside its row shape must be zero, as the assembly drops it.
 template <typename Adjust>
 Component Dispatched(int code, Adjust adjust) {
   const int id = ComponentOfType(code);
   adjust(ComponentMap[id]);
   BuildComponentEquation(id);
+  EXPECT_EQ(CoefficientOutsideShape(ComponentMap[id]), -1) << "type " << code;
   return ComponentMap[id];
 }
 Component Dispatched(int code) {
@@ -436,6 +426,7 @@ const Component& TwoArmedElement(const TwoArmedCase& row, double p1, double p2, 
     c.MA[k] = c.V[k] / std::sqrt(gas.Gam * gas.R * T);
   }
   BuildComponentEquation(id);
+  EXPECT_EQ(CoefficientOutsideShape(ComponentMap[id]), -1) << "type " << row.type;
   return ComponentMap[id];
 }
 
@@ -475,6 +466,120 @@ TEST_F(ElementTableTest, EveryTwoArmedLawIsFiniteAtRestAndKeepsItsCoefficients) 
       }
       EXPECT_GT(found, 0) << code << " has no case in tests/TwoArmedElements.h";
     }
+  }
+}
+
+// The assembly places only the coefficients of a row's shape: every model leaves the others at
+// zero, with the flow from arm 1, from arm 2, at rest and through a pressure ratio that chokes the
+// orifice law (and with its choke-point row taken in place of its relation).
+TEST_F(ElementTableTest, ModelsWriteZerosOutsideTheirRowShape) {
+  struct State {
+    const char* name;
+    std::array<double, kMaxArms> MF, TP, SP;
+  };
+  const State states[] = {
+      {"from arm 1", {-0.05, 0.05, 0.0}, {2.0e5, 1.8e5, 0.0}, {1.9e5, 1.7e5, 0.0}},
+      {"from arm 2", {0.05, -0.05, 0.0}, {1.8e5, 2.0e5, 0.0}, {1.7e5, 1.9e5, 0.0}},
+      {"at rest", {0.0, 0.0, 0.0}, {2.0e5, 2.0e5, 0.0}, {2.0e5, 2.0e5, 0.0}},
+      {"choking", {-0.05, 0.05, 0.0}, {2.0e5, 1.0e5, 0.0}, {1.9e5, 0.9e5, 0.0}},
+  };
+  for (const ElementKindRow& k : ElementKindTable())
+    for (int code = k.First; code <= k.Last; ++code)
+      for (const State& s : states) {
+        SCOPED_TRACE(std::to_string(code) + " " + s.name);
+        Component c = Dispatched(code, [&](Component& e) {
+          e.MF = s.MF;
+          e.TP = s.TP;
+          e.SP = s.SP;
+          if (k.NumArms == 1) e.MF[1] = e.TP[1] = e.SP[1] = 0.0;
+        });
+        if (c.ChokedDownstreamArm < 0) continue;
+        ASSERT_TRUE(TakeChokePointRow(c, c.ArmNodeIds[c.ChokedDownstreamArm]));
+        EXPECT_EQ(CoefficientOutsideShape(c), -1) << "choke-point row";
+      }
+}
+
+// A coefficient outside the shape is found wherever it stands: in either row of a two-armed
+// element, and in the one row of a boundary (its arm flow for an inlet, its node pressure for a
+// mass-flow boundary); the arm-1 area of type 21 belongs to its shape.
+TEST_F(ElementTableTest, ACoefficientOutsideTheShapeIsFound) {
+  struct Outside {
+    int type;
+    std::size_t coefficient;
+    int found;
+  };
+  for (const Outside& o : {Outside{11, 3, 3}, Outside{11, 4, 4}, Outside{11, 5, 5}, Outside{11, 2, -1},
+                           Outside{21, 8, -1}, Outside{1, 2, 2}, Outside{3, 0, 0}, Outside{2, 1, 1},
+                           Outside{4, 6, -1}}) {
+    Component c = InitComponent();
+    c.Type = o.type;
+    c.df[o.coefficient] = 0.5;
+    EXPECT_EQ(CoefficientOutsideShape(c), o.found) << o.type << " df[" << o.coefficient << "]";
+  }
+  Component none = InitComponent();
+  none.Type = 120;  // no row, no shape
+  none.df.fill(1.0);
+  EXPECT_EQ(CoefficientOutsideShape(none), -1);
+}
+
+// Every set of codes that a law tells apart lies within the codes of its family.
+TEST_F(ElementTableTest, TheCodeSetsOfTheLawsLieInTheirFamilies) {
+  struct Set {
+    CodeSet codes;
+    const char* family;
+  };
+  const Set sets[] = {
+      {kRoughDucts, "Duct"},
+      {kRotatingDucts, "Duct"},
+      {kHeatTransferDucts, "Duct"},
+      {kWallOneDucts, "Duct"},
+      {kWallTwoDucts, "Duct"},
+      {kGivenLossCoefficients, "LossCoefficient"},
+      {kSuddenContractions, "LossCoefficient"},
+      {kSuddenExpansions, "LossCoefficient"},
+      {kRotatingHoles, "RotatingHoleIncidence"},
+      {kCorrelatedDischargeHoles, "DischargeHole"},
+      {kGivenDischargeHoles, "DischargeHole"},
+      {kCharacteristicTableA, "TabulatedElement"},
+      {kCharacteristicTableB, "TabulatedElement"},
+      {kCharacteristicTableC, "TabulatedElement"},
+      {kCharacteristicTableD, "TabulatedElement"},
+      {kEvenSeals, "CorrelatedLabyrinth"},
+      {kFirstSealPair, "CorrelatedLabyrinth"},
+      {kSecondSealPair, "CorrelatedLabyrinth"},
+      {kThirdSealPair, "CorrelatedLabyrinth"},
+      {kSwirlFedCavities, "SwirlFedCavity"},
+      {kCoreSwirlCavities, "SwirlFedCavity"},
+      {kFreeVortexCores, "SwirlFedCavity"},
+      {kMomentBalanceCores, "SwirlFedCavity"},
+      {kDrawCountingCavities, "SwirlFedCavity"},
+      {kRotorStatorAnnuli, "RotorStatorAnnulus"},
+      {kGivenRiseAnnuli, "RotorStatorAnnulus"},
+      {kWindageAnnuli, "RotorStatorAnnulus"},
+      {kWallHeatAnnuli, "RotorStatorAnnulus"},
+      {kVortexCavities, "RotatingCavity"},
+      {kForcedVortexCavities, "RotatingCavity"},
+      {kLinearSwirlCavities, "RotatingCavity"},
+      {kTemperatureRatioWindage, "DiskWindage"},
+      {kFreeDiskWindage, "DiskWindage"},
+      {kCylinderWindage, "DiskWindage"},
+      {kHubDiskWindage, "DiskWindage"},
+      {kHeatedHoles, "ImpingementHole"},
+      {kHeatedArrays, "JetArrayImpingement"},
+      {kInlineJetArrays, "JetArrayImpingement"},
+      {kStaggeredJetArrays, "JetArrayImpingement"},
+      {kHeatedPinFins, "PinFinChannel"},
+      {kSwirlPassingDumps, "Dump"},
+  };
+  for (const Set& s : sets) {
+    int codes = 0;
+    for (int code = 0; code < 256; ++code) {
+      if (!s.codes.Has(code)) continue;
+      ++codes;
+      const ElementKindRow* kind = KindOfType(code);
+      EXPECT_TRUE(kind && std::string(kind->Family) == s.family) << code << " is no " << s.family;
+    }
+    EXPECT_GT(codes, 0) << s.family;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "NetworkBuilder.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
+#include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
@@ -15,9 +16,17 @@ using Entries = std::vector<std::pair<int, double>>;
 
 class AssemblyTest : public FreshCaseTest {};
 
-// Distinct coefficients, so that every placed value shows where it came from.
+// Distinct coefficients where the component's row shape places them, base + k in df[k], and zeros
+// outside it, as every model leaves them; so every placed value shows where it came from.
 void FillCoefficients(Component& c, double base) {
-  for (int k = 0; k < 9; ++k) c.df[k] = base + k;
+  const RowShape& shape = ShapeOf(c.Type);
+  c.df.fill(0.0);
+  for (int row = 0; row < shape.NumRows; ++row)
+    for (ShapeColumn column : {ShapeColumn::Node1Pressure, ShapeColumn::Node2Pressure, ShapeColumn::ArmFlow1,
+                               ShapeColumn::ArmFlow2, ShapeColumn::ArmArea}) {
+      const int k = CoefficientOf(row, column);
+      if (shape.Places(row, column)) c.df[k] = base + k;
+    }
   c.f[0] = base + 0.5;
   c.f[1] = base + 0.25;
 }
@@ -42,23 +51,26 @@ TEST_F(AssemblyTest, TwoArmedRowsPlacePressuresInNodeOrder) {
   EXPECT_EQ(MainSystem.b[r], 10.25);
 }
 
-TEST_F(AssemblyTest, AreaUnknownEndsTheFirstRowAndUnplacedCoefficientsChangeNothing) {
+// The area column ends the first row of a type 21 that solves its area; one read from keyword
+// text, whose area is no unknown, places the same row without it.
+TEST_F(AssemblyTest, AreaUnknownEndsTheFirstRow) {
   AddTestComponent("IN", 4, {"N1"});
   const int va = AddTestComponent("VA", 21, {"N1", "N2"});
+  const int fixed = AddTestComponent("VK", 21, {"N2", "N1"});
   AddTestComponent("OUT", 4, {"N2"});
   ComponentMap[va].HasSpecifiedMF = true;
+  ComponentMap[fixed].IsAreaUnknown = false;
   NumberAndAllocate();
   Component& c = ComponentMap[va];
+  Component& k = ComponentMap[fixed];
   FillCoefficients(c, 20.0);
+  FillCoefficients(k, 30.0);
   Assemble();
-  const int NA = Case.NumArmUnknowns, r = c.ArmUnknownIndex[0];
+  const int NA = Case.NumArmUnknowns, r = c.ArmUnknownIndex[0], q = k.ArmUnknownIndex[0];
   EXPECT_EQ(RowEntries(MainSystem, r), (Entries{{r, 22.0}, {NA + 1, 20.0}, {NA + 2, 21.0}, {c.AreaUnknownIndex, 28.0}}));
-  const CsrSystem before = MainSystem;
-  c.df[3] = c.df[4] = c.df[5] = 0.0;
-  Assemble();
-  EXPECT_EQ(MainSystem.a, before.a);
-  EXPECT_EQ(MainSystem.ja, before.ja);
-  EXPECT_EQ(MainSystem.b, before.b);
+  EXPECT_EQ(RowEntries(MainSystem, q), (Entries{{q, 32.0}, {NA + 1, 31.0}, {NA + 2, 30.0}}));
+  EXPECT_EQ(RowEntries(MainSystem, q + 1), (Entries{{q, 36.0}, {q + 1, 37.0}}));
+  EXPECT_EQ(MainSystem.ia[Case.Dimension], Case.NumNonZeros + 1);
 }
 
 TEST_F(AssemblyTest, BoundaryRowsByType) {
