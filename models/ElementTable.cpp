@@ -652,14 +652,14 @@ constexpr ElementKindRow kKinds[] = {
         .Arms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
         .GasViscosity(),
-    Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·M2^0.057; no heat")
+    Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; no heat")
         .Runs(CalcImpingementHole).Layout({{1, 4}})
-        .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
+        .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw(),
     Kind(172, 175, "ImpingementHole", "impingement hole whose air picks up heat through the struck wall")
         .Runs(CalcImpingementHole).Layout({{1, 5}, {11, 15}})
-        .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
+        .Arms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw().GasViscosity(),
     Kind(176, 176, "JetArrayImpingement", "orifice law through 0.8·A; no heat")

@@ -28,8 +28,7 @@ constexpr const char* kTwoArmedElementName = "77";
 
 // One case per two-armed code at least (the cavities twice: with a swirl source at their feed
 // node and without one, the jet then being that of no source). Rotating parts turn at speed
-// index 1. Pending: the rotating hole (121) and the impingement holes of one jet (171 to 175),
-// whose equations are not finite at exactly zero flow.
+// index 1. Pending: the rotating hole (121), whose equations are not finite at exactly zero flow.
 inline std::vector<TwoArmedCase> TwoArmedCases() {
   constexpr bool pending = true;
   const std::vector<double> duct = {1e-4, 1e-4, 0.01, 0.1, 0, 5e-4, 5e-3, 1, 0.1, 0.2, 1,
@@ -74,7 +73,7 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {166, {0, 0.1, 0.05, 0, 1}},
       {167, {}},
       {168, {0, 0.2, 0.05, 0.05, 1, 1, 0, 77}},
-      {171, {1e-4, 0.005, 0.01}, Setting::Plain, pending},
+      {171, {1e-4, 0.005, 0.01}},
       {176, {1e-4}},
       {201, {0}},
   };
@@ -87,7 +86,7 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
   }
   for (int type = 151; type <= 154; ++type) cases.push_back({type, type == 153 ? cooledAnnulus : annulus});
   for (int type = 156; type <= 159; ++type) cases.push_back({type, vortexCavity});
-  for (int type = 172; type <= 175; ++type) cases.push_back({type, hole, Setting::Plain, pending});
+  for (int type = 172; type <= 175; ++type) cases.push_back({type, hole});
   for (int type = 177; type <= 179; ++type) cases.push_back({type, jets});
   for (int type = 181; type <= 189; ++type) cases.push_back({type, type <= 185 ? channel : pinFins});
   return cases;
