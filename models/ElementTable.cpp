@@ -459,7 +459,7 @@ constexpr OutputDoc kRotatingHoleOutputs[] = {
     {1, "incidence", "deg, -",
      "by the mode F8: 1, −0.85, a fixed mark; 2, atan((K − 1)·U/Va) in degrees, the incidence on the hole of "
      "the arriving air, whose circumferential velocity relative to the hole is (K − 1)·U, Va its velocity "
-     "through the hole; 3, the incidence i = atan(Wt/max(10, Va)) in degrees of the source jet, whose "
+     "through the hole (±90 at rest, 0 without relative swirl); 3, the incidence i = atan(Wt/max(10, Va)) in degrees of the source jet, whose "
      "circumferential velocity relative to the hole is Wt = V_Z·cos θ_Z − U; 4, tan i = Wt/max(10, Va); "
      "any other mode: 0",
      {}, ""},
@@ -723,7 +723,9 @@ constexpr ElementKindRow kKinds[] = {
                   "Wt = V_Z·cos θ_Z − U; 4, N falls linearly from 0.616 to 0.200 as the ratio of the mean "
                   "circumferential velocity relative to the hole, of the arriving air (S − 1)·U and of the jet Wt, "
                   "to the mean velocity through the hole rises from 0 to 0.75; any other mode: no target, N relaxes "
-                  "toward 0.")
+                  "toward 0. At rest the exit velocity is 0 and N is the value that small flows tend to, above 0 in "
+                  "modes 1 to 4, so that a pressure difference always drives a flow; a jet at rest meets a turning "
+                  "hole at α = −90°, a still one at atan(Fr).")
         .Runs(CalcRotatingHoleIncidence).Layout({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
         .Arms("inlet side, at the node where the linked cavity ends with its arm 2", "exit side; its static pressure is used")
         .Reads(kRotatingHoleFeatures)

@@ -227,12 +227,12 @@ TEST(ReverseDischargeHole, OneAnswerFromAForwardAndFromTheDefaultStart) {
 
 TEST(IncidenceHole, TenKilopascalsDriveOneFlowFromEveryStart) {
   // A rotating hole whose discharge coefficient follows the incidence of a jet that slows with its
-  // own flow, 10 kPa across the chain: from the default start, from a forward start and from a
-  // backward one the same flow runs from the rim to the exit, every node balances, and the hole's
-  // coefficient, as the orifice law gives it from the state, stays well above 0.
+  // own flow, 10 kPa across the chain: from the default start, from a forward start, from a
+  // backward one and from rest the same flow runs from the rim to the exit, every node balances,
+  // and the hole's coefficient, as the orifice law gives it from the state, stays well above 0.
   const std::string fixture = Fixture("incidence_hole.inp");
   std::vector<Solved> runs;
-  for (const char* start : {"", R"("MF": "-0.01", )", R"("MF": "0.01", )"}) {
+  for (const char* start : {"", R"("MF": "-0.01", )", R"("MF": "0.01", )", R"("MF": "0", )"}) {
     runs.push_back(Solve(Replaced(fixture, R"("T": "400" })", std::string(start) + R"("T": "400" })")));
     const Solved& s = runs.back();
     SCOPED_TRACE(start);
