@@ -505,7 +505,7 @@ constexpr OutputDoc kRotatingHoleOutputs[] = {
     {1, "incidence", "deg, -",
      "by the mode F8: 1, −0.85, a fixed mark; 2, atan((K − 1)·U/Va) in degrees, the incidence on the hole of "
      "the arriving air, whose circumferential velocity relative to the hole is (K − 1)·U, Va its velocity "
-     "through the hole; 3, the incidence i = atan(Wt/max(10, Va)) in degrees of the source jet, whose "
+     "through the hole (±90 at rest, 0 without relative swirl); 3, the incidence i = atan(Wt/max(10, Va)) in degrees of the source jet, whose "
      "circumferential velocity relative to the hole is Wt = V_Z·cos θ_Z − U; 4, tan i = Wt/max(10, Va); "
      "any other mode: 0",
      {}, ""},
@@ -698,14 +698,14 @@ constexpr Kind kKindRows[] = {
         .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
         .GasViscosity(),
-    Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·M2^0.057; no heat")
+    Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; no heat")
         .Runs(CalcImpingementHole).Expands({{1, 4}})
-        .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
+        .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw(),
     Kind(172, 175, "ImpingementHole", "impingement hole whose air picks up heat through the struck wall")
         .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}})
-        .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd")
+        .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw().GasViscosity(),
     Kind(176, 176, "JetArrayImpingement", "orifice law through 0.8·A; no heat")
@@ -769,7 +769,9 @@ constexpr Kind kKindRows[] = {
                   "Wt = V_Z·cos θ_Z − U; 4, N falls linearly from 0.616 to 0.200 as the ratio of the mean "
                   "circumferential velocity relative to the hole, of the arriving air (S − 1)·U and of the jet Wt, "
                   "to the mean velocity through the hole rises from 0 to 0.75; any other mode: no target, N relaxes "
-                  "toward 0.")
+                  "toward 0. At rest the exit velocity is 0 and N is the value that small flows tend to, above 0 in "
+                  "modes 1 to 4, so that a pressure difference always drives a flow; a jet at rest meets a turning "
+                  "hole at α = −90°, a still one at atan(Fr).")
         .Runs(CalcRotatingHoleIncidence).Expands({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
         .TwoArms("inlet side, at the node where the linked cavity ends with its arm 2",
                  "exit side; its static pressure is used")

@@ -82,7 +82,10 @@ void WriteChokePointRow(Component& c, double X, int upstreamArm) {
 // pr = downstream static / upstream total pressure. Unchoked (pr > crit):
 //   m² = C·Pu²/Tu·(pr^(2/γ) − pr^((γ+1)/γ)), C = 2γX²/(R(γ−1)), written linear in the pressures;
 // choked: |m| = K*·X·Pu/sqrt(Tu). Coefficients are held at the current state. A choked law also
-// leaves its choke-point row for the assembly.
+// leaves its choke-point row for the assembly. An upstream pressure Pu ≤ 0, where a choked row
+// that the network turned has put it (Pu = |m|/k with the flow the other way), is no state to
+// choke from: the law is then its choke-point row, which holds both pressures and drives a flow
+// either way.
 void OrificeFlowEquation(Component& c, double X) {
   const Material& gas = Settings.CurrentMaterial;
   const double g = gas.Gam;
@@ -92,6 +95,14 @@ void OrificeFlowEquation(Component& c, double X) {
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double m1 = c.MF[0];
   c.ChokedDownstreamArm = -1;
+  const int upstream = m1 < 0.0 ? 0 : 1;
+  if (!(c.TP[upstream] > 0.0)) {
+    WriteChokePointRow(c, X, upstream);
+    if (TakeChokePointRow(c, c.ArmNodeIds[1 - upstream])) {
+      c.ChokedDownstreamArm = -1;
+      return;
+    }
+  }
   double R0;
   if (m1 < 0.0) {  // arm 1 upstream
     const double pr = c.SP[1] / p1;

@@ -1,5 +1,6 @@
 // Impingement cooling: a single impingement hole (types 171 to 175) and an array of jets
 // (types 176 to 179). The air picks up heat through the struck wall from the hot gas behind it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,9 +55,16 @@ void FinishHeatedElement(Component& c, double dT) {
   else if (m2 < 0.0) c.TT[0] = c.TT[0] + dT;
 }
 
+// The jet Mach number in the discharge coefficient. Its dependence on M2 is a compressibility
+// effect: below M2 = 0.1 the jet's density lies within 0.5 % of its stagnation density
+// (ρ0/ρ = (1 + (γ−1)/2·M²)^(1/(γ−1)) ≈ 1 + M²/2), the flow through the hole is incompressible
+// and its Cd no longer changes with M2; M2^0.057 would take it to 0, and zero flow would then
+// satisfy the law whatever the pressures. So M2 is held at 0.1 or more.
+constexpr double kLeastJetMach = 0.1;
+
 }  // namespace
 
-// Impingement hole, area A [m²], jet diameter d [m]: Cd = 0.819·(L2/d)^0.045·M2^0.057; heat from
+// Impingement hole, area A [m²], jet diameter d [m]: Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; heat from
 // Nu = 0.63·Re^0.7·sqrt(d/L3)·(d/L4)^0.6·exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), Re = |m|·d/(A·μ);
 // rise ΔT = (Tg − Tm)·c at the mean air temperature Tm = Tin + ΔT/2 of the air that enters (at
 // most 19 evaluations, bounded by BoundedRise); orifice law through Cd·A.
@@ -66,7 +74,7 @@ void CalcImpingementHole(int id) {
   const double A = c.Feature[0], d = c.Feature[1];
   const double L2 = c.Feature[2], L3 = c.Feature[3], L4 = c.Feature[4];
   const double Tin = c.TT[EntryArm(c)];
-  const double Cd = 0.819 * std::pow(L2 / d, 0.045) * std::pow(c.MA[1], 0.057);
+  const double Cd = 0.819 * std::pow(L2 / d, 0.045) * std::pow(std::max(c.MA[1], kLeastJetMach), 0.057);
 
   double dT = 0.0;
   if (kHeatedHoles.Has(c.Type)) {

@@ -13,12 +13,14 @@ namespace {
 // optimum β = 9·Fr + 21.6 [deg]; Ce = L·Cd0. A jet slower than the hole meets it at an incidence
 // that tends to −90° as the jet stops, where L falls to 0 and the hole would pass no flow whatever
 // its pressure difference: L is kept at 1/sqrt(15) or more, the least share of its coefficient
-// that the rotation correction of the discharge table leaves a hole.
+// that the rotation correction of the discharge table leaves a hole. A jet at rest (V_Z = 0) meets
+// a hole that turns at −90°; one that does not, at the limit atan(Fr) of its incidence.
 double IncidenceFactor(double A, double AZ, double VZ, double U) {
   const double Fr = std::min(4.5, A / AZ);
   const double beta = 9.0 * Fr + 21.6;
   const double Cd0 = (-0.0146 * Fr - 0.027) * Fr + 0.716;
-  const double alpha = std::atan((VZ - U) / (VZ / Fr)) * 180.0 / kPi;
+  const double tangent = VZ == 0.0 && U == 0.0 ? Fr : (VZ - U) / (VZ / Fr);
+  const double alpha = std::atan(tangent) * 180.0 / kPi;
   double L = 0.0;
   if (beta >= alpha) {
     const double H = (beta - alpha) / (90.0 + beta);
@@ -28,6 +30,23 @@ double IncidenceFactor(double A, double AZ, double VZ, double U) {
     L = (-0.38 * H - 0.62) * H * H + 1.0;
   }
   return std::max(L, 1.0 / std::sqrt(15.0)) * Cd0;
+}
+
+// Angle [deg] of the air's swirl relative to the hole, Wt [m/s], against its axial velocity
+// Va [m/s]: atan(Wt/Va); without flow its limit, ±90° (0 without relative swirl).
+double RelativeInflowAngle(double Wt, double Va) {
+  if (Va == 0.0) return Wt == 0.0 ? 0.0 : std::copysign(90.0, Wt);
+  return std::atan(Wt / Va) * (180.0 / kPi);
+}
+
+// Exit velocity V [m/s] of a hole passing |m| [kg/s] through A [m²] at the static pressure ps2,
+// from continuity |m| = ps2·A·V/(R·Ts2) and energy Ts2 = T2 − (V² + W²)/(2·Cp):
+// V² + B·V + W² − 2·Cp·T2 = 0, B = 2·ps2·Cp·A/(R·|m|) = β/|m|. Written as the root
+// V = (2·Cp·T2 − W²)·|m|/(β/2 + sqrt(β²/4 + (2·Cp·T2 − W²)·|m|²)), which has no B to overflow
+// and no difference of two large numbers as the flow vanishes: V → 0 with |m|, 0 at rest.
+double ExitVelocity(double beta, double m, double W, double Cp, double T2) {
+  const double headroom = 2.0 * Cp * T2 - W * W;
+  return headroom * m / (beta / 2.0 + std::sqrt(beta * beta / 4.0 + headroom * m * m));
 }
 
 }  // namespace
@@ -70,10 +89,9 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   double Wt = (K - 1.0) * U;
   const double Ce = mode == 2.0 ? IncidenceFactor(A, AZ, VZ, U) : 0.0;
 
-  // Exit state without a discharge coefficient: V0² + B·V0 + W² − 2·Cp·T2 = 0.
-  const double B = 2.0 * ps2 * Cp * A / (R * m);
-  const double D = 4.0 * (W * W - 2.0 * Cp * T2);
-  const double V0 = (std::sqrt(B * B - D) - B) / 2.0;
+  // Exit state without a discharge coefficient (through A), then through N·A.
+  const double beta = 2.0 * ps2 * Cp * A / R;
+  const double V0 = ExitVelocity(beta, m, W, Cp, T2);
   const double Ts2 = T2 - (V0 * V0 + W * W) / (2.0 * Cp);
   const double c0 = std::sqrt(T2 - W * W / (2.0 * Cp) - Ts2);
   const double e = g / (g - 1.0);
@@ -82,8 +100,7 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   double target = 0.0;
   double Va = 0.0, t = 0.0, incidence = 0.0;
   for (int n = 0;;) {
-    const double Bn = (2.0 * ps2 * Cp * A / R) / (m / N);
-    const double Vn = (std::sqrt(Bn * Bn - D) - Bn) / 2.0;
+    const double Vn = ExitVelocity(beta, m / N, W, Cp, T2);
     const double Tb = T2 - (Vn * Vn + W * W) / (2.0 * Cp);
     const double E = T2 - Wt * Wt / (2.0 * Cp);
 
@@ -127,7 +144,7 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
 
   c.FH[0] = N;
   if (mode == 1.0) c.FH[1] = -0.85;
-  else if (mode == 2.0) c.FH[1] = std::atan((K - 1.0) * U / Va) * (180.0 / kPi);
+  else if (mode == 2.0) c.FH[1] = RelativeInflowAngle((K - 1.0) * U, Va);
   else if (mode == 3.0) c.FH[1] = incidence * 180.0 / kPi;
   else if (mode == 4.0) c.FH[1] = t;
   c.FH[2] = K;

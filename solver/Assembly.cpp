@@ -55,6 +55,8 @@ struct AssemblyLayout {
   int addedStart = 0;               // first entry of the added rows
   std::vector<unsigned char> noInflow;  // nodes whose temperature row had no inflowing arm
   std::vector<unsigned char> freeDownstream;  // components choked into a node held by no row
+  std::vector<unsigned char> rowTaken;        // components whose row is their choke-point row
+  std::vector<int> pendingNodes;              // nodes to look at for a pressure in no row
 };
 
 AssemblyLayout layout;
@@ -174,13 +176,16 @@ void PlaceNodeRows(int id) {
 
 // Whether node n's pressure stands in a row of the assembled system: its specified-pressure row
 // (added or lent), or the row of a component at n with a coefficient for it. Only those rows
-// hold a node pressure.
+// hold a node pressure; a choke-point row taken for another node holds that node's pressure, not
+// n's.
 bool PressureStandsInARow(const Node& n) {
   if (n.HasSpecifiedP) return true;
   const CsrSystem& s = MainSystem;
   const int column = Case.NumArmUnknowns + n.Id;
   for (int cid : n.ConnectedComponents) {
-    const int row = ComponentMap[cid].ArmUnknownIndex[0];
+    const Component& c = ComponentMap[cid];
+    if (layout.rowTaken[cid - 1] && c.ArmNodeIds[c.ChokedDownstreamArm] != n.Id) continue;
+    const int row = c.ArmUnknownIndex[0];
     for (int p = s.ia[row - 1] - 1; p < s.ia[row] - 1; ++p)
       if (s.ja[p] == column && s.a[p] != 0.0) return true;
   }
@@ -191,27 +196,43 @@ bool PressureStandsInARow(const Node& n) {
 // by prescribed boundaries and by choked orifice laws, which hold no term in their downstream
 // pressure; where such flows cannot balance, the answer lies on the unchoked side. The choked laws
 // that deliver into that node take their choke-point row, in which its pressure stands, and the
-// node is named on the console. Only the downstream nodes of choked laws can be such nodes; a
-// parallel pass over the placed rows finds them, so the common case without any costs one pass.
-// Returns their number.
+// node is named on the console. Such a row then holds that node's pressure in place of the
+// upstream one that the choked law held, so an upstream node that stood in that row alone is
+// taken in its turn (a chain of choked laws fed by a prescribed flow). Only the downstream nodes
+// of choked laws can be such nodes; a parallel pass over the placed rows finds the first ones, so
+// the common case without any costs one pass. Returns their number.
 int WriteChokePointRowsAtFreePressures() {
   ParallelFor(Case.NumComponents, [](int id) {
     const Component& c = ComponentMap[id];
+    layout.rowTaken[id - 1] = 0;
     layout.freeDownstream[id - 1] =
         c.ChokedDownstreamArm >= 0 && !PressureStandsInARow(NodeMap[c.ArmNodeIds[c.ChokedDownstreamArm]]);
   });
   int nodes = 0;
+  std::vector<int>& pending = layout.pendingNodes;
   for (int id = 1; id <= Case.NumComponents; ++id) {
     if (!layout.freeDownstream[id - 1]) continue;
     const Component& choked = ComponentMap[id];
-    const Node& n = NodeMap[choked.ArmNodeIds[choked.ChokedDownstreamArm]];
-    if (PressureStandsInARow(n)) continue;  // taken for a choked law before this one
-    for (int cid : n.ConnectedComponents)
-      if (TakeChokePointRow(ComponentMap[cid], n.Id)) PlaceComponentRows(cid);
-    ++nodes;
-    std::fputs("Node ", stdout);
-    WriteName(n.Name);
-    std::fputs(" Choked Inflow\n", stdout);
+    pending.assign(1, choked.ArmNodeIds[choked.ChokedDownstreamArm]);
+    while (!pending.empty()) {
+      const Node& n = NodeMap[pending.back()];
+      pending.pop_back();
+      if (PressureStandsInARow(n)) continue;  // taken before, or held by a row of its own
+      bool taken = false;
+      for (int cid : n.ConnectedComponents) {
+        Component& c = ComponentMap[cid];
+        if (layout.rowTaken[cid - 1] || !TakeChokePointRow(c, n.Id)) continue;
+        layout.rowTaken[cid - 1] = 1;
+        PlaceComponentRows(cid);
+        pending.push_back(c.ArmNodeIds[1 - c.ChokedDownstreamArm]);
+        taken = true;
+      }
+      if (!taken) continue;
+      ++nodes;
+      std::fputs("Node ", stdout);
+      WriteName(n.Name);
+      std::fputs(" Choked Inflow\n", stdout);
+    }
   }
   return nodes;
 }
@@ -225,6 +246,8 @@ void PrepareAssemblyLayout() {
   layout.nodeStart.resize(static_cast<std::size_t>(Case.NumNodes));
   layout.noInflow.assign(static_cast<std::size_t>(Case.NumNodes), 0);
   layout.freeDownstream.assign(static_cast<std::size_t>(Case.NumComponents), 0);
+  layout.rowTaken.assign(static_cast<std::size_t>(Case.NumComponents), 0);
+  layout.pendingNodes.reserve(static_cast<std::size_t>(Case.NumNodes));
   int position = 0;
   for (const Component& c : ComponentMap) {
     layout.componentStart[c.Id - 1] = position;

@@ -18,9 +18,6 @@ struct TwoArmedCase {
   int type;
   std::vector<double> features;
   Setting setting = Setting::Plain;
-  // The mend of this law at and near zero flow is on another branch: what the tests assert of it
-  // is not asserted here yet.
-  bool pendingMend = false;
 };
 
 // The name the element takes in the networks; type 168 links to it for its density (F7 = 77).
@@ -28,10 +25,8 @@ constexpr const char* kTwoArmedElementName = "77";
 
 // One case per two-armed code at least (the cavities twice: with a swirl source at their feed
 // node and without one, the jet then being that of no source). Rotating parts turn at speed
-// index 1. Pending: the rotating hole (121) and the impingement holes of one jet (171 to 175),
-// whose equations are not finite at exactly zero flow.
+// index 1.
 inline std::vector<TwoArmedCase> TwoArmedCases() {
-  constexpr bool pending = true;
   const std::vector<double> duct = {1e-4, 1e-4, 0.01, 0.1, 0, 5e-4, 5e-3, 1, 0.1, 0.2, 1,
                                     10, 300, 1e-3, 20, 0.03, 0, 10, 300, 1e-3, 20, 0.03};
   const std::vector<double> seal = {1e-4, 5e-4, 3e-4, 5e-3, 4, 0};
@@ -62,7 +57,7 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {112, {1e-4, 1e-4, 1.5}},
       {113, {2e-4, 1e-4}},
       {114, {1e-4, 2e-4}},
-      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity, pending},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity},
       {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}},
       {123, {1e-4, 0.6}},
       {140, {1e-4, 0.6, 0, 0.01, 1}},
@@ -74,7 +69,7 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {166, {0, 0.1, 0.05, 0, 1}},
       {167, {}},
       {168, {0, 0.2, 0.05, 0.05, 1, 1, 0, 77}},
-      {171, {1e-4, 0.005, 0.01}, Setting::Plain, pending},
+      {171, {1e-4, 0.005, 0.01}},
       {176, {1e-4}},
       {201, {0}},
   };
@@ -87,7 +82,7 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
   }
   for (int type = 151; type <= 154; ++type) cases.push_back({type, type == 153 ? cooledAnnulus : annulus});
   for (int type = 156; type <= 159; ++type) cases.push_back({type, vortexCavity});
-  for (int type = 172; type <= 175; ++type) cases.push_back({type, hole, Setting::Plain, pending});
+  for (int type = 172; type <= 175; ++type) cases.push_back({type, hole});
   for (int type = 177; type <= 179; ++type) cases.push_back({type, jets});
   for (int type = 181; type <= 189; ++type) cases.push_back({type, type <= 185 ? channel : pinFins});
   return cases;

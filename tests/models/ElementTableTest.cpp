@@ -433,8 +433,7 @@ const Component& TwoArmedElement(const TwoArmedCase& row, double p1, double p2, 
 // Every modelled two-armed law at rest, between equal pressures and between different ones either
 // way: it writes finite equations and arm temperatures, and each of its coefficients df[0..3] that
 // ties the relation to a pressure or a flow at a small flow (1e-6 kg/s) still does at rest, with the
-// same sign, so that the Newton step from rest is defined. The cases flagged pending in
-// tests/TwoArmedElements.h (the orifice law's users and the rotating hole) are left out.
+// same sign, so that the Newton step from rest is defined.
 TEST_F(ElementTableTest, EveryTwoArmedLawIsFiniteAtRestAndKeepsItsCoefficients) {
   const std::vector<TwoArmedCase> cases = TwoArmedCases();
   for (const ElementKindRow& k : ElementKindTable()) {
@@ -444,7 +443,6 @@ TEST_F(ElementTableTest, EveryTwoArmedLawIsFiniteAtRestAndKeepsItsCoefficients) 
       for (const TwoArmedCase& row : cases) {
         if (row.type != code) continue;
         ++found;
-        if (row.pendingMend) continue;
         for (const auto& [p1, p2] : {std::pair{2e5, 2e5}, std::pair{2e5, 1.9e5}, std::pair{1.9e5, 2e5}}) {
           SCOPED_TRACE(::testing::Message() << code << " between " << p1 << " and " << p2 << " Pa");
           const Component flowing = TwoArmedElement(row, p1, p2, 1e-6);

@@ -94,7 +94,7 @@ class ImpingementFlowTest : public ImpingementTest, public ::testing::WithParamI
 
 TEST_P(ImpingementFlowTest, UnheatedElementsHoldTheOrificeLaw) {
   // Types 171 and 176 carry no heat whatever the wall holds: the orifice law through Cd·A
-  // (Cd = 0.819·(L2/d)^0.045·M2^0.057, or 0.8) from the upstream arm's own temperature (T2 = 520 K
+  // (Cd = 0.819·(L2/d)^0.045·M2^0.057 at M2 = 0.4, or 0.8) from the upstream arm's own temperature (T2 = 520 K
   // when arm 2 is upstream); the temperatures are upwinded unchanged.
   const FlowCase fc = GetParam();
   const double m = 0.02;
@@ -294,6 +294,26 @@ TEST_F(ImpingementTest, AtZeroFlowTheAirTheHoleWouldPassIsAtTheHotGasTemperature
     EXPECT_EQ(h.TT[0], 500.0);              // no flow carries the heat anywhere
     EXPECT_EQ(h.TT[1], 520.0);
   }
+}
+
+TEST_F(ImpingementTest, AJetSlowerThanMachATenthHasTheIncompressibleDischargeCoefficient) {
+  // Below M2 = 0.1 the jet is incompressible and the hole's Cd is that of M2 = 0.1,
+  // 0.819·(L2/d)^0.045·0.1^0.057 = 0.7547 here, down to a jet at rest; from 0.1 up the correlation
+  // is unchanged. At each M2 a state of the orifice law through that Cd·A (arm 1 upstream,
+  // pr = 0.8) satisfies the hole's equation.
+  for (const double mach : {0.0, 1e-6, 0.05, 0.1, 0.2, 0.6}) {
+    SCOPED_TRACE(mach);
+    const double m = 0.02, pr = 0.8;
+    const int id = AddHole(171, m);
+    Component& c = ComponentMap[id];
+    c.MA[1] = mach;
+    const double X = HoleCd(std::max(mach, 0.1)) * A;
+    c.TP[0] = m / OrificeMassFlow(X, 1.0, c.TT[0], pr);
+    c.SP[1] = pr * c.TP[0];
+    BuildComponentEquation(id);
+    EXPECT_NEAR(c.f[0], 0.0, 1e-10 * m);
+  }
+  EXPECT_NEAR(HoleCd(0.1), 0.7547, 1e-4);
 }
 
 TEST_F(ImpingementTest, ArraysHeatTheAirAlikeWhicheverWayItRuns) {

@@ -141,6 +141,39 @@ TEST_F(OrificeTest, ChokedLawLeavesTheRowOfItsChokePointForTheDownstreamNode) {
   }
 }
 
+TEST_F(OrificeTest, AnUpstreamPressureAtOrBelowZeroTakesTheChokePointRowAsItsLaw) {
+  // Where a turned choked row has left the upstream pressure at 0 or below, the law holds both
+  // pressures: linear in the upstream pressure pu' at the downstream plenum pressure pd, it passes
+  // no flow at pu' = pd/crit^(1/γ) and the choked flow K*·X·pu'/sqrt(Tu) at pu' = pd/crit, so a
+  // pressure difference drives a flow either way; no row is left for the assembly.
+  const double A = 3e-4, Cd = 0.7, Tu = 400.0, pd = 400000.0;
+  const double crit = std::pow(1.0 / 1.2, 3.5);
+  const double Kstar = std::sqrt(1.4 / 287.0 * std::pow(1.0 / 1.2, 6.0));
+  for (int upstream : {0, 1}) {
+    for (const double pu : {0.0, -0.007}) {
+      for (const double m : {0.0, 1e-9}) {
+        if (upstream == 0 && m == 0.0) continue;  // at rest arm 2 is upstream
+        SCOPED_TRACE(::testing::Message() << "upstream arm " << upstream << ", pu " << pu << ", m " << m);
+        Component& c = Orifice(13, {A, Cd}, upstream, pu, Tu, pd, m);
+        c.SP[upstream] = pu;
+        CalcOrifice(c.Id);
+        EXPECT_EQ(c.ChokedDownstreamArm, -1);
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(std::isfinite(c.df[k])) << k;
+        EXPECT_GT(c.df[upstream], 0.0);
+        EXPECT_LT(c.df[1 - upstream], 0.0);
+        // R0 = −f0 + df·(x − x_now) = 0 at the upstream pressure p: the flow from the upstream arm.
+        auto flowAt = [&](double p) {
+          const double m1 = c.MF[0] - (-c.f[0] + c.df[upstream] * (p - pu)) / c.df[2];
+          return upstream == 0 ? -m1 : m1;
+        };
+        EXPECT_NEAR(flowAt(pd / std::pow(crit, 1.0 / 1.4)), 0.0, 1e-12);
+        const double mStar = Kstar * Cd * A * (pd / crit) / std::sqrt(Tu);
+        EXPECT_NEAR(flowAt(pd / crit), mStar, 1e-9 * mStar);
+      }
+    }
+  }
+}
+
 TEST_F(OrificeTest, ZeroFlowIsWrittenWithArmTwoUpstream) {
   // Arm 1 lies at a pressure far below arm 2, so arm 2 upstream is choked and finite.
   Component& c = Orifice(13, {3e-4, 0.7}, 1, 400000.0, 300.0, 100000.0, 0.0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
@@ -203,11 +204,13 @@ TEST_F(RotatingHoleTest, Mode4RelativeSwirlAgainstTheThroughFlowVelocity) {
 
 TEST_F(RotatingHoleTest, Mode2IncidenceFactorAtRest) {
   // ω = 0 and a tiny flow: the exit and inlet states equal the totals, so N → (0.112·ln(0.1) +
-  // 1.252)·Ce, Ce = L·Cd0 with Fr = min(4.5, A/A_Z), β = 9·Fr + 21.6, α = atan(Fr) [deg].
-  for (double AZ : {1e-4, 5e-4, 1e-5}) {
+  // 1.252)·Ce, Ce = L·Cd0 with Fr = min(4.5, A/A_Z), β = 9·Fr + 21.6, α = atan(Fr) [deg], whatever
+  // the jet's velocity V_Z, and a jet at rest takes that limit too.
+  for (const auto& [AZ, VZ] : {std::pair{1e-4, 200.0}, std::pair{5e-4, 200.0}, std::pair{1e-5, 200.0},
+                               std::pair{5e-4, 0.0}}) {
     ResetCaseState();
     UseGas();
-    const int id = BuildHole(2.0, 0.5, 0.0, 1.0, 200.0, 0.0, AZ);
+    const int id = BuildHole(2.0, 0.5, 0.0, 1.0, VZ, 0.0, AZ);
     BuildComponentEquation(id);
     const double Fr = std::min(4.5, 1e-4 / AZ);
     const double beta = 9.0 * Fr + 21.6;
@@ -222,7 +225,7 @@ TEST_F(RotatingHoleTest, Mode2IncidenceFactorAtRest) {
       L = (-0.38 * H - 0.62) * H * H + 1.0;
     }
     const double N = (0.112 * std::log(0.1) + 1.252) * L * Cd0;
-    EXPECT_NEAR(ComponentMap[id].FH[0], N, 2e-4 * N) << "A/A_Z " << 1e-4 / AZ;
+    EXPECT_NEAR(ComponentMap[id].FH[0], N, 2e-4 * N) << "A/A_Z " << 1e-4 / AZ << ", V_Z " << VZ;
     EXPECT_EQ(ComponentMap[id].FH[1], 0.0);
   }
 }
@@ -251,8 +254,47 @@ TEST_F(RotatingHoleTest, Mode2FactorDoesNotVanishAsTheJetStops) {
   }
 }
 
+TEST_F(RotatingHoleTest, EveryModeIsFiniteAtRestAndMeetsItsSmallFlowsThere) {
+  // At rest the exit velocity of continuity at ps2 is 0 (V² + B·V + W² − 2·Cp·T2 = 0 with
+  // B = 2·ps2·Cp·A/(R·|m|) → ∞): every mode writes finite equations and outputs, a coefficient N
+  // above 0 and the one it tends to as the flow shrinks. Mode 2 (U = 100 m/s, K = 0.5, a jet of
+  // 200 m/s, Fr = 1) then has inlet and exit states of one temperature and
+  // N = (0.112·ln(0.1) + 1.252)·L·Cd0, α = atan((V_Z − U)/V_Z) = atan(0.5), and its air, swirling
+  // at Wt = (K − 1)·U = −50 m/s against an axial velocity of 0, meets the hole at −90°.
+  const double Cd0 = (-0.0146 - 0.027) + 0.716, beta = 30.6;
+  const double alpha = std::atan(0.5) * 180.0 / kPi;
+  const double H = (beta - alpha) / (90.0 + beta);
+  const double L = (3.1 * H - 1.8) * H * H + (1.0 - 2.3 * std::pow(H, 4));
+  const double mode2AtRest = (0.112 * std::log(0.1) + 1.252) * L * Cd0;
+  for (double mode : {1.0, 2.0, 3.0, 4.0}) {
+    double N[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << (k == 0 ? " at rest" : " at 1e-9 kg/s"));
+      ResetCaseState();
+      UseGas();
+      Settings.RotationalSpeed = {RpmFor(1000.0), 0.0, 0.0};
+      const int id = BuildHole(mode, 0.5);
+      Component& h = ComponentMap[id];
+      h.MF = {k == 0 ? 0.0 : -1e-9, k == 0 ? 0.0 : 1e-9, 0.0};
+      BuildComponentEquation(id);
+      for (int i = 0; i < 2; ++i) EXPECT_TRUE(std::isfinite(h.f[i])) << "f[" << i << "]";
+      for (int i = 0; i < 8; ++i) EXPECT_TRUE(std::isfinite(h.df[i])) << "df[" << i << "]";
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(h.FH[i])) << "FH[" << i << "]";
+      EXPECT_NE(h.df[0], 0.0);  // both pressures stand in the law
+      EXPECT_NE(h.df[1], 0.0);
+      N[k] = h.FH[0];
+      EXPECT_GT(N[k], 0.1);
+      if (mode == 2.0) {
+        EXPECT_NEAR(N[k], mode2AtRest, 5e-4 * mode2AtRest);
+        EXPECT_NEAR(h.FH[1], -90.0, 1e-3);
+      }
+    }
+    EXPECT_NEAR(N[0], N[1], 5e-4 * N[0]) << "mode " << mode;
+  }
+}
+
 TEST_F(RotatingHoleTest, IterationsStopWithinTheirBoundsOnHostileInput) {
-  // Zero flow and zero area make the states not a number: every mode still returns. Mode 1 keeps
+  // Zero area makes the states not a number, at rest and flowing: every mode still returns. Mode 1 keeps
   // its coefficient; another mode relaxes N toward 0 for exactly 101 passes, N = 0.5·0.7^101, and
   // leaves FH[1] as it was.
   for (double mode : {1.0, 2.0, 3.0, 4.0}) {

@@ -96,6 +96,7 @@ const FixtureCase kFixtures[] = {
     {"kw_loss_json", false, "2", ""},
     {"kw_orifice_json", false, "2", ""},
     {"labyrinth_seals", false, "2", "own"},
+    {"orifices_in_series", false, "2", "air.mtl"},
     {"loss_coefficients", false, "2", "own"},
     {"preswirl_blade_feed", false, "2", "own"},
     {"reversed_heated_passages", false, "2", "own"},

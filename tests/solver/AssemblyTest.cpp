@@ -269,6 +269,41 @@ TEST_F(AssemblyTest, APressureInNoRowTakesTheChokePointRowsOfTheElementsChokedIn
   }
 }
 
+TEST_F(AssemblyTest, AChainOfChokedLawsFedByAPrescribedFlowTakesItsChokePointRowsNodeByNode) {
+  // A mass-flow boundary at N1; orifice O1 from N2 choked into N1, orifice O2 from N3 choked into
+  // N2, an outlet holding N3. N1 stands in no row and O1 takes its choke-point row, which holds
+  // N1 and N2; N2 then stands only in that row, which is N1's, so O2 takes its own too. Every
+  // pressure has a row of its own: the outlet's for N3, O2's for N2, O1's for N1.
+  UseGas();
+  AddTestNode("N1", 1e5, 400.0);
+  AddTestNode("N2", 1e5, 400.0);
+  AddTestNode("N3", 1e5, 400.0);
+  AddTestComponent("FEED", 3, {"N1"}, {0.0, 400.0});
+  const int o1 = AddTestComponent("O1", 13, {"N1", "N2"}, {1e-4, 0.6});
+  const int o2 = AddTestComponent("O2", 13, {"N2", "N3"}, {1e-4, 0.6});
+  AddTestComponent("OUT", 2, {"N3"}, {1e5, 400.0});
+  NumberAndAllocate();
+  for (Component& c : ComponentMap) {
+    CopyNodeStateToArms(c);
+    c.SP = c.TP;
+    c.MF = {1e-5, -1e-5, 0.0};  // the orifices pass from arm 2 to arm 1
+  }
+  for (const int o : {o1, o2}) ComponentMap[o].SP[0] = 0.5 * 1e5;  // below 0.528 of arm 2: choked
+  for (const Component& k : ComponentMap) CaptureOutput([&] { BuildComponentEquation(k.Id); });
+  const auto row1 = ComponentMap[o1].ChokePointRow, row2 = ComponentMap[o2].ChokePointRow;
+  ASSERT_EQ(ComponentMap[o1].ChokedDownstreamArm, 0);
+  ASSERT_EQ(ComponentMap[o2].ChokedDownstreamArm, 0);
+  const std::string out = Assemble();
+  EXPECT_EQ(out, "Node N1 Choked Inflow\nNode N2 Choked Inflow\n");
+  EXPECT_EQ(NodesWithChokedInflow(), 2);
+  const int NA = Case.NumArmUnknowns;
+  const int r1 = ComponentMap[o1].ArmUnknownIndex[0], r2 = ComponentMap[o2].ArmUnknownIndex[0];
+  EXPECT_EQ(RowEntries(MainSystem, r1), (Entries{{r1, row1[3]}, {NA + 1, row1[1]}, {NA + 2, row1[2]}}));
+  EXPECT_EQ(RowEntries(MainSystem, r2), (Entries{{r2, row2[3]}, {NA + 2, row2[1]}, {NA + 3, row2[2]}}));
+  EXPECT_LT(row1[1], 0.0);
+  EXPECT_LT(row2[1], 0.0);
+}
+
 TEST_F(AssemblyTest, CountAndPlacementAgreeOnEveryFixture) {
   for (const auto& [what, build] : kFixtures) {
     ResetCaseState();

@@ -19,6 +19,7 @@ struct SolvedRun {
   ProgramRun program;
   ResultsFile results;
   std::map<std::string, std::vector<std::string>> arms;
+  std::map<std::string, std::string> restart;  // "node/TP" and the like, six decimals
 };
 
 // Solves the fixture `name` (with its own material file), its case text passed through `edit`.
@@ -32,6 +33,7 @@ SolvedRun SolveFixture(const std::string& name, Edit edit) {
   run.program = RunProgram(dir, {name, "0", "2", "0"});
   run.results = ParseResults(ReadFile(dir + "/" + name + ".out"));
   run.arms = ReadCaseArmNodes(dir + "/" + name + ".inp");
+  run.restart = ReadRestartValues(dir + "/" + name + ".rst");
   return run;
 }
 
@@ -134,6 +136,33 @@ TEST(HeatedPassages, ReversedPassagesConvergeWithTheirGasWithinTheWalls) {
     EXPECT_EQ(c->at("TT2"), 600.0);
     EXPECT_GT(c->at("TT1"), 600.0);
     EXPECT_LT(c->at("TT1"), 1200.0);
+  }
+}
+
+TEST(HeatedPassages, ImpingementFedByAFlowAtOrNearRestStandsAtTheOutletPressure) {
+  // The impingement fixture with its supply a mass-flow boundary of 0 or 1e-9 kg/s: the hole and
+  // the jet array pass (nearly) nothing, so Supply and Chamber stand at the pressure of Exit,
+  // the outlet's 2 bar (its dynamic head at these flows is below 1e-12 Pa). What the run resolves:
+  // its test passes a change below 1e-6 of 2 bar, 0.2 Pa, and the laws close the gap by
+  // 0.5·(1 − 1/γ) of it per iteration at the relaxation 0.5, so up to 0.2·6 = 1.2 Pa may remain.
+  // The air that stands in the chamber is heated towards the hot gas, never past it.
+  for (const char* flow : {"0", "1e-9"}) {
+    SCOPED_TRACE(std::string("fed ") + flow + " kg/s");
+    const SolvedRun run = SolveFixture("impingement", [&](const std::string& text) {
+      return Replaced(text, R"("Type": "1", "ArmNodes": ["Supply"],
+      "Feature": [ { "Value": ["260000", "600", "0.01"] } ])",
+                      std::string(R"("Type": "3", "ArmNodes": ["Supply"],
+      "Feature": [ { "Value": [")") + flow + R"(", "600", "0.01"] } ])");
+    });
+    ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
+    EXPECT_NE(run.program.out.find("Convergent!\n"), std::string::npos);
+    for (const char* node : {"Supply", "Chamber", "Exit"})
+      EXPECT_NEAR(std::stod(run.restart.at(std::string(node) + "/TP")), 200000.0, 1.5) << node;
+    for (const char* node : {"Supply", "Chamber"}) {
+      const double T = std::stod(run.restart.at(std::string(node) + "/TT"));
+      EXPECT_GE(T, 600.0) << node;
+      EXPECT_LE(T, 1200.0) << node;
+    }
   }
 }
 

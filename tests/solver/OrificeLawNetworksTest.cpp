@@ -6,6 +6,7 @@
 // answer whatever their start; and the pressure difference across every element of the family is
 // continuous through zero flow.
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -90,6 +91,13 @@ Solved Solve(const std::string& text) {
   return s;
 }
 
+// A value as the case file writes it, to the last digit (std::to_string keeps 6 decimals).
+std::string ValueText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
 std::string Fixture(const std::string& name) { return ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/" + name); }
 
 TEST(Extraction, ConvergesFromTheDefaultStartToTheOrificeLaw) {
@@ -152,6 +160,48 @@ TEST(Extraction, ADrawBeyondTheChokedFlowDoesNotConverge) {
   EXPECT_LT(bleed, 400000.0);
 }
 
+// What a run resolves of a pressure: the convergence test passes a change below 0.1 Pa, and the
+// orifice law closes the gap by 1 − 1/γ of it per iteration, so up to 0.1·(1/γ)/(1 − 1/γ) = 0.25 Pa
+// may remain.
+constexpr double kResolvedPressure = 0.5;
+
+TEST(OrificesInSeries, APrescribedFlowConvergesToTheOrificeLawWhateverItsSize) {
+  // The fed flow m runs Upper → First → Middle → Second → Lower → Outlet at 400 K. Lower stands at
+  // the total pressure of the outlet's arm (0.01 m²) at 1 bar static; each orifice (Cd·A = 6e-5
+  // m²) passes m from its upstream node to the static pressure of its exit arm (1e-4 m²) at the
+  // next node's total pressure. Below 1e-5 kg/s the law's differences (under 1e-4 Pa) are far
+  // below what the run resolves, so the nodes stand at the outlet's pressure.
+  const double X = 0.6e-4, T = 400.0;
+  for (const double m : {1e-3, 1e-7, 1e-9, 0.0}) {
+    SCOPED_TRACE(::testing::Message() << "fed " << m << " kg/s");
+    const Solved s = Solve(Replaced(Fixture("orifices_in_series.inp"), R"("Value": "1e-3" })",
+                                    R"("Value": ")" + ValueText(m) + R"(" })"));
+    ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+    EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+    double expected = m > 0.0 ? ArmTotalPressure(0.01, 100000.0, T, m) : 100000.0;
+    EXPECT_NEAR(s.Restart("Lower/TP"), expected, kResolvedPressure);
+    for (const char* node : {"Middle", "Upper"}) {
+      if (m > 0.0) expected = UpstreamPressureOfFlow(X, T, ArmStaticPressure(1e-4, expected, T, m), m);
+      EXPECT_NEAR(s.Restart(std::string(node) + "/TP"), expected, kResolvedPressure) << node;
+    }
+    EXPECT_NEAR(s.results.components.at("Second").at("M2"), m, 1e-5 * m);
+  }
+}
+
+TEST(Extraction, AFlowFarBelowWhatTheRunResolvesLeavesBleedAtTheSupplyPressure) {
+  // Drawn (+) or fed (−) flows whose orifice-law difference is below 1e-6 Pa, and none: Bleed
+  // stands at the supply's 4 bar within what the run resolves, never at a pressure near 0.
+  for (const double drawn : {1e-9, -1e-9, 1e-7, 0.0}) {
+    SCOPED_TRACE(::testing::Message() << "drawn " << drawn << " kg/s");
+    const Solved s = Solve(Replaced(Fixture("extraction.inp"), R"("Value": "0.01" })",
+                                    R"("Value": ")" + ValueText(drawn) + R"(" })"));
+    ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+    EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+    EXPECT_NEAR(s.Restart("Bleed/TP"), 400000.0, kResolvedPressure);
+    EXPECT_NEAR(s.results.components.at("Drain").at("M1"), -drawn, 1e-5 * std::fabs(drawn));
+  }
+}
+
 TEST(ReverseDischargeHole, OneAnswerFromAForwardAndFromTheDefaultStart) {
   // The table hole run backwards, from its fixture's start of −0.01 kg/s and from the default
   // 1e-5 kg/s: the same Pocket pressure, the feed passing from Pocket to the supply, and a
@@ -177,12 +227,12 @@ TEST(ReverseDischargeHole, OneAnswerFromAForwardAndFromTheDefaultStart) {
 
 TEST(IncidenceHole, TenKilopascalsDriveOneFlowFromEveryStart) {
   // A rotating hole whose discharge coefficient follows the incidence of a jet that slows with its
-  // own flow, 10 kPa across the chain: from the default start, from a forward start and from a
-  // backward one the same flow runs from the rim to the exit, every node balances, and the hole's
-  // coefficient, as the orifice law gives it from the state, stays well above 0.
+  // own flow, 10 kPa across the chain: from the default start, from a forward start, from a
+  // backward one and from rest the same flow runs from the rim to the exit, every node balances,
+  // and the hole's coefficient, as the orifice law gives it from the state, stays well above 0.
   const std::string fixture = Fixture("incidence_hole.inp");
   std::vector<Solved> runs;
-  for (const char* start : {"", R"("MF": "-0.01", )", R"("MF": "0.01", )"}) {
+  for (const char* start : {"", R"("MF": "-0.01", )", R"("MF": "0.01", )", R"("MF": "0", )"}) {
     runs.push_back(Solve(Replaced(fixture, R"("T": "400" })", std::string(start) + R"("T": "400" })")));
     const Solved& s = runs.back();
     SCOPED_TRACE(start);

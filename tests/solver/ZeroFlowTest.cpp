@@ -195,17 +195,14 @@ class ZeroFlow : public FreshCaseTest {
   }
 };
 
-// p1 − p2 at +m and at −m from the start flow `startFlow`; false, with a failure for a row whose
-// mend is here, when a run does not converge.
+// p1 − p2 at +m and at −m from the start flow `startFlow`; false, with a failure, when a run does
+// not converge.
 bool PressureDifferences(const Row& row, double m, double startFlow, double dp[2]) {
   for (int sign = 0; sign < 2; ++sign) {
     const double flow = sign == 0 ? m : -m;
     const Solved s = SolveCase(RowCase(row, flow, startFlow));
     if (!s.Converged()) {
-      if (!row.pendingMend) {
-        ADD_FAILURE() << "flow " << flow << " from " << startFlow << ", status " << s.status << "\n"
-                      << RunEnding(s.out);
-      }
+      ADD_FAILURE() << "flow " << flow << " from " << startFlow << ", status " << s.status << "\n" << RunEnding(s.out);
       return false;
     }
     dp[sign] = s.PressureDifference();
@@ -225,11 +222,9 @@ TEST_F(ZeroFlow, PressureDifferenceIsContinuousThroughZeroFlowForEveryTwoArmedEl
         !PressureDifferences(row, kSmallestFlow, kDefaultStart, atSmallest))
       continue;
     const double jump = std::fabs(atSmall[0] - atSmall[1]), jumpSmallest = std::fabs(atSmallest[0] - atSmallest[1]);
-    if (!row.pendingMend) {
-      EXPECT_LE(jumpSmallest, 0.5 * jump + kFloor)
-          << "p1 − p2 differs by " << jump << " Pa between ±" << kSmallFlow << " kg/s and by " << jumpSmallest
-          << " Pa between ±" << kSmallestFlow;
-    }
+    EXPECT_LE(jumpSmallest, 0.5 * jump + kFloor)
+        << "p1 − p2 differs by " << jump << " Pa between ±" << kSmallFlow << " kg/s and by " << jumpSmallest
+        << " Pa between ±" << kSmallestFlow;
   }
 }
 
@@ -243,7 +238,6 @@ TEST_F(ZeroFlow, EveryTwoArmedElementGivesTheSameAnswerFromAStartAtRest) {
       double fromDefault[2], fromRest[2];
       if (!PressureDifferences(row, m, kDefaultStart, fromDefault) || !PressureDifferences(row, m, 0.0, fromRest))
         continue;
-      if (row.pendingMend) continue;
       for (int sign = 0; sign < 2; ++sign) EXPECT_NEAR(fromRest[sign], fromDefault[sign], kSameAnswer) << sign;
     }
   }
