@@ -417,7 +417,8 @@ std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
   text += Wrapped(item,
                   "Node swirl. With `SolveSwirl` on, every node and arm has a swirl: a node's swirl is the mean, "
                   "weighted by mass flow, of the swirl of the arms that deliver gas into it, and an arm that draws "
-                  "gas from a node takes the node's swirl. It starts at 0 everywhere and comes only from the "
+                  "gas from a node takes the node's swirl. It starts at 0 everywhere (a restart takes the "
+                  "swirl of its file) and comes only from the "
                   "boundaries: gas that enters the network through codes " + TypeCodeList(PrescribesSwirl) +
                       " has the boundary's F3 (through " + TypeCodeList(LeavesSwirlUnset) +
                       ", 0). Every two-armed element but " + TypeCodeList(DropsSwirl) +

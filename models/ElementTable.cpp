@@ -416,8 +416,8 @@ constexpr FeatureDoc kRotorStatorFeatures[] = {
     {4, "speed", "-", "1-based index into the rotational speeds (rpm); below 1: no rotation", kOptional, {}},
     {5, "mode", "-",
      "heat-transfer and windage mode: 0 a rotor face b against a stator face a; 1 two faces that turn with the "
-     "rotor (twice the windage of 0); 2 as 1 without windage; any other value: no heat transfer and no "
-     "windage (see above)",
+     "rotor (with the velocity switch 0, twice the windage of 0); 2 both faces with the rotor face's correlation "
+     "of mode 0 and no windage; any other value: no heat transfer and no windage (see above)",
      kOptional, {}},
     {6, "dT", "K", "total-temperature rise", kOptional, kGivenRiseAnnuli},
     {8, "Ta", "K", "wall temperature of face a", kRequired, kWallHeatAnnuli},
@@ -540,8 +540,8 @@ constexpr OutputDoc kRotatingOrificeOutputs[] = {
 
 constexpr OutputDoc kSwirlFedCavityOutputs[] = {
     {0, "ΔT/(U²/2Cp)", "-",
-     "total-temperature rise (0.5 − Kb)·U²/Cp of the cavity in units of U²/(2·Cp), that is 1 − 2·Kb, "
-     "U = max(5, b·ω)",
+     "total-temperature rise (0.5 − Kb)·U²/Cp of the cavity in units of U²/(2·Cp), that is 1 − 2·Kb with "
+     "Kb = (a/b)²·Kin, U = max(5, b·ω)",
      {}, ""},
     {1, "K", "-",
      "core swirl ratio, the angular speed of the core over that of the disc: Kb (141) or the moment balance "
@@ -803,7 +803,13 @@ constexpr Kind kKindRows[] = {
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
          "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
          "upstream arm, pd static pressure of the downstream arm at the area A (0.528·p_down once that arm is sonic)")
-        .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature.")
+        .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature. "
+                  "The codes pair up, each pair with its seal constant K: 131 and 132 K = 1.176 and 1.0, 133 and "
+                  "134 K = 1.01864 and 0.85, 135 and 136 K = 0.683 and 0.61. The odd code takes the carry-over "
+                  "factor φ = ((s/c)/10)^−0.089; the even code φ = Cd·E, Cd fitted in ln Re at the clearance "
+                  "ratios c/w = 0.22, 0.44 and 0.83 (extrapolated beyond them) and E the kinetic-energy factor of "
+                  "FH2. The heat-transfer coefficient is h = Nu·Codc/(2c) with Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·"
+                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136.")
         .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}})
         .TwoArms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures)
@@ -835,6 +841,9 @@ constexpr Kind kKindRows[] = {
         .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(162, 162, "DiskWindage", "equal pressures; a given temperature ratio, rise or power on the downstream arm")
+        .Explains("The ratio gives the rise (ratio − 1)·T1, T1 arm 1's total temperature; a power P gives "
+                  "1000·P/(|m|·Cp'), Cp' = γ·R/(γ − 1), with no cap while gas flows; without flow a positive power "
+                  "gives 500 K, the cap of the family's other powers.")
         .Runs(CalcDiskWindage).Expands({{1, 3}})
         .TwoArms(kOneEnd, kOtherEnd).Reads(kTemperatureRatioWindageFeatures),
     Kind(163, 163, "DiskWindage", "equal pressures, no temperature change")
@@ -863,7 +872,7 @@ constexpr Kind kKindRows[] = {
         .Writes(kRotatingOrificeOutputs).OrificeLaw(),
     Kind(141, 145, "SwirlFedCavity",
          "p1 − p2 = ps1·(T1/Ts1)^(γ/(γ−1)) − pc·(T2/Ts2)^(γ/(γ−1)), T2 = T1 + (0.5 − Kb)·U²/Cp with the flow "
-         "from arm 1; core swirl Kb (141), a moment balance (142) or 0 (143 to 145)")
+         "from arm 1, Kb = (a/b)²·Kin; core swirl K = Kb (141), from a moment balance (142) or none (143 to 145)")
         .Explains("ps1, Ts1 and Ts2 are the arms' static pressure and temperatures. pc = ps1 − (|m1|·h − mZ·va)/A is the "
                   "static pressure behind the inlet, from the axial momentum of the jet of the swirl source (its flow "
                   "mZ, axial velocity va) against the flow through the rotating hole (121) fed by the same source (its "
@@ -873,7 +882,13 @@ constexpr Kind kKindRows[] = {
                   "the core and takes no rise, so that the relation is continuous through zero flow. The "
                   "entering swirl Kin is the mass-weighted mean over what is delivered into the feed node; 143 "
                   "also subtracts what the other components there draw, but only while it draws from the node "
-                  "itself.")
+                  "itself. Kb = (a/b)²·Kin is the swirl ratio that the entering swirl keeps at the outer radius b "
+                  "when it moves out from a as a free vortex; every code takes it for the rise. The core swirl K "
+                  "that the rotating hole reads is Kb for 141; for 142 it solves the moment balance K = Kb − "
+                  "Km^1.8·M·π/λ + σ·|1 − Km|^1.8·M·π/λ with Km = (Kin + K)/2, σ = 1 below Km = 1 and −1 from it, "
+                  "M the moment coefficient of F7 and λ = max(0.01, Cw/Re^0.8), Cw = |m1|/(b·μ), Re = ω·ρ·b²/μ "
+                  "of the core's static state (Sutherland's μ), by a relaxed fixed point from K = 0.01 held at "
+                  "1e-4 or more; 143 to 145 write no core swirl.")
         .Runs(CalcSwirlFedCavity).Expands({{1, 7}})
         .TwoArms("feed node, into which the swirl source delivers; the rise applies when the flow enters here",
               "core of the cavity, where a rotating hole takes its core swirl (141, 142)")
