@@ -67,9 +67,7 @@ void StaticPressureOutlet(Component& c, double Kstar, double gamma) {
       c.df[3] = 0.0;
       ReportChoked(c);
     } else {
-      const double M1 = c.MA[0];
-      const double ratio = std::pow(1.0 + (gamma - 1.0) / 2.0 * M1 * M1, gamma / (gamma - 1.0));
-      WritePressureRow(c, P - c.Feature[0] * ratio);
+      WritePressureRow(c, P - c.Feature[0] * TotalOverStaticPressure(gamma, c.MA[0]));
     }
   }
   LockNodeTemperature(nodeId);

@@ -71,7 +71,7 @@ void CalcPinFinChannel(int id) {
   if (Q > 1.89) Q = 1.89;
   // Below the flow parameter's no-flow limit the reference gas is at rest.
   const double M = Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(g, Q);
-  const double Ts = c.TT[1] / (1.0 + (g - 1.0) / 2.0 * M * M);
+  const double Ts = c.TT[1] / TotalOverStaticTemperature(g, M);
   const double V = M * std::sqrt(g * R * Ts);
   const double rhoRef = pref / (R * Ts);
 

@@ -109,7 +109,7 @@ void CalcDischargeHole(int id) {
     const int kind = HoleKind(c.Feature[9]);
     const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
     const double M = HoleMach(gam, Q);
-    const double Ts = T2 / (1.0 + (gam - 1.0) / 2.0 * M * M);
+    const double Ts = T2 / TotalOverStaticTemperature(gam, M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
       Cd = kind == 1 ? 0.85 : CorrelatedDischarge(kind, Qc, T2 / ((gam + 1.0) / 2.0) / Ts);
@@ -124,8 +124,8 @@ void CalcDischargeHole(int id) {
       for (int n = 0;; ++n) {
         const double Qi = Q / Cd;
         const double Mc = Qi >= Qc ? 1.0 : HoleMach(gam, Qi);
-        const double gc = 1.0 + (gam - 1.0) / 2.0 * Mc * Mc;
-        const double x = std::pow(gc, gam / (gam - 1.0));
+        const double gc = TotalOverStaticTemperature(gam, Mc);
+        const double x = IsentropicPressureRatio(gam, gc);
         const double target =
             kind == 1 ? InterpolateDischargeTable(x, b, rotation) : CorrelatedDischarge(kind, x, T2 / gc / Ts);
         if (std::fabs(target - Cd) < 1e-4 || n > 50) break;
@@ -143,7 +143,7 @@ void CalcDischargeHole(int id) {
   if (m1 >= 0.0 && ps1 / p2 <= crit) {
     const double Qr = std::fabs(m1) * std::sqrt(T1) / (Kstar * A * crit * p2);
     const double Mr = MachFromStaticFlowParameter(gam, Qr * FlowParameterScale(gam));
-    ratio = ps2 / (crit * p2 * std::pow(1.0 + (gam - 1.0) / 2.0 * Mr * Mr, gam / (gam - 1.0)));
+    ratio = ps2 / (crit * p2 * TotalOverStaticPressure(gam, Mr));
   }
   c.FH[0] = Cd;
   c.FH[1] = ratio;

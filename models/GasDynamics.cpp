@@ -6,8 +6,9 @@
 #include "models/Models.h"
 #include "records/Records.h"
 
-// crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1.
-double CriticalPressureRatio(double gamma) { return std::pow(2.0 / (gamma + 1.0), gamma / (gamma - 1.0)); }
+// crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1, the isentropic ratio of
+// Ts/Tt = 2/(γ+1).
+double CriticalPressureRatio(double gamma) { return IsentropicPressureRatio(gamma, 2.0 / (gamma + 1.0)); }
 
 // K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))) [sqrt(K)·s/m]: choked flow m* = K*·X·Pt/sqrt(Tt).
 double ChokedFlowConstant(double gamma, double R) {
@@ -24,7 +25,7 @@ double MachFromFlowFunction(double gamma, double Q) {
   double M = 0.0;
   double Mnew = 0.0;
   for (int count = 1;; ++count) {
-    Mnew = Q * d / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
+    Mnew = Q * d / std::sqrt(TotalOverStaticTemperature(gamma, M));
     if (std::fabs((Mnew - M) / Mnew) < 1e-5 || count > 100) return Mnew;
     M = Mnew;
   }
@@ -42,7 +43,7 @@ double MachFromStaticFlowParameter(double gamma, double C) {
   double M = 0.5;
   double Mnew = M;
   for (int evaluations = 1; evaluations <= 2000; ++evaluations) {
-    Mnew = C / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
+    Mnew = C / std::sqrt(TotalOverStaticTemperature(gamma, M));
     const double change = std::fabs((Mnew - M) / Mnew);
     if (change <= 1e-9 || std::isnan(change)) break;
     M = Mnew;

@@ -14,6 +14,7 @@
 // through it, as they were when the pass began.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -156,6 +157,16 @@ void CalcIncompressibleStaticPressureBoundary(int id);  // 4
 // ---------------------------------------------------------------------------------------------
 // GasDynamics.cpp: perfect-gas relations of the models and the state passes.
 // ---------------------------------------------------------------------------------------------
+// The isentropic total-to-static ratios of a perfect gas at Mach M, in temperature form
+// Tt/Ts = 1 + (γ−1)/2·M² and in pressure form pt/ps = (Tt/Ts)^(γ/(γ−1)); IsentropicPressureRatio
+// is the pressure ratio of two states on one isentrope from their temperature ratio.
+inline double TotalOverStaticTemperature(double gamma, double M) { return 1.0 + (gamma - 1.0) / 2.0 * M * M; }
+inline double IsentropicPressureRatio(double gamma, double temperatureRatio) {
+  return std::pow(temperatureRatio, gamma / (gamma - 1.0));
+}
+inline double TotalOverStaticPressure(double gamma, double M) {
+  return IsentropicPressureRatio(gamma, TotalOverStaticTemperature(gamma, M));
+}
 double CriticalPressureRatio(double gamma);
 double ChokedFlowConstant(double gamma, double R);
 double MachFromFlowFunction(double gamma, double Q);

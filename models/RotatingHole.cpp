@@ -76,7 +76,6 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   const double V0 = (std::sqrt(B * B - D) - B) / 2.0;
   const double Ts2 = T2 - (V0 * V0 + W * W) / (2.0 * Cp);
   const double c0 = std::sqrt(T2 - W * W / (2.0 * Cp) - Ts2);
-  const double e = g / (g - 1.0);
 
   double N = 0.5;
   double target = 0.0;
@@ -91,7 +90,7 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
     double T = Ts2;
     double P = 0.0;
     for (int j = 0;;) {
-      P = std::pow(Tb / T, e);
+      P = IsentropicPressureRatio(g, Tb / T);
       const double v = T * P / Ts2 * c0;
       const double dT = E - v * v - T;
       if (std::fabs(dT / T) < 1e-4) break;

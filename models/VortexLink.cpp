@@ -12,8 +12,8 @@ constexpr double kAreaChangeChokedQ = 1.89;
 // Below this flow parameter there is no flow through the section.
 constexpr double kNoFlowQ = 1e-10;
 
-// Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)).
-double StaticOverTotal(double g, double M) { return 1.0 / std::pow(1.0 + (g - 1.0) / 2.0 * M * M, g / (g - 1.0)); }
+// Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)), as the reciprocal of pt/ps.
+double StaticOverTotal(double g, double M) { return 1.0 / TotalOverStaticPressure(g, M); }
 
 // Upstream Mach number of an area change from its flow parameter Q on the arm static pressure:
 // 1 above 1.89 (not divided by c), else the flow-parameter Mach number divided by c; no flow

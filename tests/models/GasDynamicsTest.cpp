@@ -46,6 +46,21 @@ TEST(GasDynamics, CriticalRatioAndChokedConstantAreTheSonicSection) {
   EXPECT_NEAR(ChokedFlowConstant(1.4, 287.0), 0.0404184, 1e-7);
 }
 
+TEST(GasDynamics, TotalToStaticRatiosAreThoseOfTheIsentropicSection) {
+  for (double gamma : {1.4, 1.3, 1.667}) {
+    for (double M : {0.0, 0.2, 0.7, 1.0, 1.6}) {
+      SCOPED_TRACE(testing::Message() << gamma << " " << M);
+      const Section s = IsentropicSection(gamma, 287.0, 1.0, 1.0, M);
+      EXPECT_NEAR(TotalOverStaticTemperature(gamma, M), 1.0 / s.Ts, 1e-14);
+      EXPECT_NEAR(TotalOverStaticPressure(gamma, M), 1.0 / s.ps, 1e-13 / s.ps);
+      EXPECT_NEAR(IsentropicPressureRatio(gamma, 1.0 / s.Ts), 1.0 / s.ps, 1e-13 / s.ps);
+    }
+    // The sonic section: pt/ps is the reciprocal of the critical ratio.
+    EXPECT_NEAR(TotalOverStaticPressure(gamma, 1.0) * CriticalPressureRatio(gamma), 1.0, 1e-14);
+  }
+  EXPECT_NEAR(TotalOverStaticPressure(1.4, 0.5), 1.186212638, 1e-9);  // 1.05^3.5
+}
+
 TEST(GasDynamics, MachFromFlowFunctionRecoversTheMachOfAnIsentropicSection) {
   const double gamma = 1.4, R = 287.0, Tt = 350.0, pt = 250000.0, A = 0.002;
   const double Kstar = IsentropicSection(gamma, R, 1.0, 1.0, 1.0).flux;
