@@ -65,10 +65,10 @@ void CalcPinFinChannel(int id) {
   const double m1 = c.MF[0];
   const double G = std::fabs(m1) / Af;
 
-  // Reference state at 0.9·ps2 from the flow parameter, limited to 1.89.
+  // Reference state at 0.9·ps2 from the flow parameter, limited to the choked one of air.
   const double pref = 0.9 * c.SP[1];
   double Q = std::sqrt(c.TT[1]) * G / (ChokedFlowConstant(g, R) * pref);
-  if (Q > 1.89) Q = 1.89;
+  if (Q > kAirChokedFlowParameter) Q = kAirChokedFlowParameter;
   // Below the flow parameter's no-flow limit the reference gas is at rest.
   const double M = Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(g, Q);
   const double Ts = c.TT[1] / TotalOverStaticTemperature(g, M);

@@ -96,7 +96,7 @@ void CalcDischargeHole(int id) {
   const double gam = gas.Gam, R = gas.R;
   const double crit = CriticalPressureRatio(gam);
   const double Kstar = ChokedFlowConstant(gam, R);
-  const double Qc = std::pow((gam + 1.0) / 2.0, gam / (gam - 1.0));
+  const double Qc = ChokedFlowParameter(gam);
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double ps1 = c.SP[0], ps2 = c.SP[1];
   const double T1 = c.TT[0], T2 = c.TT[1];
@@ -112,7 +112,7 @@ void CalcDischargeHole(int id) {
     const double Ts = T2 / TotalOverStaticTemperature(gam, M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
-      Cd = kind == 1 ? 0.85 : CorrelatedDischarge(kind, Qc, T2 / ((gam + 1.0) / 2.0) / Ts);
+      Cd = kind == 1 ? 0.85 : CorrelatedDischarge(kind, Qc, T2 / SonicTotalOverStaticTemperature(gam) / Ts);
     } else {
       const double b = c.Feature[3] / c.Feature[1];
       double rotation = 0.0;

@@ -20,7 +20,7 @@ double ChokedFlowConstant(double gamma, double R) {
 // value ((γ+1)/2)^(γ/(γ−1)), 1e10 for no flow (Q < 1e-10). At most 101 evaluations.
 double MachFromFlowFunction(double gamma, double Q) {
   if (Q < 1e-10) return 1e10;
-  if (Q > std::pow((gamma + 1.0) / 2.0, gamma / (gamma - 1.0))) return 1.0;
+  if (Q > ChokedFlowParameter(gamma)) return 1.0;
   const double d = FlowParameterScale(gamma);
   double M = 0.0;
   double Mnew = 0.0;

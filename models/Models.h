@@ -167,6 +167,15 @@ inline double IsentropicPressureRatio(double gamma, double temperatureRatio) {
 inline double TotalOverStaticPressure(double gamma, double M) {
   return IsentropicPressureRatio(gamma, TotalOverStaticTemperature(gamma, M));
 }
+// The sonic section (M = 1): Tt/Ts = (γ+1)/2, and the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps) on
+// its static pressure, which is pt/ps there, Q* = ((γ+1)/2)^(γ/(γ−1)) (1.893 for γ = 1.4).
+inline double SonicTotalOverStaticTemperature(double gamma) { return (gamma + 1.0) / 2.0; }
+inline double ChokedFlowParameter(double gamma) {
+  return IsentropicPressureRatio(gamma, SonicTotalOverStaticTemperature(gamma));
+}
+// Q* of air (γ = 1.4) to three figures: the limit of the flow parameter that the area change
+// (type 16) and the pin-fin channel (186 to 189) take whatever the gas.
+constexpr double kAirChokedFlowParameter = 1.89;
 double CriticalPressureRatio(double gamma);
 double ChokedFlowConstant(double gamma, double R);
 double MachFromFlowFunction(double gamma, double Q);

@@ -7,8 +7,6 @@
 
 namespace {
 
-// Flow parameters above this value count as choked at the upstream side of an area change.
-constexpr double kAreaChangeChokedQ = 1.89;
 // Below this flow parameter there is no flow through the section.
 constexpr double kNoFlowQ = 1e-10;
 
@@ -16,10 +14,11 @@ constexpr double kNoFlowQ = 1e-10;
 double StaticOverTotal(double g, double M) { return 1.0 / TotalOverStaticPressure(g, M); }
 
 // Upstream Mach number of an area change from its flow parameter Q on the arm static pressure:
-// 1 above 1.89 (not divided by c), else the flow-parameter Mach number divided by c; no flow
-// (Q below 1e-10) is Mach 0, so that the static pressure carried across is the total pressure.
+// 1 above the choked flow parameter of air (not divided by c), else the flow-parameter Mach
+// number divided by c; no flow (Q below 1e-10) is Mach 0, so that the static pressure carried
+// across is the total pressure.
 double UpstreamMach(double g, double Q, double divisor) {
-  if (Q > kAreaChangeChokedQ) return 1.0;
+  if (Q > kAirChokedFlowParameter) return 1.0;
   if (Q < kNoFlowQ) return 0.0;
   return MachFromFlowFunction(g, Q) / divisor;
 }

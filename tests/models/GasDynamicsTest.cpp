@@ -55,9 +55,15 @@ TEST(GasDynamics, TotalToStaticRatiosAreThoseOfTheIsentropicSection) {
       EXPECT_NEAR(TotalOverStaticPressure(gamma, M), 1.0 / s.ps, 1e-13 / s.ps);
       EXPECT_NEAR(IsentropicPressureRatio(gamma, 1.0 / s.Ts), 1.0 / s.ps, 1e-13 / s.ps);
     }
-    // The sonic section: pt/ps is the reciprocal of the critical ratio.
+    // The sonic section: pt/ps is the reciprocal of the critical ratio, and the flow parameter
+    // Q* = m*·sqrt(Tt)/(K*·A·ps) of the sonic flux m*/A = K*·pt/sqrt(Tt) is pt/ps.
+    const Section sonic = IsentropicSection(gamma, 287.0, 1.0, 1.0, 1.0);
     EXPECT_NEAR(TotalOverStaticPressure(gamma, 1.0) * CriticalPressureRatio(gamma), 1.0, 1e-14);
+    EXPECT_NEAR(SonicTotalOverStaticTemperature(gamma), 1.0 / sonic.Ts, 1e-14);
+    EXPECT_NEAR(ChokedFlowParameter(gamma), sonic.flux / (ChokedFlowConstant(gamma, 287.0) * sonic.ps), 1e-13);
   }
+  // The limit that some laws take for air is Q* of γ = 1.4 to three figures.
+  EXPECT_NEAR(ChokedFlowParameter(1.4), kAirChokedFlowParameter, 0.005);
   EXPECT_NEAR(TotalOverStaticPressure(1.4, 0.5), 1.186212638, 1e-9);  // 1.05^3.5
 }
 
