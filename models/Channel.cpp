@@ -8,9 +8,6 @@
 
 namespace {
 
-// Below this flow parameter there is no flow through the section.
-constexpr double kNoFlowParameter = 1e-10;
-
 // Fanning friction factor of a smooth channel: 24/Re laminar, 0.079/Re^0.25 up to 30000,
 // 0.046/Re^0.2 above.
 double ChannelFrictionFactor(double Re) {
@@ -69,8 +66,8 @@ void CalcPinFinChannel(int id) {
   const double pref = 0.9 * c.SP[1];
   double Q = std::sqrt(c.TT[1]) * G / (ChokedFlowConstant(g, R) * pref);
   if (Q > kAirChokedFlowParameter) Q = kAirChokedFlowParameter;
-  // Below the flow parameter's no-flow limit the reference gas is at rest.
-  const double M = Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(g, Q);
+  // Below the no-flow limit of the flow parameter the reference gas is at rest (M = 0).
+  const double M = CoarseMachFromFlowParameter(g, Q);
   const double Ts = c.TT[1] / TotalOverStaticTemperature(g, M);
   const double V = M * std::sqrt(g * R * Ts);
   const double rhoRef = pref / (R * Ts);

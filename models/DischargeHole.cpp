@@ -56,12 +56,6 @@ double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
   return 0.0;
 }
 
-// Mach number of the flow parameter Q in the hole; a hole without flow (Q < 1e-10, which
-// MachFromFlowFunction marks with its no-flow value) is at rest, which keeps the contraction
-// pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to ((γ+1)/2)^(γ/(γ−1)), the range of the
-// table and of the correlations.
-double HoleMach(double gamma, double Q) { return Q < 1e-10 ? 0.0 : MachFromFlowFunction(gamma, Q); }
-
 }  // namespace
 
 // Cd(x, b, c): b = L/d above 10 gives 0.75, from 2 to 10 gives 0.8, below 2 the Lagrange
@@ -108,7 +102,10 @@ void CalcDischargeHole(int id) {
   if (c.Type == 122) {
     const int kind = HoleKind(c.Feature[9]);
     const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
-    const double M = HoleMach(gam, Q);
+    // A hole without flow is at rest (the coarse Mach number's 0 below the no-flow limit), which
+    // keeps the contraction pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to Q*, the
+    // range of the table and of the correlations.
+    const double M = CoarseMachFromFlowParameter(gam, Q);
     const double Ts = T2 / TotalOverStaticTemperature(gam, M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
@@ -123,7 +120,7 @@ void CalcDischargeHole(int id) {
       Cd = 0.6;
       for (int n = 0;; ++n) {
         const double Qi = Q / Cd;
-        const double Mc = Qi >= Qc ? 1.0 : HoleMach(gam, Qi);
+        const double Mc = Qi >= Qc ? 1.0 : CoarseMachFromFlowParameter(gam, Qi);
         const double gc = TotalOverStaticTemperature(gam, Mc);
         const double x = IsentropicPressureRatio(gam, gc);
         const double target =
@@ -142,7 +139,7 @@ void CalcDischargeHole(int id) {
   double ratio = ps2 / p1;
   if (m1 >= 0.0 && ps1 / p2 <= crit) {
     const double Qr = std::fabs(m1) * std::sqrt(T1) / (Kstar * A * crit * p2);
-    const double Mr = MachFromStaticFlowParameter(gam, Qr * FlowParameterScale(gam));
+    const double Mr = FineMachFromScaledFlowParameter(gam, Qr * FlowParameterScale(gam));
     ratio = ps2 / (crit * p2 * TotalOverStaticPressure(gam, Mr));
   }
   c.FH[0] = Cd;

@@ -15,11 +15,11 @@ double ChokedFlowConstant(double gamma, double R) {
   return std::sqrt(gamma / R * std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (gamma - 1.0)));
 }
 
-// Mach number from the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps), solving
-// M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))) by fixed point; 1 above the choked
-// value ((γ+1)/2)^(γ/(γ−1)), 1e10 for no flow (Q < 1e-10). At most 101 evaluations.
-double MachFromFlowFunction(double gamma, double Q) {
-  if (Q < 1e-10) return 1e10;
+// The coarse fixed point of M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))), from M = 0: a
+// relative change below 1e-5 or 101 evaluations end it; 1 above Q* = ((γ+1)/2)^(γ/(γ−1)), 0 below
+// the no-flow limit of Q (a gas at rest).
+double CoarseMachFromFlowParameter(double gamma, double Q) {
+  if (Q < kNoFlowParameter) return 0.0;
   if (Q > ChokedFlowParameter(gamma)) return 1.0;
   const double d = FlowParameterScale(gamma);
   double M = 0.0;
@@ -34,11 +34,11 @@ double MachFromFlowFunction(double gamma, double Q) {
 // (2/(γ+1))^((γ+1)/(2(γ−1))): C = Q times it, Q = |m|·sqrt(Tt)/(K*·A·ps).
 double FlowParameterScale(double gamma) { return std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0))); }
 
-// Fixed point M ← C/sqrt(1 + (γ−1)/2·M²) from M = 0.5 for the Mach number of a section whose flow
-// parameter on its static pressure is C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)):
+// The fine fixed point M ← C/sqrt(1 + (γ−1)/2·M²), from M = 0.5, for the Mach number of a section
+// whose flow on its static pressure is C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)):
 // stops at a relative change of 1e-9 (or one that is not a number, as zero flow gives once M is 0)
 // or after 2000 evaluations; capped at 1; 0.5 without iterating for C < 0.
-double MachFromStaticFlowParameter(double gamma, double C) {
+double FineMachFromScaledFlowParameter(double gamma, double C) {
   if (C < 0.0) return 0.5;
   double M = 0.5;
   double Mnew = M;

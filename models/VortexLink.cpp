@@ -7,20 +7,17 @@
 
 namespace {
 
-// Below this flow parameter there is no flow through the section.
-constexpr double kNoFlowQ = 1e-10;
-
 // Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)), as the reciprocal of pt/ps.
 double StaticOverTotal(double g, double M) { return 1.0 / TotalOverStaticPressure(g, M); }
 
 // Upstream Mach number of an area change from its flow parameter Q on the arm static pressure:
-// 1 above the choked flow parameter of air (not divided by c), else the flow-parameter Mach
-// number divided by c; no flow (Q below 1e-10) is Mach 0, so that the static pressure carried
-// across is the total pressure.
+// 1 above the choked flow parameter of air, 0 without flow (Q below the no-flow limit, so that the
+// static pressure carried across is the total pressure), neither divided by c; else the coarse
+// Mach number divided by c.
 double UpstreamMach(double g, double Q, double divisor) {
   if (Q > kAirChokedFlowParameter) return 1.0;
-  if (Q < kNoFlowQ) return 0.0;
-  return MachFromFlowFunction(g, Q) / divisor;
+  if (Q < kNoFlowParameter) return 0.0;
+  return CoarseMachFromFlowParameter(g, Q) / divisor;
 }
 
 }  // namespace
@@ -60,13 +57,13 @@ void CalcAreaChange(int id) {
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (c.SP[0] * Kstar * A);
     const double psc = c.TP[0] * StaticOverTotal(g, UpstreamMach(g, Q1, divisor));
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (Kstar * A * psc);
-    const double Pd = psc / StaticOverTotal(g, MachFromStaticFlowParameter(g, Q2 * FlowParameterScale(g)));
+    const double Pd = psc / StaticOverTotal(g, FineMachFromScaledFlowParameter(g, Q2 * FlowParameterScale(g)));
     WritePressureRise(c, Pd - c.TP[0]);
   } else {  // arm 2 upstream (zero flow included)
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (c.SP[1] * Kstar * A);
     const double psc = c.TP[1] * StaticOverTotal(g, UpstreamMach(g, Q2, divisor));
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (Kstar * A * psc);
-    const double Pu = psc / StaticOverTotal(g, MachFromStaticFlowParameter(g, Q1 * FlowParameterScale(g)));
+    const double Pu = psc / StaticOverTotal(g, FineMachFromScaledFlowParameter(g, Q1 * FlowParameterScale(g)));
     WritePressureRise(c, c.TP[1] - Pu);
   }
   WriteContinuity(c);

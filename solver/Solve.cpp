@@ -30,7 +30,7 @@ void CalculateComponentStaticPara(int id) {
     double M;
     if (outlet && c.Feature[0] / pt < crit) M = 1.0;
     else if (m == 0.0) M = 0.0;
-    else M = MachFromStaticFlowParameter(g, m * std::sqrt(R * Tt) / (A * ps0 * std::sqrt(g)));
+    else M = FineMachFromScaledFlowParameter(g, m * std::sqrt(R * Tt) / (A * ps0 * std::sqrt(g)));
     const double factor = TotalOverStaticTemperature(g, M);
     const double Ts = Tt / factor;
     const double ps = pt / IsentropicPressureRatio(g, factor);
