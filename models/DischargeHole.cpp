@@ -25,20 +25,6 @@ constexpr double kDischarge[kRows][kColumns] = {
     {0.8, 0.8125, 0.8125, 0.8, 0.8, 0.8},
 };
 
-// Lagrange polynomial through (xs[i], ys[i]), i < n, at x; the product form returns ys[j] exactly
-// at x = xs[j].
-double Lagrange(const double* xs, const double* ys, int n, double x) {
-  double sum = 0.0;
-  for (int j = 0; j < n; ++j) {
-    double term = ys[j];
-    for (int i = 0; i < n; ++i) {
-      if (i != j) term *= (x - xs[i]) / (xs[j] - xs[i]);
-    }
-    sum += term;
-  }
-  return sum;
-}
-
 // Kind of a type 122, the integer part of Feature[9]: 1 for the table (1 or less), 2 and 3 for
 // the correlations, 4 for every kind without a model (and a value that is not a number).
 int HoleKind(double v) {

@@ -179,3 +179,15 @@ double AngularSpeedFromIndex(double indexValue) {
   const int i = static_cast<int>(indexValue);
   return 2.0 * kPi * Settings.RotationalSpeed[i - 1] / 60.0;
 }
+
+double Lagrange(const double* xs, const double* ys, int n, double x) {
+  double sum = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double term = ys[j];
+    for (int i = 0; i < n; ++i) {
+      if (i != j) term *= (x - xs[i]) / (xs[j] - xs[i]);
+    }
+    sum += term;
+  }
+  return sum;
+}

@@ -155,7 +155,8 @@ void CalcDump(int id);                            // 201
 void CalcIncompressibleStaticPressureBoundary(int id);  // 4
 
 // ---------------------------------------------------------------------------------------------
-// GasDynamics.cpp: perfect-gas relations of the models and the state passes.
+// GasDynamics.cpp: perfect-gas relations of the models and the state passes, and the
+// interpolation of their tables and fits.
 // ---------------------------------------------------------------------------------------------
 // The isentropic total-to-static ratios of a perfect gas at Mach M, in temperature form
 // Tt/Ts = 1 + (γ−1)/2·M² and in pressure form pt/ps = (Tt/Ts)^(γ/(γ−1)); IsentropicPressureRatio
@@ -208,6 +209,10 @@ double WallHeatRise(double massFlow, double Cp, double Tref, double UA1, double 
 constexpr double kRestPressureDifference = 1.0;  // Pa
 double FlowAtRest(double G, double dp);
 double AngularSpeedFromIndex(double indexValue);
+// The Lagrange polynomial through the n points (xs[i], ys[i]) at x, in product form:
+// Σj ys[j]·Πi≠j (x − xs[i])/(xs[j] − xs[i]), each factor taken in turn, which returns ys[j] exactly
+// at x = xs[j]. Not limited to the nodes' range.
+double Lagrange(const double* xs, const double* ys, int n, double x);
 
 // ---------------------------------------------------------------------------------------------
 // One source per element family; each model takes the component's id.

@@ -111,6 +111,18 @@ TEST(GasDynamics, FineMachEdges) {
   EXPECT_EQ(FineMachFromScaledFlowParameter(gamma, -1e-3), 0.5);
 }
 
+TEST(GasDynamics, LagrangeReproducesThePolynomialThroughItsNodes) {
+  // n nodes reproduce a polynomial of degree n − 1 anywhere, inside and outside their range, and
+  // return the node values exactly.
+  const double xs[4] = {-1.0, 0.5, 2.0, 3.5};
+  const auto cubic = [](double x) { return ((0.3 * x - 1.1) * x + 2.0) * x - 0.7; };
+  double ys[4];
+  for (int i = 0; i < 4; ++i) ys[i] = cubic(xs[i]);
+  for (double x : {-3.0, -1.0, 0.0, 1.25, 2.0, 5.0}) EXPECT_NEAR(Lagrange(xs, ys, 4, x), cubic(x), 1e-12) << x;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Lagrange(xs, ys, 4, xs[i]), ys[i]);
+  EXPECT_EQ(Lagrange(xs, ys, 1, 7.0), ys[0]);  // one node: a constant
+}
+
 class OrificeLawTest : public FreshCaseTest {
  protected:
   void SetUp() override {
