@@ -20,8 +20,8 @@ double ChannelFrictionFactor(double Re) {
 
 // Rectangular channel of length L [m], hydraulic diameter Dh = 2·s2/(s2/s4 + 1) [m]:
 // p_up − p_down = f·(L/Dh)·m²/(2·rho2·A2²) [Pa], Re = max(10, G·Dh/μ) with G = |m|/Am
-// [kg/(m² s)], written as R0 = m1 + c·(p2 − p1), c = −2·rho2·A2²/(|m1|·f·L/Dh); at rest (f at
-// Re = 10) |m1| is the law's FlowAtRest.
+// [kg/(m² s)], written as the linear loss R0 = m1 + c·(p1 − p2), c = 2·rho2·A2²/(|m1|·f·L/Dh); at
+// rest (f at Re = 10) |m1| is the law's FlowAtRest.
 void CalcRectangularChannel(int id) {
   Component& c = ComponentMap[id];
   const double Am = (c.Feature[0] + c.Feature[1]) / 2.0;
@@ -35,14 +35,8 @@ void CalcRectangularChannel(int id) {
   const double f = ChannelFrictionFactor(Re);
   const double flow =
       m1 != 0.0 ? std::fabs(m1) : FlowAtRest(2.0 * c.DEN[1] * A2 * A2 / (f * L / Dh), c.TP[0] - c.TP[1]);
-  const double coeff = -2.0 * c.DEN[1] * A2 * A2 / (flow * f * L / Dh);
-
-  c.f[0] = -(m1 + coeff * (c.TP[1] - c.TP[0]));
-  c.df[0] = -coeff;
-  c.df[1] = coeff;
-  c.df[2] = 1.0;
-  c.df[3] = 0.0;
-  WriteContinuity(c);
+  // The coefficient in the channel's own order: as K·|m| with K = f·L/Dh it would round otherwise.
+  WriteLinearLoss(c, 2.0 * c.DEN[1] * A2 * A2 / (flow * f * L / Dh));
   UpwindArms(c);
 }
 

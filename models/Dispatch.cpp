@@ -21,7 +21,11 @@ double WriteIncompressibleLoss(Component& c, double A, double K) {
   const double rho2 = c.DEN[1];
   const double m1 = c.MF[0];
   const double flow = m1 != 0.0 ? std::fabs(m1) : FlowAtRest(2.0 * rho2 * A * A / K, c.TP[0] - c.TP[1]);
-  const double coeff = 2.0 * rho2 * A * A / (K * flow);
+  WriteLinearLoss(c, 2.0 * rho2 * A * A / (K * flow));
+  return flow;
+}
+
+void WriteLinearLoss(Component& c, double coeff) {
   const double R0 = c.MF[0] + coeff * (c.TP[0] - c.TP[1]);
   c.f[0] = -R0;
   c.df[0] = coeff;
@@ -29,7 +33,6 @@ double WriteIncompressibleLoss(Component& c, double A, double K) {
   c.df[2] = 1.0;
   c.df[3] = 0.0;
   WriteContinuity(c);
-  return flow;
 }
 
 // Types 11 and 20: incompressible loss through A = F[0] [m²] with the loss coefficient K = F[1];

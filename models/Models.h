@@ -142,6 +142,9 @@ void WritePressureRise(Component& c, double deltaP);
 // Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
 void LockNodeTemperature(int nodeId);
 void UnlockNodeTemperature(int nodeId);
+// The linear loss row R0 = m1 + c·(p1 − p2) [kg/s], the coefficient c [kg/(s Pa)] held fixed:
+// f[0] = −R0, df[0..3] = c, −c, 1, 0; with continuity.
+void WriteLinearLoss(Component& c, double coeff);
 // Incompressible loss through area A [m²] with loss coefficient K, density ρ2 of arm 2:
 // p_up − p_down = K·m²/(2·ρ2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held
 // fixed, with continuity; at rest |m1| is FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken.
