@@ -119,14 +119,18 @@ int FindLinkedComponent(const Component& windage);
 void ValidateModelReferences();
 
 // ---------------------------------------------------------------------------------------------
-// Dispatch.cpp: the dispatch by type code, the inline models (4, 11, 19, 20, 21, 201) and the
-// end step of the two-armed models.
+// Dispatch.cpp: the dispatch by type code.
 // ---------------------------------------------------------------------------------------------
 // Writes the equations of component `id` by its kind's model; a code without a model leaves the
 // component as it is. The pass gives what the model reads of other components.
 void BuildComponentEquation(int id, const EquationPass& pass);
 // The same outside a pass: the other components are read as they are now.
 void BuildComponentEquation(int id);
+
+// ---------------------------------------------------------------------------------------------
+// Rows.cpp: the rows that the element models share, and the upwinding end step of the two-armed
+// ones.
+// ---------------------------------------------------------------------------------------------
 // Upwinding: total temperature (and, with SolveSwirl, swirl) copied from the inflow arm to the
 // other arm of a two-armed element. `withSwirl` false performs the temperature step only.
 void UpwindArms(Component& c, bool withSwirl = true);
@@ -139,23 +143,9 @@ int InflowArm(const Component& c);
 void WriteContinuity(Component& c);
 // The pressure-rise row R0 = p2 − p1 − ΔP [Pa]: f[0] = −R0, df[0..3] = −1, 1, 0, 0 (ΔP held fixed).
 void WritePressureRise(Component& c, double deltaP);
-// Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
-void LockNodeTemperature(int nodeId);
-void UnlockNodeTemperature(int nodeId);
 // The linear loss row R0 = m1 + c·(p1 − p2) [kg/s], the coefficient c [kg/(s Pa)] held fixed:
 // f[0] = −R0, df[0..3] = c, −c, 1, 0; with continuity.
 void WriteLinearLoss(Component& c, double coeff);
-// Incompressible loss through area A [m²] with loss coefficient K, density ρ2 of arm 2:
-// p_up − p_down = K·m²/(2·ρ2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held
-// fixed, with continuity; at rest |m1| is FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken.
-double WriteIncompressibleLoss(Component& c, double A, double K);
-// The inline models.
-void CalcIncompressibleLoss(int id);              // 11
-void CalcIncompressibleLossWithoutSwirl(int id);  // 20
-void CalcZeroLossLink(int id);                    // 19
-void CalcVariableAreaLoss(int id);                // 21
-void CalcDump(int id);                            // 201
-void CalcIncompressibleStaticPressureBoundary(int id);  // 4
 
 // ---------------------------------------------------------------------------------------------
 // GasDynamics.cpp: perfect-gas relations of the models and the state passes, and the
@@ -220,19 +210,30 @@ double Lagrange(const double* xs, const double* ys, int n, double x);
 // ---------------------------------------------------------------------------------------------
 // One source per element family; each model takes the component's id.
 // ---------------------------------------------------------------------------------------------
-// Boundary.cpp (types 1 to 3)
+// Boundary.cpp (types 1 to 4)
 void CalcBoundary(int id);
+void CalcIncompressibleStaticPressureBoundary(int id);
 // Orifice.cpp (13, 140)
 void CalcOrifice(int id);
 void CalcRotatingOrifice(int id);
 // Labyrinth.cpp (14, 131 to 136)
 void CalcLabyrinth(int id);
 void CalcCorrelatedLabyrinth(int id);
-// VortexLink.cpp (15 to 18)
+// VortexLink.cpp (15 to 19, 201)
 void CalcForcedVortex(int id);
 void CalcAreaChange(int id);
 void CalcFixedRatioLink(int id);
 void CalcRotorTemperatureRise(int id);
+void CalcZeroLossLink(int id);
+void CalcDump(int id);
+// IncompressibleLoss.cpp (11, 20, 21). Incompressible loss through area A [m²] with loss
+// coefficient K, density ρ2 of arm 2: p_up − p_down = K·m²/(2·ρ2·A²), written as
+// R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held fixed, with continuity; at rest |m1| is
+// FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken. The loss-coefficient elements take it too.
+double WriteIncompressibleLoss(Component& c, double A, double K);
+void CalcIncompressibleLoss(int id);
+void CalcIncompressibleLossWithoutSwirl(int id);
+void CalcVariableAreaLoss(int id);
 // Duct.cpp (101 to 109)
 void CalcDuct(int id);
 // LossCoefficient.cpp (111 to 114)

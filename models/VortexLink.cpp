@@ -1,5 +1,6 @@
-// Vortex, area-change and link elements: two-armed elements whose pressure row is
-// R0 = p2 − p1 − ΔP [Pa] with a closed-form ΔP, held fixed in the Newton step.
+// Vortex, area-change and link elements (types 15 to 19 and the dump, 201): two-armed elements
+// whose pressure row is R0 = p2 − p1 − ΔP [Pa] (the dump writes it with its sign turned) with a
+// closed-form ΔP, held fixed in the Newton step.
 #include <cmath>
 
 #include "models/Models.h"
@@ -102,4 +103,29 @@ void CalcRotorTemperatureRise(int id) {
   if (c.MF[0] >= 0.0 && c.MF[1] < 0.0) c.TT[0] = c.TT[1] + rise;
   else c.TT[1] = c.TT[0] + rise;
   UpwindSwirl(c);
+}
+
+// Type 19: equal total pressures at both ends, p2 − p1 = 0 [Pa].
+void CalcZeroLossLink(int id) {
+  Component& c = ComponentMap[id];
+  WritePressureRise(c, 0.0);
+  WriteContinuity(c);
+  if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
+  else c.TT[0] = c.TT[1];
+  UpwindSwirl(c);
+}
+
+// Type 201: the upstream dynamic head is lost, p_down = ps_up [Pa]; a head above 1.5e6 Pa is
+// dropped (the element then imposes p1 = p2).
+void CalcDump(int id) {
+  Component& c = ComponentMap[id];
+  double d = c.MF[0] < 0.0 ? c.SP[0] - c.TP[0] : c.TP[1] - c.SP[1];
+  if (std::fabs(d) > 1500000.0) d = 0.0;
+  c.f[0] = -(c.TP[0] - c.TP[1] + d);
+  c.df[0] = 1.0;
+  c.df[1] = -1.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+  UpwindArms(c);
 }
