@@ -11,6 +11,10 @@
 
 namespace {
 
+// The discharge coefficient of a table hole (kind 1 or less) whose exit is choked, in place of the
+// table.
+constexpr double kChokedTableDischarge = 0.85;
+
 // Discharge coefficients by total-to-static pressure ratio x (rows) and length-to-diameter
 // ratio b (columns).
 constexpr int kRows = 5;
@@ -95,7 +99,7 @@ void CalcDischargeHole(int id) {
     const double Ts = T2 / TotalOverStaticTemperature(gam, M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
-      Cd = kind == 1 ? 0.85 : CorrelatedDischarge(kind, Qc, T2 / SonicTotalOverStaticTemperature(gam) / Ts);
+      Cd = kind == 1 ? kChokedTableDischarge : CorrelatedDischarge(kind, Qc, T2 / SonicTotalOverStaticTemperature(gam) / Ts);
     } else {
       const double b = c.Feature[3] / c.Feature[1];
       double rotation = 0.0;

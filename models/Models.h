@@ -238,7 +238,11 @@ void CalcVariableAreaLoss(int id);
 void CalcDuct(int id);
 // LossCoefficient.cpp (111 to 114)
 void CalcLossCoefficient(int id);
-// RotorStator.cpp (151 to 154, 162 to 168); type 168 reads a linked component.
+// RotorStator.cpp (151 to 154, 162 to 168); type 168 reads a linked component. The annuli (151 to
+// 154) set both arm areas to kAnnulusArmArea [m²] on every call, which their rows state: an area
+// far above any passage of the system, so that the arms' static state is that of gas at rest
+// (M ≈ 0, ps ≈ p; M is 3.5e-5 for 1 kg/s of air at 600 K and 1 bar).
+constexpr double kAnnulusArmArea = 100.0;
 void CalcRotorStatorAnnulus(int id);
 void CalcDiskWindage(int id, const EquationPass& pass);
 void CheckDiskWindageLink(const Component& c);

@@ -74,8 +74,8 @@ void CalcRotorStatorAnnulus(int id) {
   const double U = omega * rm;
   const double Ad = kPi * std::fabs(r2 * r2 - r1 * r1);
   const double Wp = ((omega * r2) * (omega * r2) - (omega * r1) * (omega * r1)) / 2.0;
-  c.A[0] = 100.0;
-  c.A[1] = 100.0;
+  c.A[0] = kAnnulusArmArea;
+  c.A[1] = kAnnulusArmArea;
 
   // Absolute tangential gas speed, speed relative to the rotor, and the reference speed.
   const double Vt = K * U;

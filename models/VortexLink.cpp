@@ -8,6 +8,9 @@
 
 namespace {
 
+// The largest upstream dynamic head [Pa] that the dump (type 201) loses; a larger one is dropped.
+constexpr double kMaxDumpHead = 1.5e6;
+
 // Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)), as the reciprocal of pt/ps.
 double StaticOverTotal(double g, double M) { return 1.0 / TotalOverStaticPressure(g, M); }
 
@@ -115,12 +118,12 @@ void CalcZeroLossLink(int id) {
   UpwindSwirl(c);
 }
 
-// Type 201: the upstream dynamic head is lost, p_down = ps_up [Pa]; a head above 1.5e6 Pa is
+// Type 201: the upstream dynamic head is lost, p_down = ps_up [Pa]; a head above kMaxDumpHead is
 // dropped (the element then imposes p1 = p2).
 void CalcDump(int id) {
   Component& c = ComponentMap[id];
   double d = c.MF[0] < 0.0 ? c.SP[0] - c.TP[0] : c.TP[1] - c.SP[1];
-  if (std::fabs(d) > 1500000.0) d = 0.0;
+  if (std::fabs(d) > kMaxDumpHead) d = 0.0;
   c.f[0] = -(c.TP[0] - c.TP[1] + d);
   c.df[0] = 1.0;
   c.df[1] = -1.0;
