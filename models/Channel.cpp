@@ -8,11 +8,16 @@
 
 namespace {
 
-// Fanning friction factor of a smooth channel: 24/Re laminar, 0.079/Re^0.25 up to 30000,
-// 0.046/Re^0.2 above.
+// The Reynolds numbers (on Dh) that end the channel's laminar law and its Blasius law.
+constexpr double kChannelLaminarReynolds = 2000.0;
+constexpr double kChannelBlasiusReynolds = 30000.0;
+
+// Fanning friction factor of a smooth channel: 24/Re, that of laminar flow between parallel
+// plates, up to 2000; Blasius's 0.079/Re^0.25 of smooth pipes (fitted up to Re = 1e5) up to 30000;
+// the smooth-tube 0.046/Re^0.2 above.
 double ChannelFrictionFactor(double Re) {
-  if (Re <= 2000.0) return 24.0 / Re;
-  if (Re <= 30000.0) return 0.079 / std::pow(Re, 0.25);
+  if (Re <= kChannelLaminarReynolds) return 24.0 / Re;
+  if (Re <= kChannelBlasiusReynolds) return 0.079 / std::pow(Re, 0.25);
   return 0.046 / std::pow(Re, 0.2);
 }
 

@@ -144,7 +144,8 @@ bool TakeChokePointRow(Component& c, int nodeId) {
   return true;
 }
 
-// Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s].
+// Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s]; within 2 %
+// of the measured viscosity of air from 170 K to 1900 K.
 double SutherlandViscosity(double T) {
   const double theta = T / 273.16;
   return 1.716e-5 * std::sqrt(theta) * theta * 383.16 / (110.0 + T);

@@ -18,8 +18,9 @@ int TruncatedSwitch(double v) {
   return static_cast<int>(v);
 }
 
-// Skin friction of a rotating cylinder, 1/sqrt(cf) = 4.07·log10(Re·sqrt(cf)) − 0.6, by fixed-point
-// rounds from cf = 0.002 until the relative change is below 5 %, at most 100 rounds.
+// Skin friction of a cylinder rotating in still fluid, Theodorsen and Regier's
+// 1/sqrt(cf) = 4.07·log10(Re·sqrt(cf)) − 0.6, by fixed-point rounds from cf = 0.002 until the
+// relative change is below 5 %, at most 100 rounds.
 double CylinderSkinFriction(double Re) {
   double cf = 0.002;
   double cfNew = cf;
