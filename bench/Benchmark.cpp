@@ -131,15 +131,8 @@ struct SolveComparison {
 // Our layer, called exactly as the solve step calls it.
 double TimeLayer(LoopTimes& t, std::vector<double>& x) {
   void* pt[64] = {};
-  int iparm[64] = {};
-  iparm[0] = 1;
-  iparm[1] = 2;
-  iparm[7] = 2;
-  iparm[9] = 13;
-  iparm[10] = 1;
-  iparm[12] = 1;
-  iparm[17] = -1;
-  iparm[18] = -1;
+  int iparm[64];
+  SetSparseSolverControls(iparm);
   const int maxfct = 1, mnum = 1, mtype = 11, nrhs = 1, msglvl = 0;
   int perm = 0, error = 0;
   double scratch = 0.0;

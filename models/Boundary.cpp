@@ -1,8 +1,10 @@
-// One-armed boundaries of types 1 to 3: total-pressure inlet, static-pressure outlet that can
-// choke, imposed mass flow. m1 = MF[0] > 0 is flow from the boundary into the network; P is the
-// total pressure of the arm's node (Pa); the choked arm flow is m* = K*·A1·p1/sqrt(T1) (kg/s).
+// One-armed boundaries of types 1 to 4: total-pressure inlet, static-pressure outlet that can
+// choke, imposed mass flow, and the static-pressure boundary of an incompressible case.
+// m1 = MF[0] > 0 is flow from the boundary into the network; P is the total pressure of the arm's
+// node (Pa); the choked arm flow is m* = K*·A1·p1/sqrt(T1) (kg/s).
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "models/ElementKinds.h"
@@ -11,6 +13,14 @@
 #include "records/Records.h"
 
 namespace {
+
+// Node temperature accesses of the boundaries of types 2 and 4 are made one at a time; a small
+// pool of locks keyed by node id keeps that cheap for any network size.
+constexpr int kNodeLocks = 64;
+std::mutex nodeLocks[kNodeLocks];
+
+void LockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].lock(); }
+void UnlockNodeTemperature(int nodeId) { nodeLocks[static_cast<unsigned>(nodeId) % kNodeLocks].unlock(); }
 
 void WritePressureRow(Component& c, double R0) {
   c.f[0] = -R0;
@@ -67,9 +77,7 @@ void StaticPressureOutlet(Component& c, double Kstar, double gamma) {
       c.df[3] = 0.0;
       ReportChoked(c);
     } else {
-      const double M1 = c.MA[0];
-      const double ratio = std::pow(1.0 + (gamma - 1.0) / 2.0 * M1 * M1, gamma / (gamma - 1.0));
-      WritePressureRow(c, P - c.Feature[0] * ratio);
+      WritePressureRow(c, P - c.Feature[0] * TotalOverStaticPressure(gamma, c.MA[0]));
     }
   }
   LockNodeTemperature(nodeId);
@@ -104,4 +112,17 @@ void CalcBoundary(int id) {
     case BoundaryKind::MassFlowBoundary: MassFlowBoundary(c); break;
     default: break;  // no equation of this model
   }
+}
+
+// Type 4: the node total pressure equals the static pressure F[0] plus the dynamic head of the
+// arm, P = F[0] + 0.5·rho1·V1² [Pa]; the temperature passes with the flow between arm and node.
+void CalcIncompressibleStaticPressureBoundary(int id) {
+  Component& c = ComponentMap[id];
+  const int nodeId = c.ArmNodeIds[0];
+  Node& node = NodeMap[nodeId];
+  LockNodeTemperature(nodeId);
+  WritePressureRow(c, node.TP - (c.Feature[0] + 0.5 * c.DEN[0] * c.V[0] * c.V[0]));
+  if (c.MF[0] > 0.0) node.TT = c.TT[0];
+  else c.TT[0] = node.TT;
+  UnlockNodeTemperature(nodeId);
 }

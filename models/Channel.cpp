@@ -9,14 +9,16 @@
 
 namespace {
 
-// Below this flow parameter there is no flow through the section.
-constexpr double kNoFlowParameter = 1e-10;
+// The Reynolds numbers (on Dh) that end the channel's laminar law and its Blasius law.
+constexpr double kChannelLaminarReynolds = 2000.0;
+constexpr double kChannelBlasiusReynolds = 30000.0;
 
-// Fanning friction factor of a smooth channel: 24/Re laminar, 0.079/Re^0.25 up to 30000,
-// 0.046/Re^0.2 above.
+// Fanning friction factor of a smooth channel: 24/Re, that of laminar flow between parallel
+// plates, up to 2000; Blasius's 0.079/Re^0.25 of smooth pipes (fitted up to Re = 1e5) up to 30000;
+// the smooth-tube 0.046/Re^0.2 above.
 double ChannelFrictionFactor(double Re) {
-  if (Re <= 2000.0) return 24.0 / Re;
-  if (Re <= 30000.0) return 0.079 / std::pow(Re, 0.25);
+  if (Re <= kChannelLaminarReynolds) return 24.0 / Re;
+  if (Re <= kChannelBlasiusReynolds) return 0.079 / std::pow(Re, 0.25);
   return 0.046 / std::pow(Re, 0.2);
 }
 
@@ -24,8 +26,8 @@ double ChannelFrictionFactor(double Re) {
 
 // Rectangular channel of length L [m], hydraulic diameter Dh = 2·s2/(s2/s4 + 1) [m]:
 // p_up − p_down = f·(L/Dh)·m²/(2·rho2·A2²) [Pa], Re = max(10, G·Dh/μ) with G = |m|/Am
-// [kg/(m² s)], written as R0 = m1 + c·(p2 − p1), c = −2·rho2·A2²/(|m1|·f·L/Dh); at rest (f at
-// Re = 10) |m1| is the law's FlowAtRest.
+// [kg/(m² s)], written as the linear loss R0 = m1 + c·(p1 − p2), c = 2·rho2·A2²/(|m1|·f·L/Dh); at
+// rest (f at Re = 10) |m1| is the law's FlowAtRest.
 void CalcRectangularChannel(int id) {
   Component& c = ComponentMap[id];
   const double Am = (c.Feature[0] + c.Feature[1]) / 2.0;
@@ -39,14 +41,8 @@ void CalcRectangularChannel(int id) {
   const double f = ChannelFrictionFactor(Re);
   const double flow =
       m1 != 0.0 ? std::fabs(m1) : FlowAtRest(2.0 * c.DEN[1] * A2 * A2 / (f * L / Dh), c.TP[0] - c.TP[1]);
-  const double coeff = -2.0 * c.DEN[1] * A2 * A2 / (flow * f * L / Dh);
-
-  c.f[0] = -(m1 + coeff * (c.TP[1] - c.TP[0]));
-  c.df[0] = -coeff;
-  c.df[1] = coeff;
-  c.df[2] = 1.0;
-  c.df[3] = 0.0;
-  WriteContinuity(c);
+  // The coefficient in the channel's own order: as K·|m| with K = f·L/Dh it would round otherwise.
+  WriteLinearLoss(c, 2.0 * c.DEN[1] * A2 * A2 / (flow * f * L / Dh));
   UpwindArms(c);
 }
 
@@ -66,13 +62,13 @@ void CalcPinFinChannel(int id) {
   const double m1 = c.MF[0];
   const double G = std::fabs(m1) / Af;
 
-  // Reference state at 0.9·ps2 from the flow parameter, limited to 1.89.
+  // Reference state at 0.9·ps2 from the flow parameter, limited to the choked one of air.
   const double pref = 0.9 * c.SP[1];
   double Q = std::sqrt(c.TT[1]) * G / (ChokedFlowConstant(g, R) * pref);
-  if (Q > 1.89) Q = 1.89;
-  // Below the flow parameter's no-flow limit the reference gas is at rest.
-  const double M = Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(g, Q);
-  const double Ts = c.TT[1] / (1.0 + (g - 1.0) / 2.0 * M * M);
+  if (Q > kAirChokedFlowParameter) Q = kAirChokedFlowParameter;
+  // Below the no-flow limit of the flow parameter the reference gas is at rest (M = 0).
+  const double M = CoarseMachFromFlowParameter(g, Q);
+  const double Ts = c.TT[1] / TotalOverStaticTemperature(g, M);
   const double V = M * std::sqrt(g * R * Ts);
   const double rhoRef = pref / (R * Ts);
 

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The discharge coefficient of a table hole (kind 1 or less) whose exit is choked, in place of the
+// table.
+constexpr double kChokedTableDischarge = 0.85;
+
 // Discharge coefficients by total-to-static pressure ratio x (rows) and length-to-diameter
 // ratio b (columns).
 constexpr int kRows = 5;
@@ -25,20 +29,6 @@ constexpr double kDischarge[kRows][kColumns] = {
     {0.7844, 0.7969, 0.8125, 0.8, 0.8, 0.8},
     {0.8, 0.8125, 0.8125, 0.8, 0.8, 0.8},
 };
-
-// Lagrange polynomial through (xs[i], ys[i]), i < n, at x; the product form returns ys[j] exactly
-// at x = xs[j].
-double Lagrange(const double* xs, const double* ys, int n, double x) {
-  double sum = 0.0;
-  for (int j = 0; j < n; ++j) {
-    double term = ys[j];
-    for (int i = 0; i < n; ++i) {
-      if (i != j) term *= (x - xs[i]) / (xs[j] - xs[i]);
-    }
-    sum += term;
-  }
-  return sum;
-}
 
 // Kind of a type 122, the integer part of Feature[9]: 1 for the table (1 or less), 2 and 3 for
 // the correlations, 4 for every kind without a model (and a value that is not a number).
@@ -56,12 +46,6 @@ double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
   if (kind == 3) return (0.12 * std::log(x) + 0.859) * temperatureFactor;
   return 0.0;
 }
-
-// Mach number of the flow parameter Q in the hole; a hole without flow (Q < 1e-10, which
-// MachFromFlowFunction marks with its no-flow value) is at rest, which keeps the contraction
-// pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to ((γ+1)/2)^(γ/(γ−1)), the range of the
-// table and of the correlations.
-double HoleMach(double gamma, double Q) { return Q < 1e-10 ? 0.0 : MachFromFlowFunction(gamma, Q); }
 
 }  // namespace
 
@@ -97,7 +81,7 @@ void CalcDischargeHole(int id) {
   const double gam = gas.Gam, R = gas.R;
   const double crit = CriticalPressureRatio(gam);
   const double Kstar = ChokedFlowConstant(gam, R);
-  const double Qc = std::pow((gam + 1.0) / 2.0, gam / (gam - 1.0));
+  const double Qc = ChokedFlowParameter(gam);
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double ps1 = c.SP[0], ps2 = c.SP[1];
   const double T1 = c.TT[0], T2 = c.TT[1];
@@ -109,11 +93,14 @@ void CalcDischargeHole(int id) {
   if (kCorrelatedDischargeHoles.Has(c.Type)) {
     const int kind = HoleKind(c.Feature[9]);
     const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
-    const double M = HoleMach(gam, Q);
-    const double Ts = T2 / (1.0 + (gam - 1.0) / 2.0 * M * M);
+    // A hole without flow is at rest (the coarse Mach number's 0 below the no-flow limit), which
+    // keeps the contraction pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to Q*, the
+    // range of the table and of the correlations.
+    const double M = CoarseMachFromFlowParameter(gam, Q);
+    const double Ts = T2 / TotalOverStaticTemperature(gam, M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
-      Cd = kind == 1 ? 0.85 : CorrelatedDischarge(kind, Qc, T2 / ((gam + 1.0) / 2.0) / Ts);
+      Cd = kind == 1 ? kChokedTableDischarge : CorrelatedDischarge(kind, Qc, T2 / SonicTotalOverStaticTemperature(gam) / Ts);
     } else {
       const double b = c.Feature[3] / c.Feature[1];
       double rotation = 0.0;
@@ -124,9 +111,9 @@ void CalcDischargeHole(int id) {
       Cd = 0.6;
       for (int n = 0;; ++n) {
         const double Qi = Q / Cd;
-        const double Mc = Qi >= Qc ? 1.0 : HoleMach(gam, Qi);
-        const double gc = 1.0 + (gam - 1.0) / 2.0 * Mc * Mc;
-        const double x = std::pow(gc, gam / (gam - 1.0));
+        const double Mc = Qi >= Qc ? 1.0 : CoarseMachFromFlowParameter(gam, Qi);
+        const double gc = TotalOverStaticTemperature(gam, Mc);
+        const double x = IsentropicPressureRatio(gam, gc);
         const double target =
             kind == 1 ? InterpolateDischargeTable(x, b, rotation) : CorrelatedDischarge(kind, x, T2 / gc / Ts);
         if (std::fabs(target - Cd) < 1e-4 || n > 50) break;
@@ -143,8 +130,8 @@ void CalcDischargeHole(int id) {
   double ratio = ps2 / p1;
   if (m1 >= 0.0 && ps1 / p2 <= crit) {
     const double Qr = std::fabs(m1) * std::sqrt(T1) / (Kstar * A * crit * p2);
-    const double Mr = MachFromStaticFlowParameter(gam, Qr * FlowParameterScale(gam));
-    ratio = ps2 / (crit * p2 * std::pow(1.0 + (gam - 1.0) / 2.0 * Mr * Mr, gam / (gam - 1.0)));
+    const double Mr = FineMachFromScaledFlowParameter(gam, Qr * FlowParameterScale(gam));
+    ratio = ps2 / (crit * p2 * TotalOverStaticPressure(gam, Mr));
   }
   c.FH[0] = Cd;
   c.FH[1] = ratio;

@@ -12,22 +12,34 @@ namespace {
 // The heat picked up from the walls adds at most this much to the total temperature [K].
 constexpr double kMaxHeatPickUp = 50.0;
 
-// Smooth-tube Fanning friction factor: 16/Re laminar (Re ≤ 2300), (ln Re − 7.271)/67.5144 in
-// transition (Re ≤ 3000), Blasius 0.0791·Re^−0.25 turbulent.
+// The Reynolds numbers (on Dh) of the smooth duct's laws: laminar flow up to 2300, the critical
+// Reynolds number of pipe flow; the friction factor's transition law up to 3000; turbulent heat
+// transfer from 7000, blended with the laminar one in between.
+constexpr double kLaminarReynolds = 2300.0;
+constexpr double kFrictionTransitionReynolds = 3000.0;
+constexpr double kTurbulentHeatReynolds = 7000.0;
+
+// Smooth-tube Fanning friction factor: 16/Re of laminar pipe flow (Hagen–Poiseuille) up to 2300;
+// (ln Re − 7.271)/67.5144, a line in ln Re that meets 16/Re at 2300, up to 3000; Blasius's
+// 0.0791·Re^−0.25 of smooth pipes (fitted up to Re = 1e5) above.
 double SmoothFanningFactor(double Re) {
-  if (Re <= 2300.0) return 16.0 / Re;
-  if (Re <= 3000.0) return (std::log(Re) - 7.271) / 67.5144;
+  if (Re <= kLaminarReynolds) return 16.0 / Re;
+  if (Re <= kFrictionTransitionReynolds) return (std::log(Re) - 7.271) / 67.5144;
   return 0.0791 / std::pow(Re, 0.25);
 }
 
 // Smooth-wall heat-transfer coefficient [W/(m² K)]: 4.226·k/Dh·Re^0.01·Pr^0.333 laminar (Re ≤ 2300),
-// 0.023·k/Dh·Re^0.8·Pr^0.333 turbulent from Re 7000, an exponential blend in between.
+// Colburn's 0.023·k/Dh·Re^0.8·Pr^0.333 (fitted for Re ≥ 1e4, 0.6 ≤ Pr ≤ 160, L/Dh ≥ 10) turbulent
+// from Re 7000, and in between a blend 1 − exp(−2.951·s) over s = (Re − 2300)/(7000 − 2300),
+// divided by its value at s = 1 so that it meets the turbulent law at 7000.
 double SmoothHeatTransfer(double Re, double Pr, double k, double Dh) {
   const double laminar = 4.226 * k / Dh * std::pow(Re, 0.01) * std::pow(Pr, 0.333);
   const double turbulent = 0.023 * k / Dh * std::pow(Re, 0.8) * std::pow(Pr, 0.333);
-  if (Re <= 2300.0) return laminar;
-  if (Re >= 7000.0) return turbulent;
-  return laminar + (turbulent - laminar) / (1.0 - std::exp(-2.951)) * (1.0 - std::exp(-2.951 * (Re - 2300.0) / 4700.0));
+  if (Re <= kLaminarReynolds) return laminar;
+  if (Re >= kTurbulentHeatReynolds) return turbulent;
+  constexpr double blendWidth = kTurbulentHeatReynolds - kLaminarReynolds;
+  return laminar + (turbulent - laminar) / (1.0 - std::exp(-2.951)) *
+                       (1.0 - std::exp(-2.951 * (Re - kLaminarReynolds) / blendWidth));
 }
 
 // Conductance of one wall of perimeter P over the length L [W/K]:
@@ -92,7 +104,7 @@ void CalcDuct(int id) {
 
   double h = 0.0, riseHeat = 0.0;
   if (kHeatTransferDucts.Has(type)) {
-    const double recovery = Re <= 2300.0 ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
+    const double recovery = Re <= kLaminarReynolds ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
     h = SmoothHeatTransfer(Re, gas.Pr, k, Dh) * (1.0 + 1.4 * Dh / L);
     if (kRoughDucts.Has(type) && massFlow > 0.0) {
       // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H (at rest h is

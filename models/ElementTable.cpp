@@ -819,26 +819,26 @@ constexpr Kind kKindRows[] = {
         .Explains(ROTOR_STATOR_DETAIL)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 7}})
         .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
-        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .Writes(kRotorStatorOutputs).SetsArmAreas(kAnnulusArmArea).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(152, 152, "RotorStatorAnnulus", "forced vortex; windage of the rotor (at most 300 K) on the downstream arm")
         .Explains(ROTOR_STATOR_DETAIL)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 5}, {7, 7}})
         .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
-        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .Writes(kRotorStatorOutputs).SetsArmAreas(kAnnulusArmArea).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(153, 153, "RotorStatorAnnulus",
          "forced vortex; heat from both walls (at most 50 K) plus windage on the downstream arm")
         .Explains(ROTOR_STATOR_DETAIL ROTOR_STATOR_WALL_HEAT)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 5}, {7, 9}})
         .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
-        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .Writes(kRotorStatorOutputs).SetsArmAreas(kAnnulusArmArea).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(154, 154, "RotorStatorAnnulus", "forced vortex; isentropic temperature change T2·(1 − (ps1/ps2)^((γ−1)/γ))")
         .Explains(ROTOR_STATOR_DETAIL)
         .Runs(CalcRotorStatorAnnulus).Areas(ArmAreaRule::Annulus).Expands({{1, 5}, {7, 7}})
         .TwoArms("at radius r1", "at radius r2").Reads(kRotorStatorFeatures)
-        .Writes(kRotorStatorOutputs).SetsArmAreas(100.0).SutherlandConductivity()
+        .Writes(kRotorStatorOutputs).SetsArmAreas(kAnnulusArmArea).SutherlandConductivity()
         .TakesSwirl("the law takes the gas swirl ratio K of its own values (F3)"),
     Kind(162, 162, "DiskWindage", "equal pressures; a given temperature ratio, rise or power on the downstream arm")
         .Explains("The ratio gives the rise (ratio − 1)·T1, T1 arm 1's total temperature; a power P gives "

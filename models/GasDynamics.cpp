@@ -6,25 +6,26 @@
 #include "models/Models.h"
 #include "records/Records.h"
 
-// crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1.
-double CriticalPressureRatio(double gamma) { return std::pow(2.0 / (gamma + 1.0), gamma / (gamma - 1.0)); }
+// crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1, the isentropic ratio of
+// Ts/Tt = 2/(γ+1).
+double CriticalPressureRatio(double gamma) { return IsentropicPressureRatio(gamma, 2.0 / (gamma + 1.0)); }
 
 // K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))) [sqrt(K)·s/m]: choked flow m* = K*·X·Pt/sqrt(Tt).
 double ChokedFlowConstant(double gamma, double R) {
   return std::sqrt(gamma / R * std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (gamma - 1.0)));
 }
 
-// Mach number from the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps), solving
-// M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))) by fixed point; 1 above the choked
-// value ((γ+1)/2)^(γ/(γ−1)), 1e10 for no flow (Q < 1e-10). At most 101 evaluations.
-double MachFromFlowFunction(double gamma, double Q) {
-  if (Q < 1e-10) return 1e10;
-  if (Q > std::pow((gamma + 1.0) / 2.0, gamma / (gamma - 1.0))) return 1.0;
+// The coarse fixed point of M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))), from M = 0: a
+// relative change below 1e-5 or 101 evaluations end it; 1 above Q* = ((γ+1)/2)^(γ/(γ−1)), 0 below
+// the no-flow limit of Q (a gas at rest).
+double CoarseMachFromFlowParameter(double gamma, double Q) {
+  if (Q < kNoFlowParameter) return 0.0;
+  if (Q > ChokedFlowParameter(gamma)) return 1.0;
   const double d = FlowParameterScale(gamma);
   double M = 0.0;
   double Mnew = 0.0;
   for (int count = 1;; ++count) {
-    Mnew = Q * d / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
+    Mnew = Q * d / std::sqrt(TotalOverStaticTemperature(gamma, M));
     if (std::fabs((Mnew - M) / Mnew) < 1e-5 || count > 100) return Mnew;
     M = Mnew;
   }
@@ -33,16 +34,16 @@ double MachFromFlowFunction(double gamma, double Q) {
 // (2/(γ+1))^((γ+1)/(2(γ−1))): C = Q times it, Q = |m|·sqrt(Tt)/(K*·A·ps).
 double FlowParameterScale(double gamma) { return std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0))); }
 
-// Fixed point M ← C/sqrt(1 + (γ−1)/2·M²) from M = 0.5 for the Mach number of a section whose flow
-// parameter on its static pressure is C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)):
+// The fine fixed point M ← C/sqrt(1 + (γ−1)/2·M²), from M = 0.5, for the Mach number of a section
+// whose flow on its static pressure is C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)):
 // stops at a relative change of 1e-9 (or one that is not a number, as zero flow gives once M is 0)
 // or after 2000 evaluations; capped at 1; 0.5 without iterating for C < 0.
-double MachFromStaticFlowParameter(double gamma, double C) {
+double FineMachFromScaledFlowParameter(double gamma, double C) {
   if (C < 0.0) return 0.5;
   double M = 0.5;
   double Mnew = M;
   for (int evaluations = 1; evaluations <= 2000; ++evaluations) {
-    Mnew = C / std::sqrt(1.0 + (gamma - 1.0) / 2.0 * M * M);
+    Mnew = C / std::sqrt(TotalOverStaticTemperature(gamma, M));
     const double change = std::fabs((Mnew - M) / Mnew);
     if (change <= 1e-9 || std::isnan(change)) break;
     M = Mnew;
@@ -154,7 +155,8 @@ bool TakeChokePointRow(Component& c, int nodeId) {
   return true;
 }
 
-// Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s].
+// Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s]; within 2 %
+// of the measured viscosity of air from 170 K to 1900 K.
 double SutherlandViscosity(double T) {
   const double theta = T / 273.16;
   return 1.716e-5 * std::sqrt(theta) * theta * 383.16 / (110.0 + T);
@@ -188,4 +190,16 @@ double AngularSpeedFromIndex(double indexValue) {
   if (!(indexValue >= 1.0 && indexValue < 4.0)) return 0.0;
   const int i = static_cast<int>(indexValue);
   return 2.0 * kPi * Settings.RotationalSpeed[i - 1] / 60.0;
+}
+
+double Lagrange(const double* xs, const double* ys, int n, double x) {
+  double sum = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double term = ys[j];
+    for (int i = 0; i < n; ++i) {
+      if (i != j) term *= (x - xs[i]) / (xs[j] - xs[i]);
+    }
+    sum += term;
+  }
+  return sum;
 }

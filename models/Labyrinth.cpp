@@ -64,7 +64,10 @@ void WriteLabyrinthFlow(Component& c, double X, double n, double reverseFlow) {
 
 // Discharge coefficient of the even seal codes: three lines in ln Re at the clearance-to-tip
 // ratios 0.22, 0.44 and 0.83 (one set for two teeth, one for more, none below two), joined by
-// the quadratic Lagrange polynomial in x = c/w (not limited to the node range).
+// the quadratic Lagrange polynomial in x = c/w (not limited to the node range). It is written out
+// term by term, each numerator multiplied in the order below and divided once by the product of
+// its node differences: the product form of Lagrange, one division per factor, would move the
+// coefficient in its last bits.
 double CorrelatedDischargeCoefficient(double Re, double teeth, double x) {
   const double lnRe = std::log(Re);
   double c22 = 0.0, c44 = 0.0, c83 = 0.0;

@@ -16,6 +16,7 @@
 // through it, as they were when the pass began.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -118,14 +119,18 @@ int FindLinkedComponent(const Component& windage);
 void ValidateModelReferences();
 
 // ---------------------------------------------------------------------------------------------
-// Dispatch.cpp: the dispatch by type code, the inline models (4, 11, 19, 20, 21, 201) and the
-// end step of the two-armed models.
+// Dispatch.cpp: the dispatch by type code.
 // ---------------------------------------------------------------------------------------------
 // Writes the equations of component `id` by its kind's model; a code without a model leaves the
 // component as it is. The pass gives what the model reads of other components.
 void BuildComponentEquation(int id, const EquationPass& pass);
 // The same outside a pass: the other components are read as they are now.
 void BuildComponentEquation(int id);
+
+// ---------------------------------------------------------------------------------------------
+// Rows.cpp: the rows that the element models share, and the upwinding end step of the two-armed
+// ones.
+// ---------------------------------------------------------------------------------------------
 // Upwinding: total temperature (and, with SolveSwirl, swirl) copied from the inflow arm to the
 // other arm of a two-armed element. `withSwirl` false performs the temperature step only.
 void UpwindArms(Component& c, bool withSwirl = true);
@@ -138,31 +143,48 @@ int InflowArm(const Component& c);
 void WriteContinuity(Component& c);
 // The pressure-rise row R0 = p2 − p1 − ΔP [Pa]: f[0] = −R0, df[0..3] = −1, 1, 0, 0 (ΔP held fixed).
 void WritePressureRise(Component& c, double deltaP);
-// Serialises the writes and reads of a node's TT made by the boundary models of types 2 and 4.
-void LockNodeTemperature(int nodeId);
-void UnlockNodeTemperature(int nodeId);
-// Incompressible loss through area A [m²] with loss coefficient K, density ρ2 of arm 2:
-// p_up − p_down = K·m²/(2·ρ2·A²), written as R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held
-// fixed, with continuity; at rest |m1| is FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken.
-double WriteIncompressibleLoss(Component& c, double A, double K);
-// The inline models.
-void CalcIncompressibleLoss(int id);              // 11
-void CalcIncompressibleLossWithoutSwirl(int id);  // 20
-void CalcZeroLossLink(int id);                    // 19
-void CalcVariableAreaLoss(int id);                // 21
-void CalcDump(int id);                            // 201
-void CalcIncompressibleStaticPressureBoundary(int id);  // 4
+// The linear loss row R0 = m1 + c·(p1 − p2) [kg/s], the coefficient c [kg/(s Pa)] held fixed:
+// f[0] = −R0, df[0..3] = c, −c, 1, 0; with continuity.
+void WriteLinearLoss(Component& c, double coeff);
 
 // ---------------------------------------------------------------------------------------------
-// GasDynamics.cpp: perfect-gas relations of the models and the state passes.
+// GasDynamics.cpp: perfect-gas relations of the models and the state passes, and the
+// interpolation of their tables and fits.
 // ---------------------------------------------------------------------------------------------
+// The isentropic total-to-static ratios of a perfect gas at Mach M, in temperature form
+// Tt/Ts = 1 + (γ−1)/2·M² and in pressure form pt/ps = (Tt/Ts)^(γ/(γ−1)); IsentropicPressureRatio
+// is the pressure ratio of two states on one isentrope from their temperature ratio.
+inline double TotalOverStaticTemperature(double gamma, double M) { return 1.0 + (gamma - 1.0) / 2.0 * M * M; }
+inline double IsentropicPressureRatio(double gamma, double temperatureRatio) {
+  return std::pow(temperatureRatio, gamma / (gamma - 1.0));
+}
+inline double TotalOverStaticPressure(double gamma, double M) {
+  return IsentropicPressureRatio(gamma, TotalOverStaticTemperature(gamma, M));
+}
+// The sonic section (M = 1): Tt/Ts = (γ+1)/2, and the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps) on
+// its static pressure, which is pt/ps there, Q* = ((γ+1)/2)^(γ/(γ−1)) (1.893 for γ = 1.4).
+inline double SonicTotalOverStaticTemperature(double gamma) { return (gamma + 1.0) / 2.0; }
+inline double ChokedFlowParameter(double gamma) {
+  return IsentropicPressureRatio(gamma, SonicTotalOverStaticTemperature(gamma));
+}
+// Q* of air (γ = 1.4) to three figures: the limit of the flow parameter that the area change
+// (type 16) and the pin-fin channel (186 to 189) take whatever the gas.
+constexpr double kAirChokedFlowParameter = 1.89;
 double CriticalPressureRatio(double gamma);
 double ChokedFlowConstant(double gamma, double R);
-double MachFromFlowFunction(double gamma, double Q);
-// Mach number of a section from C = M·sqrt(1 + (γ−1)/2·M²) on its static pressure, by fixed
-// point from M = 0.5 (at most 2000 evaluations, relative change 1e-9), capped at 1; 0.5 for C < 0.
-// The flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps) on the same pressure gives C = Q·FlowParameterScale.
-double MachFromStaticFlowParameter(double gamma, double C);
+// The Mach number of a section from its flow on its static pressure ps, two fixed points of
+// M ← C/sqrt(1 + (γ−1)/2·M²) on C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)),
+// which is the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps) of the laws times FlowParameterScale(γ):
+// - CoarseMachFromFlowParameter takes Q: from M = 0 to a relative change below 1e-5, at most 101
+//   evaluations, not capped; 1 above Q* and 0 (at rest) below kNoFlowParameter, without iterating.
+// - FineMachFromScaledFlowParameter takes C: from M = 0.5 to a relative change of at most 1e-9 (or
+//   one that is not a number, as C = 0 gives once M is 0), at most 2000 evaluations, capped at 1;
+//   0.5 for C < 0 without iterating.
+// The element laws take the coarse one, the static-state pass and the laws that re-form a total
+// pressure from a static one (area change, discharge hole in choked reverse flow) the fine one.
+constexpr double kNoFlowParameter = 1e-10;
+double CoarseMachFromFlowParameter(double gamma, double Q);
+double FineMachFromScaledFlowParameter(double gamma, double C);
 double FlowParameterScale(double gamma);
 // The compressible orifice law with effective area X = Cd·A (m^2), written as f[0], df[0..3].
 // Choked, it also writes its choke-point row (ChokePointRow, ChokedDownstreamArm).
@@ -180,28 +202,47 @@ double WallHeatRise(double massFlow, double Cp, double Tref, double UA1, double 
 constexpr double kRestPressureDifference = 1.0;  // Pa
 double FlowAtRest(double G, double dp);
 double AngularSpeedFromIndex(double indexValue);
+// The Lagrange polynomial through the n points (xs[i], ys[i]) at x, in product form:
+// Σj ys[j]·Πi≠j (x − xs[i])/(xs[j] − xs[i]), each factor taken in turn, which returns ys[j] exactly
+// at x = xs[j]. Not limited to the nodes' range.
+double Lagrange(const double* xs, const double* ys, int n, double x);
 
 // ---------------------------------------------------------------------------------------------
 // One source per element family; each model takes the component's id.
 // ---------------------------------------------------------------------------------------------
-// Boundary.cpp (types 1 to 3)
+// Boundary.cpp (types 1 to 4)
 void CalcBoundary(int id);
+void CalcIncompressibleStaticPressureBoundary(int id);
 // Orifice.cpp (13, 140)
 void CalcOrifice(int id);
 void CalcRotatingOrifice(int id);
 // Labyrinth.cpp (14, 131 to 136)
 void CalcLabyrinth(int id);
 void CalcCorrelatedLabyrinth(int id);
-// VortexLink.cpp (15 to 18)
+// VortexLink.cpp (15 to 19, 201)
 void CalcForcedVortex(int id);
 void CalcAreaChange(int id);
 void CalcFixedRatioLink(int id);
 void CalcRotorTemperatureRise(int id);
+void CalcZeroLossLink(int id);
+void CalcDump(int id);
+// IncompressibleLoss.cpp (11, 20, 21). Incompressible loss through area A [m²] with loss
+// coefficient K, density ρ2 of arm 2: p_up − p_down = K·m²/(2·ρ2·A²), written as
+// R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held fixed, with continuity; at rest |m1| is
+// FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken. The loss-coefficient elements take it too.
+double WriteIncompressibleLoss(Component& c, double A, double K);
+void CalcIncompressibleLoss(int id);
+void CalcIncompressibleLossWithoutSwirl(int id);
+void CalcVariableAreaLoss(int id);
 // Duct.cpp (101 to 109)
 void CalcDuct(int id);
 // LossCoefficient.cpp (111 to 114)
 void CalcLossCoefficient(int id);
-// RotorStator.cpp (151 to 154, 162 to 168); type 168 reads a linked component.
+// RotorStator.cpp (151 to 154, 162 to 168); type 168 reads a linked component. The annuli (151 to
+// 154) set both arm areas to kAnnulusArmArea [m²] on every call, which their rows state: an area
+// far above any passage of the system, so that the arms' static state is that of gas at rest
+// (M ≈ 0, ps ≈ p; M is 3.5e-5 for 1 kg/s of air at 600 K and 1 bar).
+constexpr double kAnnulusArmArea = 100.0;
 void CalcRotorStatorAnnulus(int id);
 void CalcDiskWindage(int id, const EquationPass& pass);
 void CheckDiskWindageLink(const Component& c);

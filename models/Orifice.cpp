@@ -11,11 +11,7 @@ namespace {
 // Type 13 and the flow equation of type 140: X = F[0]·F[1] (area and discharge coefficient).
 void WriteOrificeEquations(Component& c) {
   OrificeFlowEquation(c, c.Feature[0] * c.Feature[1]);
-  c.f[1] = -(c.MF[0] + c.MF[1]);
-  c.df[4] = 0.0;
-  c.df[5] = 0.0;
-  c.df[6] = 1.0;
-  c.df[7] = 1.0;
+  WriteContinuity(c);
   UpwindArms(c);
 }
 

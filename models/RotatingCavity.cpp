@@ -132,8 +132,8 @@ void CalcSwirlFedCavity(int id, const EquationPass& pass) {
     pc = c.SP[0] - (std::fabs(m1) * h - mZ * va) / A;
   }
 
-  const double e = g / (g - 1.0);
-  WritePressureRise(c, pc * std::pow(c.TT[1] / c.ST[1], e) - c.SP[0] * std::pow(c.TT[0] / c.ST[0], e));
+  WritePressureRise(c, pc * IsentropicPressureRatio(g, c.TT[1] / c.ST[1]) -
+                          c.SP[0] * IsentropicPressureRatio(g, c.TT[0] / c.ST[0]));
   WriteContinuity(c);
 
   UpwindArms(c);

@@ -6,6 +6,11 @@
 #include "models/Models.h"
 #include "records/Records.h"
 
+// Mode 1 of the hole: the discharge coefficient N relaxes toward a fixed value, and FH[1], where
+// the other modes report the incidence of the jet, holds a fixed mark.
+constexpr double kFixedModeDischarge = 0.4335105975;
+constexpr double kFixedModeIncidenceMark = -0.85;
+
 namespace {
 
 // Incidence factor of mode 2: the jet of the source (area A_Z, velocity V_Z) meets the hole
@@ -94,7 +99,6 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   const double V0 = ExitVelocity(beta, m, W, Cp, T2);
   const double Ts2 = T2 - (V0 * V0 + W * W) / (2.0 * Cp);
   const double c0 = std::sqrt(T2 - W * W / (2.0 * Cp) - Ts2);
-  const double e = g / (g - 1.0);
 
   double N = 0.5;
   double target = 0.0;
@@ -108,7 +112,7 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
     double T = Ts2;
     double P = 0.0;
     for (int j = 0;;) {
-      P = std::pow(Tb / T, e);
+      P = IsentropicPressureRatio(g, Tb / T);
       const double v = T * P / Ts2 * c0;
       const double dT = E - v * v - T;
       if (std::fabs(dT / T) < 1e-4) break;
@@ -120,7 +124,7 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
     Va = m / ((pa / (R * T)) * A);
 
     if (mode == 1.0) {
-      target = 0.4335105975;
+      target = kFixedModeDischarge;
     } else if (mode == 2.0) {
       target = (0.112 * std::log(std::max(1.0, pa / ps2) - 0.9) + 1.252) * (Tb / Ts2) * Ce;
     } else if (mode == 3.0 || mode == 4.0) {
@@ -143,7 +147,7 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   }
 
   c.FH[0] = N;
-  if (mode == 1.0) c.FH[1] = -0.85;
+  if (mode == 1.0) c.FH[1] = kFixedModeIncidenceMark;
   else if (mode == 2.0) c.FH[1] = RelativeInflowAngle((K - 1.0) * U, Va);
   else if (mode == 3.0) c.FH[1] = incidence * 180.0 / kPi;
   else if (mode == 4.0) c.FH[1] = t;

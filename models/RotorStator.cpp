@@ -19,8 +19,9 @@ int TruncatedSwitch(double v) {
   return static_cast<int>(v);
 }
 
-// Skin friction of a rotating cylinder, 1/sqrt(cf) = 4.07·log10(Re·sqrt(cf)) − 0.6, by fixed-point
-// rounds from cf = 0.002 until the relative change is below 5 %, at most 100 rounds.
+// Skin friction of a cylinder rotating in still fluid, Theodorsen and Regier's
+// 1/sqrt(cf) = 4.07·log10(Re·sqrt(cf)) − 0.6, by fixed-point rounds from cf = 0.002 until the
+// relative change is below 5 %, at most 100 rounds.
 double CylinderSkinFriction(double Re) {
   double cf = 0.002;
   double cfNew = cf;
@@ -75,8 +76,8 @@ void CalcRotorStatorAnnulus(int id) {
   const double U = omega * rm;
   const double Ad = kPi * std::fabs(r2 * r2 - r1 * r1);
   const double Wp = ((omega * r2) * (omega * r2) - (omega * r1) * (omega * r1)) / 2.0;
-  c.A[0] = 100.0;
-  c.A[1] = 100.0;
+  c.A[0] = kAnnulusArmArea;
+  c.A[1] = kAnnulusArmArea;
 
   // Absolute tangential gas speed, speed relative to the rotor, and the reference speed.
   const double Vt = K * U;

@@ -77,15 +77,7 @@ double InterpolateCharacteristicTable(int table, int mode, double x) {
   else if (x <= g[4]) start = 2;
   else if (x <= g[5]) start = 3;
 
-  double sum = 0.0;
-  for (int j = start; j < start + 4; ++j) {
-    double term = t->v[j];
-    for (int i = start; i < start + 4; ++i) {
-      if (i != j) term *= (x - g[i]) / (g[j] - g[i]);
-    }
-    sum += term;
-  }
-  return sum;
+  return Lagrange(g + start, t->v + start, 4, x);
 }
 
 // Orifice of area A [m²] with Cd = 0.8: m² = 2γ/(R(γ−1))·X²·p_u²/T_u·(pr^(2/γ) − pr^((γ+1)/γ)),

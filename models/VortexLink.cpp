@@ -1,5 +1,6 @@
-// Vortex, area-change and link elements: two-armed elements whose pressure row is
-// R0 = p2 − p1 − ΔP [Pa] with a closed-form ΔP, held fixed in the Newton step.
+// Vortex, area-change and link elements (types 15 to 19 and the dump, 201): two-armed elements
+// whose pressure row is R0 = p2 − p1 − ΔP [Pa] (the dump writes it with its sign turned) with a
+// closed-form ΔP, held fixed in the Newton step.
 #include <cmath>
 
 #include "models/Models.h"
@@ -7,21 +8,20 @@
 
 namespace {
 
-// Flow parameters above this value count as choked at the upstream side of an area change.
-constexpr double kAreaChangeChokedQ = 1.89;
-// Below this flow parameter there is no flow through the section.
-constexpr double kNoFlowQ = 1e-10;
+// The largest upstream dynamic head [Pa] that the dump (type 201) loses; a larger one is dropped.
+constexpr double kMaxDumpHead = 1.5e6;
 
-// Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)).
-double StaticOverTotal(double g, double M) { return 1.0 / std::pow(1.0 + (g - 1.0) / 2.0 * M * M, g / (g - 1.0)); }
+// Static over total pressure ps/pt = (1 + (γ−1)/2·M²)^(−γ/(γ−1)), as the reciprocal of pt/ps.
+double StaticOverTotal(double g, double M) { return 1.0 / TotalOverStaticPressure(g, M); }
 
 // Upstream Mach number of an area change from its flow parameter Q on the arm static pressure:
-// 1 above 1.89 (not divided by c), else the flow-parameter Mach number divided by c; no flow
-// (Q below 1e-10) is Mach 0, so that the static pressure carried across is the total pressure.
+// 1 above the choked flow parameter of air, 0 without flow (Q below the no-flow limit, so that the
+// static pressure carried across is the total pressure), neither divided by c; else the coarse
+// Mach number divided by c.
 double UpstreamMach(double g, double Q, double divisor) {
-  if (Q > kAreaChangeChokedQ) return 1.0;
-  if (Q < kNoFlowQ) return 0.0;
-  return MachFromFlowFunction(g, Q) / divisor;
+  if (Q > kAirChokedFlowParameter) return 1.0;
+  if (Q < kNoFlowParameter) return 0.0;
+  return CoarseMachFromFlowParameter(g, Q) / divisor;
 }
 
 }  // namespace
@@ -61,13 +61,13 @@ void CalcAreaChange(int id) {
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (c.SP[0] * Kstar * A);
     const double psc = c.TP[0] * StaticOverTotal(g, UpstreamMach(g, Q1, divisor));
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (Kstar * A * psc);
-    const double Pd = psc / StaticOverTotal(g, MachFromStaticFlowParameter(g, Q2 * FlowParameterScale(g)));
+    const double Pd = psc / StaticOverTotal(g, FineMachFromScaledFlowParameter(g, Q2 * FlowParameterScale(g)));
     WritePressureRise(c, Pd - c.TP[0]);
   } else {  // arm 2 upstream (zero flow included)
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (c.SP[1] * Kstar * A);
     const double psc = c.TP[1] * StaticOverTotal(g, UpstreamMach(g, Q2, divisor));
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (Kstar * A * psc);
-    const double Pu = psc / StaticOverTotal(g, MachFromStaticFlowParameter(g, Q1 * FlowParameterScale(g)));
+    const double Pu = psc / StaticOverTotal(g, FineMachFromScaledFlowParameter(g, Q1 * FlowParameterScale(g)));
     WritePressureRise(c, c.TP[1] - Pu);
   }
   WriteContinuity(c);
@@ -106,4 +106,29 @@ void CalcRotorTemperatureRise(int id) {
   if (c.MF[0] >= 0.0 && c.MF[1] < 0.0) c.TT[0] = c.TT[1] + rise;
   else c.TT[1] = c.TT[0] + rise;
   UpwindSwirl(c);
+}
+
+// Type 19: equal total pressures at both ends, p2 − p1 = 0 [Pa].
+void CalcZeroLossLink(int id) {
+  Component& c = ComponentMap[id];
+  WritePressureRise(c, 0.0);
+  WriteContinuity(c);
+  if (c.MF[0] < 0.0) c.TT[1] = c.TT[0];
+  else c.TT[0] = c.TT[1];
+  UpwindSwirl(c);
+}
+
+// Type 201: the upstream dynamic head is lost, p_down = ps_up [Pa]; a head above kMaxDumpHead is
+// dropped (the element then imposes p1 = p2).
+void CalcDump(int id) {
+  Component& c = ComponentMap[id];
+  double d = c.MF[0] < 0.0 ? c.SP[0] - c.TP[0] : c.TP[1] - c.SP[1];
+  if (std::fabs(d) > kMaxDumpHead) d = 0.0;
+  c.f[0] = -(c.TP[0] - c.TP[1] + d);
+  c.df[0] = 1.0;
+  c.df[1] = -1.0;
+  c.df[2] = 0.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+  UpwindArms(c);
 }

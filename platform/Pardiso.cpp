@@ -3,6 +3,14 @@
 // gives x with A·x = b. b is never written. A zero pivot (a structurally empty row and column, as
 // a node without inflow gives) is perturbed in the factor, so such an unknown gets x = 0 when its
 // right-hand side is zero, instead of the factorisation failing.
+//
+// Of the calling sequence it honours the handle pt, mtype 11 (any other type is an error), the
+// phases 11 analysis, 22 numerical factorisation, 33 solve and -1 release (any other is an error),
+// n, a, ia, ja, nrhs 1, b, x and error. It ignores maxfct, mnum, perm, msglvl and every iparm
+// value: the ordering is COLAMD after KLU's block-triangular preorder, with KLU's default pivot
+// tolerance and row scaling (of A^T); only zero or non-finite pivots are perturbed, to 1e-13 of the
+// largest pivot; there is no iterative refinement, no weighted matching, no transposed solve on
+// request, and nothing is reported back in iparm.
 #include <cmath>
 #include <cstring>
 #include <new>

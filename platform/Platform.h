@@ -63,7 +63,9 @@ void EnableFlushToZeroOnWorkers();
 // ---------------------------------------------------------------------------------------------
 // Pardiso.cpp: the sparse direct solver, with the calling sequence of the platform solver.
 // Real unsymmetric matrices (mtype 11), 1-based CSR, one right-hand side. Phases: 11 analysis,
-// 22 numerical factorisation, 33 solve, -1 release. error = 0 on success.
+// 22 numerical factorisation, 33 solve, -1 release. error = 0 on success. maxfct, mnum, perm,
+// iparm and msglvl are taken and ignored: ordering, scaling and pivoting are KLU's own, only a
+// zero or non-finite pivot is perturbed, and nothing is refined, matched or reported.
 // ---------------------------------------------------------------------------------------------
 void pardiso(void* pt[64], const int* maxfct, const int* mnum, const int* mtype, const int* phase,
              const int* n, const double* a, const int* ia, const int* ja, int* perm, const int* nrhs,

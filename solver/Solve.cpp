@@ -30,10 +30,10 @@ void CalculateComponentStaticPara(int id) {
     double M;
     if (outlet && c.Feature[0] / pt < crit) M = 1.0;
     else if (m == 0.0) M = 0.0;
-    else M = MachFromStaticFlowParameter(g, m * std::sqrt(R * Tt) / (A * ps0 * std::sqrt(g)));
-    const double factor = 1.0 + (g - 1.0) / 2.0 * M * M;
+    else M = FineMachFromScaledFlowParameter(g, m * std::sqrt(R * Tt) / (A * ps0 * std::sqrt(g)));
+    const double factor = TotalOverStaticTemperature(g, M);
     const double Ts = Tt / factor;
-    const double ps = pt / std::pow(factor, g / (g - 1.0));
+    const double ps = pt / IsentropicPressureRatio(g, factor);
     c.MA[i] = M;
     c.ST[i] = Ts;
     c.SP[i] = (outlet && M < 1.0) ? c.Feature[0] : ps;

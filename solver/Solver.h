@@ -89,6 +89,9 @@ void PrepareAssemblyLayout();
 void SolveMatrixPardiso(double* a, double* b, int* ia, int* ja, int n, double* x);
 // The same solve, telling whether every phase succeeded (x holds the solution only then).
 bool SolveSparseSystem(double* a, double* b, int* ia, int* ja, int n, double* x);
+// The control values that the solve passes in iparm, every other entry 0 (and which of them the
+// KLU layer honours: none).
+void SetSparseSolverControls(int iparm[64]);
 
 // ---------------------------------------------------------------------------------------------
 // Update.cpp: relaxed Newton update and the per-iteration histories.

@@ -1,6 +1,8 @@
 // One self-contained sparse direct solve of a·x = b (1-based CSR, real unsymmetric): analysis,
 // numerical factorisation, solve and release, nothing kept between calls. b is left unchanged;
-// after a failed phase x keeps what it held and the failure is reported with its code.
+// after a failed phase x keeps what it held and the failure is reported with its code. The
+// control values are those of the platform solver's calling sequence; what the KLU layer below
+// makes of them is said where they are set (SetSparseSolverControls).
 #include <cstdio>
 
 #include "case/Timers.h"
@@ -10,6 +12,26 @@
 
 void SolveMatrixPardiso(double* a, double* b, int* ia, int* ja, int n, double* x) { SolveSparseSystem(a, b, ia, ja, n, x); }
 
+void SetSparseSolverControls(int iparm[64]) {
+  // The platform solver's control values, set as it reads them: user values (0), a fill-reducing
+  // ordering (1), two steps of iterative refinement (7), pivots below 1e-13 perturbed (9),
+  // scaling (10), weighted matching (12), reports of the factors' non-zeros (17) and of the
+  // operation count (18); 11 stays 0, the system as assembled. The KLU layer reads none of iparm,
+  // nor maxfct, mnum, perm or msglvl: it orders by COLAMD after KLU's block-triangular preorder,
+  // scales and pivots as KLU does by default, perturbs only zero or non-finite pivots, refines
+  // nothing, matches nothing, reports nothing back and always solves the system as assembled. It
+  // honours mtype 11 (the only type), the phases 11, 22, 33 and -1, and nrhs 1.
+  for (int k = 0; k < 64; ++k) iparm[k] = 0;
+  iparm[0] = 1;
+  iparm[1] = 2;
+  iparm[7] = 2;
+  iparm[9] = 13;
+  iparm[10] = 1;
+  iparm[12] = 1;
+  iparm[17] = -1;
+  iparm[18] = -1;
+}
+
 bool SolveSparseSystem(double* a, double* b, int* ia, int* ja, int n, double* x) {
   StartTimer("SolveMatrixPardiso");
   // An empty system has nothing to solve and nothing to report.
@@ -18,16 +40,8 @@ bool SolveSparseSystem(double* a, double* b, int* ia, int* ja, int n, double* x)
     return true;
   }
   void* pt[64] = {};
-  int iparm[64] = {};
-  iparm[0] = 1;    // the values below, not the defaults
-  iparm[1] = 2;    // fill-reducing ordering
-  iparm[7] = 2;    // at most two steps of iterative refinement
-  iparm[9] = 13;   // small pivots perturbed to 1e-13
-  iparm[10] = 1;   // scaling
-  iparm[12] = 1;   // weighted matching
-  iparm[17] = -1;  // report the non-zeros of the factors
-  iparm[18] = -1;  // report the operation count
-  // iparm[11] stays 0 for the solve phase: the system as assembled, not its transpose.
+  int iparm[64];
+  SetSparseSolverControls(iparm);
   const int maxfct = 1, mnum = 1, mtype = 11, nrhs = 1, msglvl = 0;
   int perm = 0, error = 0;
   double scratch = 0.0;

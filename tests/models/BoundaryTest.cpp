@@ -1,4 +1,4 @@
-// Boundary equations of types 1 to 3. Expected values come from the boundary's own law and the
+// Boundary equations of types 1 to 4. Expected values come from the boundary's own law and the
 // sonic-section constant K* = ρ*·a* per unit pt/sqrt(Tt), computed here from the isentropic
 // relations.
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include "platform/Platform.h"
 
 namespace {
+
+constexpr double kLiquidDensity = 1.2;  // kg/m^3, the density of the type-4 boundary's arm
 
 // Sonic mass flux per unit pt/sqrt(Tt) of a perfect gas.
 double SonicFluxConstant(double gamma, double R) {
@@ -249,6 +251,52 @@ TEST_F(BoundaryTest, ChokedLinesFromAParallelPassNeverInterleave) {
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(n));
   EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
   EXPECT_EQ(out.back(), '\n');
+}
+
+TEST_F(BoundaryTest, StaticPressureBoundaryReadsTheNodeAndSetsTemperatures) {
+  // The node total pressure equals the static pressure plus 0.5·ρ·V² at the boundary.
+  const double ps = 1e5, V = 30.0, P = ps + 0.5 * kLiquidDensity * V * V;
+  const int n = AddTestNode("N", P, 290.0);
+  const int id = AddTestComponent("B", 4, {"N"}, {ps});
+  Component& c = ComponentMap[id];
+  c.TP[0] = 7.0;  // the arm's own pressure is not read
+  c.DEN[0] = kLiquidDensity;
+  c.V[0] = V;
+  c.f[1] = 13.0;
+  for (int k = 4; k <= 8; ++k) c.df[k] = 13.0;
+  c.TT[0] = 350.0;
+  c.MF[0] = 0.0;  // no inflow: the arm takes the node's temperature
+  BuildComponentEquation(id);
+  EXPECT_NEAR(c.f[0], 0.0, 1e-10);
+  EXPECT_EQ(c.df[0], 1.0);
+  EXPECT_EQ(c.df[1], 0.0);
+  EXPECT_EQ(c.df[2], 0.0);
+  EXPECT_EQ(c.df[3], 0.0);
+  EXPECT_EQ(c.f[1], 13.0);
+  for (int k = 4; k <= 8; ++k) EXPECT_EQ(c.df[k], 13.0);
+  EXPECT_EQ(c.TT[0], 290.0);
+  EXPECT_EQ(NodeMap[n].TT, 290.0);
+  c.TT[0] = 350.0;
+  c.MF[0] = 0.1;  // inflow: the node takes the boundary's temperature
+  NodeMap[n].TP = P + 500.0;
+  BuildComponentEquation(id);
+  EXPECT_NEAR(c.f[0], -500.0, 1e-10);
+  EXPECT_EQ(NodeMap[n].TT, 350.0);
+}
+
+TEST_F(BoundaryTest, BoundariesOnOneNodeWriteItsTemperatureOneAtATime) {
+  const int n = AddTestNode("N", 1e5, 290.0);
+  std::set<double> written;
+  for (int i = 0; i < 200; ++i) {
+    Component& c = ComponentMap[AddTestComponent("B" + std::to_string(i), 4, {"N"}, {1e5})];
+    c.MF[0] = 0.1;
+    c.TT[0] = 300.0 + i;
+    written.insert(c.TT[0]);
+  }
+  EquationPass pass;
+  pass.Take();
+  ParallelFor(Case.NumComponents, [&pass](int id) { BuildComponentEquation(id, pass); });
+  EXPECT_EQ(written.count(NodeMap[n].TT), 1u);
 }
 
 }  // namespace

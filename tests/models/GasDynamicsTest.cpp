@@ -46,7 +46,28 @@ TEST(GasDynamics, CriticalRatioAndChokedConstantAreTheSonicSection) {
   EXPECT_NEAR(ChokedFlowConstant(1.4, 287.0), 0.0404184, 1e-7);
 }
 
-TEST(GasDynamics, MachFromFlowFunctionRecoversTheMachOfAnIsentropicSection) {
+TEST(GasDynamics, TotalToStaticRatiosAreThoseOfTheIsentropicSection) {
+  for (double gamma : {1.4, 1.3, 1.667}) {
+    for (double M : {0.0, 0.2, 0.7, 1.0, 1.6}) {
+      SCOPED_TRACE(testing::Message() << gamma << " " << M);
+      const Section s = IsentropicSection(gamma, 287.0, 1.0, 1.0, M);
+      EXPECT_NEAR(TotalOverStaticTemperature(gamma, M), 1.0 / s.Ts, 1e-14);
+      EXPECT_NEAR(TotalOverStaticPressure(gamma, M), 1.0 / s.ps, 1e-13 / s.ps);
+      EXPECT_NEAR(IsentropicPressureRatio(gamma, 1.0 / s.Ts), 1.0 / s.ps, 1e-13 / s.ps);
+    }
+    // The sonic section: pt/ps is the reciprocal of the critical ratio, and the flow parameter
+    // Q* = m*·sqrt(Tt)/(K*·A·ps) of the sonic flux m*/A = K*·pt/sqrt(Tt) is pt/ps.
+    const Section sonic = IsentropicSection(gamma, 287.0, 1.0, 1.0, 1.0);
+    EXPECT_NEAR(TotalOverStaticPressure(gamma, 1.0) * CriticalPressureRatio(gamma), 1.0, 1e-14);
+    EXPECT_NEAR(SonicTotalOverStaticTemperature(gamma), 1.0 / sonic.Ts, 1e-14);
+    EXPECT_NEAR(ChokedFlowParameter(gamma), sonic.flux / (ChokedFlowConstant(gamma, 287.0) * sonic.ps), 1e-13);
+  }
+  // The limit that some laws take for air is Q* of γ = 1.4 to three figures.
+  EXPECT_NEAR(ChokedFlowParameter(1.4), kAirChokedFlowParameter, 0.005);
+  EXPECT_NEAR(TotalOverStaticPressure(1.4, 0.5), 1.186212638, 1e-9);  // 1.05^3.5
+}
+
+TEST(GasDynamics, BothMachFixedPointsRecoverTheMachOfAnIsentropicSection) {
   const double gamma = 1.4, R = 287.0, Tt = 350.0, pt = 250000.0, A = 0.002;
   const double Kstar = IsentropicSection(gamma, R, 1.0, 1.0, 1.0).flux;
   for (double M : {0.01, 0.1, 0.3, 0.5, 0.8, 0.95, 0.999}) {
@@ -54,24 +75,52 @@ TEST(GasDynamics, MachFromFlowFunctionRecoversTheMachOfAnIsentropicSection) {
     const Section s = IsentropicSection(gamma, R, pt, Tt, M);
     const double m = s.flux * A;
     const double Q = m * std::sqrt(Tt) / (Kstar * A * s.ps);
-    EXPECT_NEAR(MachFromFlowFunction(gamma, Q), M, 1e-5 * M);
+    const double C = m * std::sqrt(R * Tt) / (A * s.ps * std::sqrt(gamma));
+    EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, Q), M, 1e-5 * M);
+    EXPECT_NEAR(FineMachFromScaledFlowParameter(gamma, C), M, 1e-9 * M);
+    EXPECT_NEAR(Q * FlowParameterScale(gamma), C, 1e-14 * C);
   }
 }
 
-TEST(GasDynamics, MachFromFlowFunctionEdges) {
+TEST(GasDynamics, CoarseMachEdges) {
   const double gamma = 1.4;
   const double chokedQ = std::pow(1.2, 3.5);  // ((γ+1)/2)^(γ/(γ−1)), the value at M = 1
-  EXPECT_EQ(MachFromFlowFunction(gamma, 0.0), 1e10);
-  EXPECT_EQ(MachFromFlowFunction(gamma, 9.99e-11), 1e10);
+  // Below the no-flow limit the gas is at rest.
+  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, 0.0), 0.0);
+  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, 9.99e-11), 0.0);
   // Q = 1e-10 iterates: M ≈ Q·(2/(γ+1))^3.
-  EXPECT_NEAR(MachFromFlowFunction(gamma, 1e-10), 1e-10 * std::pow(1.0 / 1.2, 3.0), 1e-15);
-  EXPECT_EQ(MachFromFlowFunction(gamma, 2.0), 1.0);
-  EXPECT_EQ(MachFromFlowFunction(gamma, chokedQ * (1.0 + 1e-12)), 1.0);
+  EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, 1e-10), 1e-10 * std::pow(1.0 / 1.2, 3.0), 1e-15);
+  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, 2.0), 1.0);
+  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, chokedQ * (1.0 + 1e-12)), 1.0);
   // The choked value itself goes on to the iteration and lands on Mach 1.
-  EXPECT_NEAR(MachFromFlowFunction(gamma, chokedQ), 1.0, 1e-5);
+  EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, chokedQ), 1.0, 1e-5);
   // The Q of M = 0.5 from the flow-parameter relation.
   const double Q05 = 0.5 * std::sqrt(1.0 + 0.2 * 0.25) / std::pow(1.0 / 1.2, 3.0);
-  EXPECT_NEAR(MachFromFlowFunction(gamma, Q05), 0.5, 0.5e-5);
+  EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, Q05), 0.5, 0.5e-5);
+}
+
+TEST(GasDynamics, FineMachEdges) {
+  const double gamma = 1.4;
+  // C of the sonic section is sqrt((γ+1)/2); above it the fixed point would pass Mach 1 and is
+  // capped.
+  const double sonicC = std::sqrt(1.2);
+  EXPECT_NEAR(FineMachFromScaledFlowParameter(gamma, sonicC), 1.0, 1e-9);
+  EXPECT_EQ(FineMachFromScaledFlowParameter(gamma, 1.5), 1.0);
+  // No flow is at rest; a negative C takes the start value without iterating.
+  EXPECT_EQ(FineMachFromScaledFlowParameter(gamma, 0.0), 0.0);
+  EXPECT_EQ(FineMachFromScaledFlowParameter(gamma, -1e-3), 0.5);
+}
+
+TEST(GasDynamics, LagrangeReproducesThePolynomialThroughItsNodes) {
+  // n nodes reproduce a polynomial of degree n − 1 anywhere, inside and outside their range, and
+  // return the node values exactly.
+  const double xs[4] = {-1.0, 0.5, 2.0, 3.5};
+  const auto cubic = [](double x) { return ((0.3 * x - 1.1) * x + 2.0) * x - 0.7; };
+  double ys[4];
+  for (int i = 0; i < 4; ++i) ys[i] = cubic(xs[i]);
+  for (double x : {-3.0, -1.0, 0.0, 1.25, 2.0, 5.0}) EXPECT_NEAR(Lagrange(xs, ys, 4, x), cubic(x), 1e-12) << x;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Lagrange(xs, ys, 4, xs[i]), ys[i]);
+  EXPECT_EQ(Lagrange(xs, ys, 1, 7.0), ys[0]);  // one node: a constant
 }
 
 class OrificeLawTest : public FreshCaseTest {

@@ -15,6 +15,14 @@ class VortexLinkTest : public FreshCaseTest {
     UseGas();
     Settings.RotationalSpeed = {6000.0, 12000.0, 3000.0};
   }
+  // A two-armed element of `type` from N1 (p1, 300 K) to N2 (p2, 400 K), the arms at their nodes.
+  Component& Link(int type, double p1, double p2) {
+    AddTestNode("N1", p1, 300.0);
+    AddTestNode("N2", p2, 400.0);
+    Component& c = ComponentMap[AddTestComponent("E", type, {"N1", "N2"})];
+    CopyNodeStateToArms(c);
+    return c;
+  }
 };
 
 constexpr double kPi = 3.141592653589793;
@@ -183,6 +191,55 @@ TEST_F(VortexLinkTest, RotorTemperatureRiseRaisesTheDownstreamArmWhicheverWayThe
     const double inflowSwirl = row.m1 < 0.0 ? 0.2 : 0.7;
     EXPECT_EQ(c.SW[0], inflowSwirl);
     EXPECT_EQ(c.SW[1], inflowSwirl);
+  }
+}
+
+TEST_F(VortexLinkTest, ZeroLossLinkEqualisesPressures) {
+  Case.SolveSwirl = true;
+  Component& c = Link(19, 2e5, 1.5e5);
+  c.MF = {0.0, 0.0, 0.0};
+  c.SW = {5.0, 6.0, 0.0};
+  BuildComponentEquation(c.Id);
+  EXPECT_EQ(c.f[0], 2e5 - 1.5e5);
+  EXPECT_EQ(c.df[0], -1.0);
+  EXPECT_EQ(c.df[1], 1.0);
+  EXPECT_EQ(c.df[2], 0.0);
+  EXPECT_EQ(c.df[6], 1.0);
+  EXPECT_EQ(c.TT[0], 400.0);  // m1 = 0: arm 1 takes arm 2's temperature
+  EXPECT_EQ(c.SW[0], 5.0);    // but swirl is upwinded strictly
+  c.MF = {-0.1, 0.1, 0.0};
+  c.TT = {310.0, 320.0, 0.0};
+  BuildComponentEquation(c.Id);
+  EXPECT_EQ(c.TT[1], 310.0);
+  EXPECT_EQ(c.SW[1], 5.0);
+
+}
+
+TEST_F(VortexLinkTest, DumpLosesTheUpstreamDynamicHead) {
+  struct Head {
+    double p1, p2, ps1, ps2, m1, f0;
+  };
+  const Head cases[] = {
+      // Arm 1 upstream: the downstream total pressure equals the upstream static one.
+      {2e5, 1.8e5, 1.8e5, 0.0, -0.1, 0.0},
+      {2e5, 1.7e5, 1.8e5, 0.0, -0.1, -(1.8e5 - 1.7e5)},
+      // Arm 2 upstream.
+      {1.5e5, 1.6e5, 0.0, 1.5e5, 0.1, 0.0},
+      // A head of exactly 1.5e6 Pa still counts; a larger one is dropped (p1 = p2 imposed).
+      {3e6, 1e5, 1.5e6, 0.0, -0.1, -(1.5e6 - 1e5)},
+      {3e6, 1e5, 1.4e6, 0.0, -0.1, -(3e6 - 1e5)},
+  };
+  for (const Head& k : cases) {
+    ResetCaseState();
+    Component& c = Link(201, k.p1, k.p2);
+    c.SP = {k.ps1, k.ps2, 0.0};
+    c.MF = {k.m1, -k.m1, 0.0};
+    BuildComponentEquation(c.Id);
+    EXPECT_EQ(c.f[0], k.f0) << k.p1 << " " << k.ps1;
+    EXPECT_EQ(c.df[0], 1.0);
+    EXPECT_EQ(c.df[1], -1.0);
+    EXPECT_EQ(c.df[2], 0.0);
+    EXPECT_EQ(c.TT[k.m1 < 0 ? 1 : 0], k.m1 < 0 ? 300.0 : 400.0);
   }
 }
 
