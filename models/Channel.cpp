@@ -67,7 +67,7 @@ void CalcPinFinChannel(int id) {
   double Q = std::sqrt(c.TT[1]) * G / (ChokedFlowConstant(g, R) * pref);
   if (Q > kAirChokedFlowParameter) Q = kAirChokedFlowParameter;
   // Below the no-flow limit of the flow parameter the reference gas is at rest (M = 0).
-  const double M = CoarseMachFromFlowParameter(g, Q);
+  const double M = SectionMach(g, Q);
   const double Ts = c.TT[1] / TotalOverStaticTemperature(g, M);
   const double V = M * std::sqrt(g * R * Ts);
   const double rhoRef = pref / (R * Ts);

@@ -96,7 +96,7 @@ void CalcDischargeHole(int id) {
     // A hole without flow is at rest (the coarse Mach number's 0 below the no-flow limit), which
     // keeps the contraction pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to Q*, the
     // range of the table and of the correlations.
-    const double M = CoarseMachFromFlowParameter(gam, Q);
+    const double M = SectionMach(gam, Q);
     const double Ts = T2 / TotalOverStaticTemperature(gam, M);
     if (choked) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
@@ -111,7 +111,7 @@ void CalcDischargeHole(int id) {
       Cd = 0.6;
       for (int n = 0;; ++n) {
         const double Qi = Q / Cd;
-        const double Mc = Qi >= Qc ? 1.0 : CoarseMachFromFlowParameter(gam, Qi);
+        const double Mc = Qi >= Qc ? 1.0 : SectionMach(gam, Qi);
         const double gc = TotalOverStaticTemperature(gam, Mc);
         const double x = IsentropicPressureRatio(gam, gc);
         const double target =

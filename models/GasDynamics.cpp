@@ -16,10 +16,11 @@ double ChokedFlowConstant(double gamma, double R) {
 }
 
 // The coarse fixed point of M·sqrt(1 + (γ−1)/2·M²) = Q·(2/(γ+1))^((γ+1)/(2(γ−1))), from M = 0: a
-// relative change below 1e-5 or 101 evaluations end it; 1 above Q* = ((γ+1)/2)^(γ/(γ−1)), 0 below
-// the no-flow limit of Q (a gas at rest).
-double CoarseMachFromFlowParameter(double gamma, double Q) {
-  if (Q < kNoFlowParameter) return 0.0;
+// relative change below 1e-5 or 101 evaluations end it; 1 above Q* = ((γ+1)/2)^(γ/(γ−1)), and the
+// no-flow mark 1e10 below the no-flow limit of Q, which no section reaches (SectionMach reads it
+// as a gas at rest).
+double MachFromFlowFunction(double gamma, double Q) {
+  if (Q < kNoFlowParameter) return kNoFlowMach;
   if (Q > ChokedFlowParameter(gamma)) return 1.0;
   const double d = FlowParameterScale(gamma);
   double M = 0.0;
@@ -30,6 +31,8 @@ double CoarseMachFromFlowParameter(double gamma, double Q) {
     M = Mnew;
   }
 }
+
+double SectionMach(double gamma, double Q) { return Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(gamma, Q); }
 
 // (2/(γ+1))^((γ+1)/(2(γ−1))): C = Q times it, Q = |m|·sqrt(Tt)/(K*·A·ps).
 double FlowParameterScale(double gamma) { return std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0))); }

@@ -175,15 +175,18 @@ double ChokedFlowConstant(double gamma, double R);
 // The Mach number of a section from its flow on its static pressure ps, two fixed points of
 // M ← C/sqrt(1 + (γ−1)/2·M²) on C = M·sqrt(1 + (γ−1)/2·M²) = |m|·sqrt(R·Tt)/(A·ps·sqrt(γ)),
 // which is the flow parameter Q = |m|·sqrt(Tt)/(K*·A·ps) of the laws times FlowParameterScale(γ):
-// - CoarseMachFromFlowParameter takes Q: from M = 0 to a relative change below 1e-5, at most 101
-//   evaluations, not capped; 1 above Q* and 0 (at rest) below kNoFlowParameter, without iterating.
+// - MachFromFlowFunction, the coarse one, takes Q: from M = 0 to a relative change below 1e-5, at
+//   most 101 evaluations, not capped; 1 above Q* and the no-flow mark kNoFlowMach below
+//   kNoFlowParameter, without iterating. SectionMach is the same with 0, a gas at rest, there.
 // - FineMachFromScaledFlowParameter takes C: from M = 0.5 to a relative change of at most 1e-9 (or
 //   one that is not a number, as C = 0 gives once M is 0), at most 2000 evaluations, capped at 1;
 //   0.5 for C < 0 without iterating.
 // The element laws take the coarse one, the static-state pass and the laws that re-form a total
 // pressure from a static one (area change, discharge hole in choked reverse flow) the fine one.
 constexpr double kNoFlowParameter = 1e-10;
-double CoarseMachFromFlowParameter(double gamma, double Q);
+constexpr double kNoFlowMach = 1e10;
+double MachFromFlowFunction(double gamma, double Q);
+double SectionMach(double gamma, double Q);
 double FineMachFromScaledFlowParameter(double gamma, double C);
 double FlowParameterScale(double gamma);
 // The compressible orifice law with effective area X = Cd·A (m^2), written as f[0], df[0..3].

@@ -21,7 +21,7 @@ double StaticOverTotal(double g, double M) { return 1.0 / TotalOverStaticPressur
 double UpstreamMach(double g, double Q, double divisor) {
   if (Q > kAirChokedFlowParameter) return 1.0;
   if (Q < kNoFlowParameter) return 0.0;
-  return CoarseMachFromFlowParameter(g, Q) / divisor;
+  return MachFromFlowFunction(g, Q) / divisor;
 }
 
 }  // namespace

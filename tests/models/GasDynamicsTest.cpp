@@ -76,27 +76,29 @@ TEST(GasDynamics, BothMachFixedPointsRecoverTheMachOfAnIsentropicSection) {
     const double m = s.flux * A;
     const double Q = m * std::sqrt(Tt) / (Kstar * A * s.ps);
     const double C = m * std::sqrt(R * Tt) / (A * s.ps * std::sqrt(gamma));
-    EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, Q), M, 1e-5 * M);
+    EXPECT_NEAR(MachFromFlowFunction(gamma, Q), M, 1e-5 * M);
     EXPECT_NEAR(FineMachFromScaledFlowParameter(gamma, C), M, 1e-9 * M);
     EXPECT_NEAR(Q * FlowParameterScale(gamma), C, 1e-14 * C);
   }
 }
 
-TEST(GasDynamics, CoarseMachEdges) {
+TEST(GasDynamics, MachFromFlowFunctionEdges) {
   const double gamma = 1.4;
   const double chokedQ = std::pow(1.2, 3.5);  // ((γ+1)/2)^(γ/(γ−1)), the value at M = 1
-  // Below the no-flow limit the gas is at rest.
-  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, 0.0), 0.0);
-  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, 9.99e-11), 0.0);
+  // Below the no-flow limit the function gives its no-flow mark, and a section is at rest.
+  EXPECT_EQ(MachFromFlowFunction(gamma, 0.0), 1e10);
+  EXPECT_EQ(MachFromFlowFunction(gamma, 9.99e-11), 1e10);
+  EXPECT_EQ(SectionMach(gamma, 0.0), 0.0);
+  EXPECT_EQ(SectionMach(gamma, 9.99e-11), 0.0);
   // Q = 1e-10 iterates: M ≈ Q·(2/(γ+1))^3.
-  EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, 1e-10), 1e-10 * std::pow(1.0 / 1.2, 3.0), 1e-15);
-  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, 2.0), 1.0);
-  EXPECT_EQ(CoarseMachFromFlowParameter(gamma, chokedQ * (1.0 + 1e-12)), 1.0);
+  EXPECT_NEAR(MachFromFlowFunction(gamma, 1e-10), 1e-10 * std::pow(1.0 / 1.2, 3.0), 1e-15);
+  EXPECT_EQ(MachFromFlowFunction(gamma, 2.0), 1.0);
+  EXPECT_EQ(MachFromFlowFunction(gamma, chokedQ * (1.0 + 1e-12)), 1.0);
   // The choked value itself goes on to the iteration and lands on Mach 1.
-  EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, chokedQ), 1.0, 1e-5);
+  EXPECT_NEAR(MachFromFlowFunction(gamma, chokedQ), 1.0, 1e-5);
   // The Q of M = 0.5 from the flow-parameter relation.
   const double Q05 = 0.5 * std::sqrt(1.0 + 0.2 * 0.25) / std::pow(1.0 / 1.2, 3.0);
-  EXPECT_NEAR(CoarseMachFromFlowParameter(gamma, Q05), 0.5, 0.5e-5);
+  EXPECT_NEAR(MachFromFlowFunction(gamma, Q05), 0.5, 0.5e-5);
 }
 
 TEST(GasDynamics, FineMachEdges) {
