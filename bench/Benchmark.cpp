@@ -36,7 +36,7 @@
 #include "bench/CaseGenerator.h"
 #include "case/Case.h"
 #include "platform/Platform.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
 #include "solver/Solver.h"
 
 extern char** environ;

@@ -9,6 +9,8 @@
 
 #include "case/Case.h"
 #include "models/ElementKinds.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

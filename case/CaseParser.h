@@ -7,7 +7,7 @@
 #include <muParser.h>
 
 #include "case/Case.h"
-#include "records/Records.h"
+#include "records/Error.h"
 
 struct CaseParser {
   mu::Parser Parser;

@@ -1,4 +1,5 @@
 #include "case/Json.h"
+#include "records/Error.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "records/Records.h"
+#include "records/Error.h"
 
 #ifndef RAPIDJSON_ASSERT
 #define RAPIDJSON_ASSERT(x) \

@@ -6,6 +6,8 @@
 
 #include "case/Case.h"
 #include "case/Json.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 Material DefaultGas() {

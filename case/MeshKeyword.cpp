@@ -14,6 +14,8 @@
 #include "case/Case.h"
 #include "case/CaseParser.h"
 #include "models/ElementKinds.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "case/Case.h"
 #include "models/ElementKinds.h"
-#include "records/Records.h"
+#include "records/Error.h"
 
 namespace {
 

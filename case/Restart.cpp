@@ -10,6 +10,8 @@
 #include "case/Json.h"
 #include "case/OutputText.h"
 #include "case/Timers.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "case/Case.h"
 #include "case/OutputText.h"
 #include "case/Timers.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "case/Case.h"
-#include "records/Records.h"
+#include "records/Error.h"
 
 std::string CleanLine(std::string line) {
   if (line.empty()) return line;

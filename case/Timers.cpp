@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "case/Timers.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

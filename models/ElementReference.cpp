@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/ElementKinds.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 // crit = (2/(γ+1))^(γ/(γ−1)): static over total pressure at Mach 1, the isentropic ratio of

@@ -5,6 +5,7 @@
 
 #include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace {

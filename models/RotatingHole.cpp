@@ -4,6 +4,8 @@
 #include <string>
 
 #include "models/Models.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 // Mode 1 of the hole: the discharge coefficient N relaxes toward a fixed value, and FH[1], where

@@ -1,5 +1,6 @@
 // The rows that the element models share, and the upwinding end step of the two-armed ones.
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 void WriteContinuity(Component& c) {

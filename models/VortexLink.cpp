@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace {

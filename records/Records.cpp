@@ -2,6 +2,9 @@
 // the name lookups and the number text of the messages.
 #include <cstdio>
 
+#include "records/CaseState.h"
+#include "records/Error.h"
+#include "records/Histories.h"
 #include "records/Records.h"
 
 IdMap<Component> ComponentMap;

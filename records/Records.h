@@ -1,56 +1,14 @@
-// The network's records and the case-wide state that every layer reads: the components, nodes
-// and materials with their maps and name lookups, the case data and solver settings, the
-// three-value arrays, the per-iteration histories, and the one error type of a run that must
-// end with its exit statuses. The readers, the element kinds, the laws and the solver all stand
-// on this layer; it includes nothing of ours.
+// The network's records: the components, nodes and materials, their maps keyed by id and the
+// name lookups. The readers, the element kinds, the laws and the solver all stand on this layer;
+// it includes nothing of ours. The case-wide state stands in records/CaseState.h, the
+// per-iteration histories in records/Histories.h and the error type in records/Error.h.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-
-// A check of a case, material or restart file that failed, an expression the case parser could
-// not evaluate, or a keyword-text case that cannot be opened. Only main catches it: it prints
-// the message and returns the status, so every reader can run in-process (tests, fuzzers).
-class FatalError : public std::runtime_error {
- public:
-  FatalError(const std::string& message, int status) : std::runtime_error(message), status_(status) {}
-  int Status() const { return status_; }
-
- private:
-  int status_;
-};
-
-// Exit status of a refused input: a failed check of a case, material, restart or configuration
-// file, an expression error, or a value the run cannot start from.
-constexpr int kStatusBadInput = 2;
-// Exit status of a run stopped because its state holds a value that is not a finite number; the
-// output files are written for diagnosis.
-constexpr int kStatusNonFiniteState = 4;
-// Exit status of a run whose results, restart or history file could not be written.
-constexpr int kStatusOutputFailed = 5;
-// Exit status of a compressible run that passed the convergence test at a state that is not
-// physical (a pressure or static temperature at or below zero); the output files are written for
-// diagnosis.
-constexpr int kStatusNonPhysicalState = 6;
-// Exit status of a run stopped because a phase of a sparse solve of the iteration failed; the
-// output files are written for diagnosis.
-constexpr int kStatusSparseSolveFailed = 7;
-
-// Exit status of a run refused because another run of the same case in the same folder holds
-// it; the refused run writes nothing.
-constexpr int kStatusCaseHeld = 8;
-
-// Throws the FatalError of a failed check: the message names the source ("Mesh", "Restart") and
-// the check expression exactly as written, for example "Mesh: check failed: jsond.IsObject()".
-[[noreturn]] void FailCheck(const char* source, const std::string& expression);
-inline void Check(bool ok, const char* source, const char* expression) {
-  if (!ok) FailCheck(source, expression);
-}
 
 // Room in the per-record arrays.
 constexpr int kMaxArms = 3;
@@ -118,21 +76,6 @@ struct Node {
   int SpecifiedPRow = -1;
 };
 
-// The per-iteration histories of a run (MF, Ma and static pressure of the first arm of every
-// component, total pressure of every node): one block per iteration recorded, entry id − 1 of a
-// block belonging to the record of that id. A block is added when its iteration is recorded, so
-// memory follows the iterations actually run and recording allocates nothing per record.
-struct IterationHistories {
-  std::vector<std::vector<double>> MFHistory, MAHistory, SPHistory;
-  std::vector<std::vector<double>> PHistory;
-  // Adds zero-filled blocks, sized for the current numbers of components and nodes, up to
-  // iteration `iter` (1-based).
-  void Extend(int iter);
-  void clear();
-  // The value recorded for record `id` in iteration `iter`; 0 where nothing was recorded.
-  static double Get(const std::vector<std::vector<double>>& history, int iter, int id);
-};
-
 struct Material {
   std::string Name;
   double Codc = 0.0;  // thermal conductivity (W/(m K))
@@ -143,13 +86,6 @@ struct Material {
   double R = 0.0;     // gas constant (J/(kg K))
   double Tref = 0.0;  // reference temperature (K)
   double Vis = 0.0;   // dynamic viscosity (Pa s)
-};
-
-struct TimerRecord {
-  int Start = 0;
-  int Stop = 0;
-  int Total = 0;  // accumulated milliseconds
-  double Percent = 0.0;
 };
 
 // Records keyed by the ids 1..size(), iterated in ascending id order. A lookup never inserts:
@@ -186,62 +122,14 @@ class IdMap {
   std::vector<T> items_;
 };
 
-struct CaseData {
-  int NumNodes = 0;
-  int NumComponents = 0;
-  int NumNodeUnknowns = 0;
-  int NumArmUnknowns = 0;
-  int Dimension = 0;
-  std::string CaseName;
-  int InputFormat = 0;
-  int NumNonZeros = 0;
-  int SimulationType = 0;  // 1 compressible steady, 2 incompressible steady, 0 not set
-  std::vector<int> LentBoundaryRows;
-  double InitialP = 500000.0;
-  double InitialMF = 1e-5;
-  double InitialT = 273.15;
-  bool Restart = false;
-  std::map<std::string, int> NodeNameToId;
-  std::map<std::string, int> ComponentNameToId;
-  std::map<std::string, TimerRecord> TimerTable;
-  std::map<std::string, std::vector<std::string>> NodeComponentNames;
-  bool SimplifiedInput = false;
-  bool SolveSwirl = false;
-  int OutputFormat = 2;
-  std::string MaterialFileName;     // the material file that ReadMaterialFile was given
-  bool MaterialFileOpened = false;  // it opened (else MaterialMap holds the default gas)
-};
-
-struct SolverSettings {
-  Material CurrentMaterial;
-  std::array<double, 3> RotationalSpeed{};  // rpm
-  int MaxIter = 10000;
-  int Iter = 0;
-  double MassFlowAbsTol = 1e-7;
-  double PressureAbsTol = 0.1;
-  double TemperatureAbsTol = 0.01;
-  bool WriteHistory = true;
-};
-
 extern IdMap<Component> ComponentMap;
 extern IdMap<Node> NodeMap;
 extern IdMap<Material> MaterialMap;
-extern CaseData Case;
-extern SolverSettings Settings;
-// Index 0 mass flow, 1 pressure, 2 temperature (swirl uses 2).
-extern std::array<double, 3> RelaxFactor;
-extern std::array<double, 3> EffectiveRelaxFactor;
-extern std::array<double, 3> ConvergenceData;
-extern IterationHistories Histories;
 
 // A component in its default state with zeroed storage; swirl storage only when SolveSwirl is set.
 Component InitComponent();
 // The first arm of `c` that ends at node `nodeId`; -1 when none does.
 int ArmAtNode(const Component& c, int nodeId);
-// Back to the state before any case was read (maps empty, defaults), for a new run in-process.
-void ResetCaseState();
 // The id of the node or component of that name; 0 when there is none. A lookup never inserts.
 int FindNodeIndexByName(const std::string& name);
 int FindComponentIndexByName(const std::string& name);
-// A number as the messages write it, in the C format "%g".
-std::string NumberText(double value);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "records/CaseState.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

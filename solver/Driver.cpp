@@ -9,7 +9,9 @@
 #include "case/Timers.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
+#include "records/Histories.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

@@ -11,6 +11,8 @@
 #include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

@@ -12,6 +12,8 @@
 
 #include "case/Timers.h"
 #include "models/ElementKinds.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

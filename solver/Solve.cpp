@@ -7,6 +7,7 @@
 #include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

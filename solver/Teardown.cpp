@@ -2,6 +2,8 @@
 // nothing of the case is left over.
 #include <vector>
 
+#include "records/CaseState.h"
+#include "records/Histories.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "models/ElementKinds.h"
+#include "records/CaseState.h"
+#include "records/Records.h"
 
 Material TestAir() { return Material{"Air", 0.025, 1004.5, 1.0, 1.4, 0.7, 287.0, 273.15, 1.82e-5}; }
 

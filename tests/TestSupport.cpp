@@ -12,7 +12,8 @@
 #include <sstream>
 
 #include "case/Case.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "solver/Solver.h"
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "TestSupport.h"
 #include "bench/CaseGenerator.h"
 #include "case/Case.h"
+#include "records/CaseState.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "records/CaseState.h"
+#include "records/Histories.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/CaseParser.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
+#include "records/Records.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 
 #include "TestSupport.h"
 #include "case/Case.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
+#include "records/Records.h"
 
 namespace {
 

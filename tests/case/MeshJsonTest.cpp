@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 #include "case/Json.h"
 #include "case/CaseParser.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
+#include "records/Records.h"
 #include <rapidjson/pointer.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/CaseParser.h"
+#include "records/Error.h"
 
 namespace {
 

@@ -24,6 +24,9 @@
 #include "case/Case.h"
 #include "case/OutputText.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Histories.h"
+#include "records/Records.h"
 
 namespace {
 

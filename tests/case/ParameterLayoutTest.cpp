@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "models/ElementKinds.h"
+#include "records/Error.h"
 
 namespace {
 

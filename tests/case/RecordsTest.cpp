@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

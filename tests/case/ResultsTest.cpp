@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/OutputText.h"
+#include "records/CaseState.h"
+#include "records/Records.h"
 
 namespace {
 

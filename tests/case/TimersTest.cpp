@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/Timers.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include "case/Case.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
+#include "records/Records.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Records.h"
 
 namespace {
 

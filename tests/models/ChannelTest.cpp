@@ -7,6 +7,7 @@
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace {

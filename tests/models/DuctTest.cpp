@@ -4,6 +4,7 @@
 #include "NetworkBuilder.h"
 #include "TwoArmState.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "NetworkBuilder.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace elementstates {

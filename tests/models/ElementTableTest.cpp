@@ -20,6 +20,8 @@
 #include "case/Case.h"
 #include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include "ElementStates.h"
 #include "TestSupport.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 using namespace elementstates;

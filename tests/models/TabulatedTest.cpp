@@ -8,6 +8,7 @@
 #include "ElementStates.h"
 #include "TestSupport.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 using namespace elementstates;

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "models/ElementKinds.h"
 #include "models/Models.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "records/Records.h"
+#include "records/Error.h"
 
 namespace {
 

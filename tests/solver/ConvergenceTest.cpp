@@ -4,6 +4,8 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

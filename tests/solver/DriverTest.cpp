@@ -2,7 +2,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "solver/Solver.h"
 
 namespace {

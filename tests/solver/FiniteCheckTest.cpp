@@ -8,6 +8,7 @@
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

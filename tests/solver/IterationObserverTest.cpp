@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "records/Records.h"
+#include "records/CaseState.h"
 #include "solver/Solver.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "NetworkBuilder.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

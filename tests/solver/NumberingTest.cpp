@@ -5,6 +5,8 @@
 #include "SolverNetworks.h"
 #include "TestSupport.h"
 #include "case/Timers.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

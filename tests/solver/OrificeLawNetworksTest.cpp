@@ -14,6 +14,7 @@
 
 #include "ResultsReader.h"
 #include "TestSupport.h"
+#include "records/CaseState.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "ResultsReader.h"
 #include "TestSupport.h"
 #include "models/ElementKinds.h"
+#include "records/CaseState.h"
 #include "records/Records.h"
 
 namespace {

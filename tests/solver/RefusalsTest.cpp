@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {

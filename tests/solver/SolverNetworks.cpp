@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Records.h"
 
 void BuildInletOrificeOutlet(bool inletOff) {
   UseGas();

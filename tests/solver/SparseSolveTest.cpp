@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "models/Models.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

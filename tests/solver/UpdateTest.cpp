@@ -6,6 +6,8 @@
 #include "SolverNetworks.h"
 #include "TestSupport.h"
 #include "platform/Platform.h"
+#include "records/CaseState.h"
+#include "records/Histories.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 
