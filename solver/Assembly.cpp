@@ -8,6 +8,7 @@
 // Node rows: mass balance Σ Δm_k = −Σ m_k over the arms k ending at the node (m > 0 flows into
 // it); temperature −1004·Σ m_k·ΔT = −1004·Σ m_k·(T_k − T) over the inflowing arms, so that the
 // increment brings T to the inflow-weighted mean of the arm temperatures.
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <string>
@@ -203,9 +204,11 @@ bool PressureStandsInARow(const Node& n) {
 // of choked laws can be such nodes; a parallel pass over the placed rows finds the first ones, so
 // the common case without any costs one pass. Returns their number.
 int WriteChokePointRowsAtFreePressures() {
+  // No row is taken yet: the pass reads these marks of other components, so they are cleared
+  // before it, not in it.
+  std::fill(layout.rowTaken.begin(), layout.rowTaken.end(), 0);
   ParallelFor(Case.NumComponents, [](int id) {
     const Component& c = ComponentMap[id];
-    layout.rowTaken[id - 1] = 0;
     layout.freeDownstream[id - 1] =
         c.ChokedDownstreamArm >= 0 && !PressureStandsInARow(NodeMap[c.ArmNodeIds[c.ChokedDownstreamArm]]);
   });
