@@ -24,13 +24,11 @@ enum class FileRead { Done, Absent, Unreadable };
 FileRead ReadWholeFile(const char* fileName, std::string& bytes, std::string* why = nullptr);
 // `bytes` with every line cut at its comment and ended by a line break.
 std::string StripComments(const std::string& bytes);
-// The file with every line cut at its comment and ended by a line break, in `text`.
-FileRead ReadFileStripComments(const char* fileName, std::string& text, std::string* why = nullptr);
-// Refuses, from the reader `source`, the file `fileName` that is there but cannot be read:
-// "<source>: the <what> <fileName> cannot be read: <why>".
-[[noreturn]] void RefuseUnreadableFile(const char* source, const char* what, const char* fileName,
-                                       const std::string& why);
-// The same text; empty when the file cannot be opened or read.
+// The whole file in `bytes`; false when there is none. A file that is there but cannot be read is
+// refused from the reader `source`: "<source>: the <what> <fileName> cannot be read: <why>".
+bool ReadFileIfPresent(const char* source, const char* what, const char* fileName, std::string& bytes);
+// The file with every line cut at its comment and ended by a line break; empty when it cannot be
+// opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
 // Whether `text` holds a comma outside every pair of parentheses: "0,62" and "L*2,5" do, the

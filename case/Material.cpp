@@ -27,16 +27,14 @@ Material DefaultGas() {
 void ReadMaterialFile(const char* fileName) {
   Case.MaterialFileName = fileName;
   Case.MaterialFileOpened = false;
-  std::string text, why;
-  const FileRead read = ReadWholeFile(fileName, text, &why);
+  std::string text;
   // Only a case folder without a material file takes the default gas; a file that is there but
   // cannot be read is refused, or the case would run on another gas than its own.
-  if (read == FileRead::Absent) {
+  if (!ReadFileIfPresent("Mesh", "material file", fileName, text)) {
     MaterialMap.Append(DefaultGas());
     return;
   }
   Case.MaterialFileOpened = true;
-  if (read == FileRead::Unreadable) RefuseUnreadableFile("Mesh", "material file", fileName, why);
   rapidjson::Document jsond;
   ParseJsonObject(jsond, text, "Mesh", fileName);
 

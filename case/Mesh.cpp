@@ -261,10 +261,7 @@ int ReadJsonCase(const char* fileName, CaseParser& parser) {
 }  // namespace
 
 bool ReadCaseFileBytes(const char* fileName, std::string& bytes) {
-  std::string why;
-  const FileRead read = ReadWholeFile(fileName, bytes, &why);
-  if (read == FileRead::Absent) return false;
-  if (read == FileRead::Unreadable) RefuseUnreadableFile(kSource, "case file", fileName, why);
+  if (!ReadFileIfPresent(kSource, "case file", fileName, bytes)) return false;
   // A NUL byte ends the text of a name or value early where the C library reads it ("Cd\0*0" is
   // read as Cd), so a case file holds none.
   const std::size_t nul = bytes.find('\0');

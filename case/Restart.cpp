@@ -197,10 +197,9 @@ bool WriteRestartFile() {
 }
 
 bool ReadRestartFile(const char* fileName) {
-  std::string text, why;
-  const FileRead read = ReadFileStripComments(fileName, text, &why);
-  if (read == FileRead::Absent) return false;
-  if (read == FileRead::Unreadable) RefuseUnreadableFile(kSource, "restart file", fileName, why);
+  std::string bytes;
+  if (!ReadFileIfPresent(kSource, "restart file", fileName, bytes)) return false;
+  const std::string text = StripComments(bytes);
   rapidjson::Document jsond;
   ParseJsonObject(jsond, text, kSource, fileName);
   const bool swirl = Case.SolveSwirl;

@@ -85,24 +85,19 @@ std::string StripComments(const std::string& bytes) {
   return text;
 }
 
+bool ReadFileIfPresent(const char* source, const char* what, const char* fileName, std::string& bytes) {
+  std::string why;
+  const FileRead read = ReadWholeFile(fileName, bytes, &why);
+  if (read == FileRead::Unreadable)
+    throw FatalError(std::string(source) + ": the " + what + " " + fileName + " cannot be read: " + why,
+                     kStatusBadInput);
+  return read == FileRead::Done;
+}
+
 // Lines end at '\n', which is not part of them; a last line without one is still a line.
-FileRead ReadFileStripComments(const char* fileName, std::string& text, std::string* why) {
-  std::string bytes;
-  const FileRead read = ReadWholeFile(fileName, bytes, why);
-  text = read == FileRead::Done ? StripComments(bytes) : std::string();
-  return read;
-}
-
-[[noreturn]] void RefuseUnreadableFile(const char* source, const char* what, const char* fileName,
-                                       const std::string& why) {
-  throw FatalError(std::string(source) + ": the " + what + " " + fileName + " cannot be read: " + why,
-                   kStatusBadInput);
-}
-
 std::string ReadFileStripComments(const char* fileName) {
-  std::string text;
-  ReadFileStripComments(fileName, text);
-  return text;
+  std::string bytes;
+  return ReadWholeFile(fileName, bytes) == FileRead::Done ? StripComments(bytes) : std::string();
 }
 
 bool HasTopLevelComma(const std::string& text) {

@@ -255,10 +255,8 @@ bool ReadConfigFile() { return ReadConfigFile(kConfigFileName); }
 bool ReadConfigFile(const std::string& fileName) {
   // Only a folder without the file takes the command line; a folder, a FIFO or a file the user
   // may not read under that name is refused by name.
-  std::string bytes, why;
-  const FileRead read = ReadWholeFile(fileName.c_str(), bytes, &why);
-  if (read == FileRead::Absent) return false;
-  if (read == FileRead::Unreadable) RefuseUnreadableFile("Config", "configuration file", fileName.c_str(), why);
+  std::string bytes;
+  if (!ReadFileIfPresent("Config", "configuration file", fileName.c_str(), bytes)) return false;
   const std::size_t end1 = bytes.find('\n');
   Case.CaseName = CleanConfigLine(bytes.substr(0, end1), true);
   const std::size_t start2 = end1 == std::string::npos ? bytes.size() : end1 + 1;
