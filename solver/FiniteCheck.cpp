@@ -94,10 +94,11 @@ bool CheckStateFinite() {
 namespace {
 
 // Prints the quantity of a record when it is at or below 0 in its unit (`rule` begins with the
-// unit); false then.
-bool AboveZero(const std::string& record, const char* name, double value, const char* rule) {
+// unit); false then. `record()` names the record, formed only for that line.
+template <class Record>
+bool AboveZero(Record&& record, const char* name, double value, const char* rule) {
   if (value > 0.0) return true;
-  std::printf("%s: %s is %s%s\n", record.c_str(), name, NumberText(value).c_str(), rule);
+  std::printf("%s: %s is %s%s\n", record().c_str(), name, NumberText(value).c_str(), rule);
   std::fflush(stdout);
   return false;
 }
@@ -112,12 +113,14 @@ const char* const kTemperatureRule = " K: an absolute temperature must be above 
 bool CheckStatePhysical() {
   for (const Component& c : ComponentMap) {
     for (int j = 0; j < c.NumArms && j < kMaxArms; ++j) {
-      const std::string record = "Component " + c.Name + " arm " + std::to_string(j + 1);
+      const auto record = [&] { return "Component " + c.Name + " arm " + std::to_string(j + 1); };
       if (!AboveZero(record, "SP", c.SP[j], kPressureRule)) return false;
       if (!AboveZero(record, "ST", c.ST[j], kTemperatureRule)) return false;
     }
   }
-  for (const Node& n : NodeMap)
-    if (n.NumConnected > 0 && !AboveZero("Node " + n.Name, "TP", n.TP, kPressureRule)) return false;
+  for (const Node& n : NodeMap) {
+    const auto record = [&] { return "Node " + n.Name; };
+    if (n.NumConnected > 0 && !AboveZero(record, "TP", n.TP, kPressureRule)) return false;
+  }
   return true;
 }
