@@ -18,6 +18,8 @@ struct TwoArmedCase {
   int type;
   std::vector<double> features;
   Setting setting = Setting::Plain;
+  // The narrowest flow area (m²) where the law's area is not that of an arm; 0: the smaller arm area.
+  double throat = 0.0;
 };
 
 // The name the element takes in the networks; type 168 links to it for its density (F7 = 77).

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallNetworks.h"
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "models/ElementKinds.h"
@@ -23,113 +24,20 @@
 
 namespace {
 
-// What the last convergence test of a run saw: every node's total pressure, temperature and mass
-// imbalance (Σ m over its arms against Σ |m|), and every component's arm mass flows.
-struct NodeState {
-  double TP = 0.0;
-  double TT = 0.0;
-  double imbalance = 0.0;
-};
-struct RunState {
-  std::map<std::string, NodeState> nodes;
-  std::map<std::string, std::array<double, kMaxArms>> flows;
-};
-RunState last;
-
-void KeepState(IterationPhase phase) {
-  if (phase != IterationPhase::ConvergenceTest) return;
-  for (const Node& n : NodeMap) {
-    double sum = 0.0, scale = 0.0;
-    for (int id : n.ConnectedComponents) {
-      const Component& c = ComponentMap[id];
-      for (int k = 0; k < c.NumArms; ++k) {
-        if (c.ArmNodeIds[k] != n.Id) continue;
-        sum += c.MF[k];
-        scale += std::fabs(c.MF[k]);
-      }
-    }
-    last.nodes[n.Name] = {n.TP, n.TT, scale > 0.0 ? std::fabs(sum) / scale : 0.0};
-  }
-  for (const Component& c : ComponentMap) last.flows[c.Name] = c.MF;
-}
-
-// One component of a case: name, type code, arm nodes and its parameter values Feature[0..].
-struct Part {
-  std::string name;
-  int type = 0;
-  std::vector<std::string> nodes;
-  std::vector<double> features;
-};
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
-// A JSON case of the given nodes and components, 6000 rpm, the start of the initial field
-// (mass flow and temperature), tight relative tolerances.
-std::string CaseText(const std::vector<std::string>& nodes, const std::vector<Part>& parts, double startFlow,
-                     double startT) {
-  std::string text = "{\n \"Name\": \"zero flow\", \"User\": \"QUELM test\",\n \"SimulationData\": {\n"
-                     "  \"Material\": \"Air\", \"SimulationType\": \"CompressibleSteady\",\n"
-                     "  \"TurbineData\": { \"SolveSwirl\": \"0\", \"RotationalSpeed\": [\"6000\", \"0\", \"0\"] },\n"
-                     "  \"InitialField\": { \"MF\": \"" +
-                     Number(startFlow) + "\", \"T\": \"" + Number(startT) +
-                     "\" },\n"
-                     "  \"ConvergenceData\": { \"ConvergenceData\": [\"1e-9\", \"1e-9\", \"1e-9\"], \"MaxIter\": \"500\",\n"
-                     "                       \"RelaxFactor\": [\"0.5\", \"0.5\", \"0.5\"] }\n },\n"
-                     " \"Parameters\": { \"Parameter\": [] },\n \"Nodes\": { \"Node\": [\n";
-  for (std::size_t i = 0; i < nodes.size(); ++i)
-    text += "  { \"Name\": \"" + nodes[i] + "\", \"X\": \"" + std::to_string(i) + "\", \"Y\": \"0\", \"Z\": \"0\" }" +
-            (i + 1 < nodes.size() ? ",\n" : "\n");
-  text += " ] },\n \"Components\": { \"Component\": [\n";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const Part& p = parts[i];
-    text += "  { \"Name\": \"" + p.name + "\", \"Type\": \"" + std::to_string(p.type) + "\", \"ArmNodes\": [";
-    for (std::size_t k = 0; k < p.nodes.size(); ++k) text += (k ? ", \"" : "\"") + p.nodes[k] + "\"";
-    text += "], \"Feature\": [ { \"Value\": [";
-    for (std::size_t k = 0; k < p.features.size(); ++k) text += (k ? ", \"" : "\"") + Number(p.features[k]) + "\"";
-    text += "] } ] }" + std::string(i + 1 < parts.size() ? ",\n" : "\n");
-  }
-  return text + " ] }\n}\n";
-}
-
-const char* const kAir =
-    "{ \"Material\": [ { \"Name\": \"Air\", \"Codc\": \"0.0257\", \"Cp\": \"1004.5\", \"Den\": \"1.2\", \"Gam\": \"1.4\","
-    " \"Pr\": \"0.71\", \"R\": \"287.0\", \"Tref\": \"288.15\", \"Vis\": \"1.81e-5\" } ] }\n";
-
-struct Solved {
-  int status = -1;
-  std::string out;
-  RunState state;
+struct Solved : SolvedCase {
   bool Converged() const { return status == 0 && state.nodes.count("In") && state.nodes.count("Out"); }
   double PressureDifference() const { return state.nodes.at("In").TP - state.nodes.at("Out").TP; }
 };
 
-// The console lines before the end-of-run line: the quantities that did not settle.
-std::string RunEnding(const std::string& out) {
-  std::size_t end = out.find("Max iteration reached!");
-  if (end == std::string::npos) end = out.find("Non-finite state!");
-  if (end == std::string::npos) end = out.size();
-  const std::size_t begin = end > 400 ? end - 400 : 0;
-  return out.substr(begin, end - begin);
-}
+Solved SolveIn(const std::string& dir, const std::string& name) { return {SolveSmallCaseIn(dir, name)}; }
+Solved SolveCase(const std::string& text) { return {SolveSmallCase(text)}; }
 
-// Solves the case `name` of folder `dir` in-process and returns its exit status and last state.
-Solved SolveIn(const std::string& dir, const std::string& name) {
-  last = {};
-  IterationObserver = KeepState;
-  const ProgramRun run = RunInProcess(dir, name);
-  IterationObserver = nullptr;
-  return {run.status, run.out, last};
-}
-
-Solved SolveCase(const std::string& text) {
-  const std::string dir = MakeTempDir();
-  WriteFile(dir + "/zeroflow.inp", text);
-  WriteFile(dir + "/zeroflow.mtl", kAir);
-  return SolveIn(dir, "zeroflow");
+std::string CaseText(const std::vector<std::string>& nodes, const std::vector<Part>& parts, double startFlow,
+                     double startT) {
+  SmallCaseControls controls;
+  controls.startFlow = startFlow;
+  controls.startT = startT;
+  return SmallCaseText(nodes, parts, controls);
 }
 
 // The small flows (kg/s) and the floor of the comparison (Pa): far below the jumps of laws with
