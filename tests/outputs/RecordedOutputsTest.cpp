@@ -110,6 +110,8 @@ const FixtureCase kFixtures[] = {
     {"swirl_cavity_feeders", false, "2", "own"},
     {"tabulated_element", false, "2", "own"},
     {"vortex_links", false, "2", "own"},
+    {"tiny_labyrinth", false, "2", "air.mtl"},
+    {"slowly_relaxed_seal", false, "2", "air.mtl", 1},
     {"kw_loss_f1", false, "1", ""},
     {"kw_orifice_f1", false, "1", ""},
     {"kw_loss_f3", false, "3", ""},
