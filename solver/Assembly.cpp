@@ -63,8 +63,6 @@ struct AssemblyLayout {
 
 AssemblyLayout layout;
 
-bool IsSwitchedOffBoundary(const Component& c) { return IsBoundaryType(c.Type) && c.IsBoundary && !c.Use; }
-
 // Entries of the rows of one component, as PlaceComponentRows places them: its kind's shape, or
 // the one entry of what took the row of a switched-off boundary.
 int ComponentEntries(const Component& c) {
@@ -244,6 +242,8 @@ int WriteChokePointRowsAtFreePressures() {
 int nodesWithChokedInflow = 0;
 
 }  // namespace
+
+bool IsSwitchedOffBoundary(const Component& c) { return IsBoundaryType(c.Type) && c.IsBoundary && !c.Use; }
 
 void PrepareAssemblyLayout() {
   layout.componentStart.resize(static_cast<std::size_t>(Case.NumComponents));

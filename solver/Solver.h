@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct Component;
+
 // A square sparse system in 1-based compressed row storage, sized once per run.
 struct CsrSystem {
   std::vector<double> a;  // values, row by row
@@ -74,6 +76,9 @@ void DeAllocateMemory();
 // Assembly.cpp: MainSystem from the component equations and the node balances; SwirlSystem.
 // ---------------------------------------------------------------------------------------------
 void BulidMatrix();
+// A boundary of type 1 to 4 with Use clear: it has no equation of its own, and its row carries the
+// specified mass flow or pressure that took it, if any.
+bool IsSwitchedOffBoundary(const Component& c);
 // The nodes of the latest BulidMatrix whose pressure stood in no row, so that the elements choked
 // into them were written at their choke point ("Node <name> Choked Inflow"): an iteration that
 // solved such rows has not solved the element laws and does not converge.
@@ -104,7 +109,17 @@ void UpdateSwirlPara();
 // ---------------------------------------------------------------------------------------------
 // Convergence.cpp
 // ---------------------------------------------------------------------------------------------
+// Whether the iteration has converged: every unknown moved less than its tolerance in this
+// iteration's update, and the equations hold at the state reached (every node's mass balance,
+// every component's rows, every specified mass flow and pressure; kEquationTolerance). Prints a
+// line naming the first quantity that fails.
 bool CheckConvergence();
+// The relative tolerance of the equations in the convergence test: a node's mass balance closes to
+// this share of the largest arm flow there, a component's row to this share of the magnitude of
+// its terms, a specified value to this share of the value reached; a mass made or a flow term
+// below kMassFlowFloor passes whatever its share.
+constexpr double kEquationTolerance = 1e-4;
+constexpr double kMassFlowFloor = 1e-15;  // kg/s
 
 // ---------------------------------------------------------------------------------------------
 // InitialField.cpp

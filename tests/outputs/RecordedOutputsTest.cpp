@@ -2,7 +2,9 @@
 // few generated networks are solved by the built program and their .out, .rst and .txy must be
 // byte for byte the files recorded in tests/outputs/recorded/. Fixtures and examples keep the
 // whole files (a difference shows as a readable diff); generated cases keep the size and a
-// 64-bit FNV-1a digest of each file.
+// 64-bit FNV-1a digest of each file. The history file holds every iteration, so a case that ends
+// in another iteration differs; the exit status of each case is held as well, since a case that
+// ends at its iteration limit writes the same files whether or not it converged there.
 //
 // To record again after a change that is meant to change the outputs:
 //   QUELM_RECORD_OUTPUTS=1 build/test_outputs
@@ -77,6 +79,7 @@ struct FixtureCase {
   bool fromExamples;
   const char* format;  // input format on the command line
   const char* material;  // material file copied as <name>.mtl: "own" for the case's own, "" for none
+  int status = 0;        // exit status: 0 converged, 1 the iteration limit
 };
 
 const FixtureCase kFixtures[] = {
@@ -92,7 +95,7 @@ const FixtureCase kFixtures[] = {
     {"impingement", false, "2", "own"},
     {"incidence_hole", false, "2", "air.mtl"},
     {"inward_heated_duct", false, "2", "own"},
-    {"json_params", false, "2", "own"},
+    {"json_params", false, "2", "own", 1},
     {"kw_loss_json", false, "2", ""},
     {"kw_orifice_json", false, "2", ""},
     {"labyrinth_seals", false, "2", "own"},
@@ -107,6 +110,8 @@ const FixtureCase kFixtures[] = {
     {"swirl_cavity_feeders", false, "2", "own"},
     {"tabulated_element", false, "2", "own"},
     {"vortex_links", false, "2", "own"},
+    {"tiny_labyrinth", false, "2", "air.mtl"},
+    {"slowly_relaxed_seal", false, "2", "air.mtl", 1},
     {"kw_loss_f1", false, "1", ""},
     {"kw_orifice_f1", false, "1", ""},
     {"kw_loss_f3", false, "3", ""},
@@ -125,7 +130,7 @@ TEST_P(RecordedOutputs, OutputFilesAreTheRecordedBytes) {
   if (!material.empty() && material != "own")
     std::filesystem::rename(dir + "/" + material, dir + "/" + f.name + ".mtl");
   const ProgramRun run = RunProgram(dir, {f.name, "0", f.format, "0"});
-  ASSERT_TRUE(run.status == 0 || run.status == 1) << run.out << run.err;
+  ASSERT_EQ(run.status, f.status) << run.out << run.err;
   CompareOutputs(dir, f.name, f.name, false);
 }
 
@@ -158,6 +163,8 @@ struct GeneratedKind {
 const GeneratedKind kGenerated[] = {
     {"generated_tree_1000", NetworkShape::Tree, 1000},
     {"generated_meshed_1000", NetworkShape::Meshed, 1000},
+    {"generated_tree_10000", NetworkShape::Tree, 10000},
+    {"generated_meshed_10000", NetworkShape::Meshed, 10000},
 };
 
 class RecordedGeneratedOutputs : public ::testing::TestWithParam<GeneratedKind> {};

@@ -72,6 +72,32 @@ TEST(EndToEnd, OrificeNetworkExampleConvergesAndClosesEveryNodeBalance) {
   EXPECT_GT(s.results.nodes.at("Plenum").at("TP"), s.results.nodes.at("Cavity").at("TP"));
 }
 
+// A labyrinth of 1e-14 m² between 1000 bar and 100 Pa less leaks picograms per second. Its relaxed
+// flows fall below the 1e-7 kg/s of their changes long before they reach that leak; the run
+// converges only where both nodes balance and the seal carries the flow of Martin's law
+//   m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))),
+// φ = 1.176·((s/10)/c)^(−0.089) = 1.176 for the pitch s = 5 mm and clearance c = 0.5 mm, n = 4
+// throttles, Pu and Tu at arm 1, pd the static pressure of arm 2 (from the restart file, whose
+// pressures carry six decimals).
+TEST(EndToEnd, ASealOfPicogramsPerSecondConvergesToItsLeakWithBalancedNodes) {
+  const std::string dir = MakeTempDir();
+  const SolvedCase s = Solve("tiny_labyrinth.inp", "air.mtl", false, dir);
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const auto restart = ReadRestartValues(dir + "/tiny_labyrinth.rst");
+  const double Pu = std::stod(restart.at("Seal/1/TP")), Tu = std::stod(restart.at("Seal/1/TT"));
+  const double pd = std::stod(restart.at("Seal/2/SP"));
+  const double phiA = 1.176 * 1e-14;
+  const double martin = phiA * std::sqrt((Pu * Pu - pd * pd) / (kR * Tu * (4.0 - std::log(pd / Pu))));
+  ASSERT_GT(martin, 1e-12);
+  ASSERT_LT(martin, 1e-11);
+  const auto& seal = s.results.components.at("Seal");
+  EXPECT_NEAR(-seal.at("M1"), martin, 1e-3 * martin);
+  EXPECT_NEAR(seal.at("M2"), martin, 1e-3 * martin);
+  // Each node closes to 1e-15 kg/s, a few parts in 1e4 of the leak.
+  EXPECT_LT(std::fabs(s.results.components.at("Inlet").at("M1") + seal.at("M1")), 1.01e-15);
+  EXPECT_LT(std::fabs(seal.at("M2") + s.results.components.at("Outlet").at("M1")), 1.01e-15);
+}
+
 TEST(EndToEnd, RestartFromAConvergedRunConvergesQuicklyToTheSameResults) {
   const std::string dir = MakeTempDir();
   CopyFixture("orifice_network.inp", dir, true);

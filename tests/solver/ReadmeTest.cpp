@@ -597,16 +597,24 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"(    { "Name": "Outlet")",
               R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["X", "Y"], "Feature": [ { "Value": ["A"] } ] },
     { "Name": "Outlet")"),
+      MessageRun{{{"case.inp", ReadFile(cases + "/tiny_labyrinth.inp")}, {"case.mtl", air}}},
+      MessageRun{{{"case.inp", Replaced(ReadFile(cases + "/tiny_labyrinth.inp"), R"(["0.7", "0.7", "0.7"])",
+                                        R"(["1", "1", "1"])")},
+                  {"case.mtl", air}}},
   };
   return runs;
 }
 
-// Messages no case provokes (a swirl that alone fails the test, a value that turns infinite or
-// negative in a node but in no component, a static temperature at or below 0 K, a failing sparse
-// solve, a fault of the program, a case held by another run, which its own test provokes): their
-// literal parts must stand in the sources.
+// Messages no case provokes (a swirl that alone fails the test, a continuity or a specified value
+// that alone fails the equations once every unknown and node balance passed, a value that turns
+// infinite or negative in a node but in no component, a static temperature at or below 0 K, a
+// failing sparse solve, a fault of the program, a case held by another run, which its own test
+// provokes): their literal parts must stand in the sources.
 const char* const kOnlyInSources[] = {
     "Swirl Residual:<r>",
+    "Component <name> Equation 2 Residual:<r>",
+    "Component <name> Specified Mass Flow Residual:<r>",
+    "Node <name> Specified Pressure Residual:<r>",
     "Node <name>: <quantity> is not finite (<value>)",
     "Component <name> arm <k>: <quantity> is <value> K: an absolute temperature must be above 0 K",
     "Node <name>: <quantity> is <value> Pa: an absolute pressure must be above 0 Pa",

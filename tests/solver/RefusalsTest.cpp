@@ -1,7 +1,8 @@
 // Bad input run through the built program: every refusal ends with its status and a message that
 // names the cause before any output file exists; a run whose state stops being finite, or passes
 // the convergence test at a state that is not physical, writes its outputs for diagnosis and never
-// reports convergence.
+// reports convergence; a state whose unknowns stopped moving while a node or a component does not
+// close is named and is no convergence.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -58,6 +59,8 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
       R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A"] } ] }
   ] }
 })";
+  // A seal of 1e-14 m² between 1000 bar and 100 Pa less, relaxed at 0.7 from 0.01 kg/s.
+  const std::string tinyLabyrinth = Fixture("tiny_labyrinth.inp");
   const std::string restart =
       "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\"A\":\"1e-4\",\"MF\":\"nan\",\"TP\":\"5e5\","
       "\"TT\":\"300\",\"SP\":\"5e5\",\"ST\":\"300\",\"MA\":\"0\",\"V\":\"0\",\"DEN\":\"5\"}]}],\"Nodes\":[]}";
@@ -107,6 +110,24 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        {{"case.inp", smallJet}, {"case.mtl", smallJetAir}, {"case.txy/kept", ""}},
        kStatusNonPhysicalState, {smallJetLine, "Output: the file case.txy cannot be written (Is a directory)"},
        true},
+      // States whose unknowns moved by less than their tolerances while the equations do not hold:
+      // the first node or component that does not close is named, and the run goes on.
+      {"a seal of 1e-14 m² whose arms all carry 1.8e-8 kg/s out of both nodes after 11 iterations",
+       {{"case.inp", tinyLabyrinth}, {"case.mtl", air}}, 0,
+       {"iter:11\nNode High Mass Balance:2\niter:12\n", "Convergent!\n"}, true},
+      {"the same seal unrelaxed, whose arms carry 1.6e-8 kg/s against Martin's 2.8e-12 kg/s after 3 iterations",
+       {{"case.inp", Replaced(tinyLabyrinth, R"(["0.7", "0.7", "0.7"])", R"(["1", "1", "1"])")}, {"case.mtl", air}}, 0,
+       {"iter:3\nComponent Seal Equation 1 Residual:0.9", "iter:4\nConvergent!\n"}, true},
+      {"relaxation 0.01 and tolerances 0.01: every change below 1 % with the supply node 5 % out of balance",
+       {{"case.inp", Fixture("slowly_relaxed_seal.inp")}, {"case.mtl", air}}, 1,
+       {"iter:72\nNode Supply Mass Balance:0.054", "iter:300\nNode Supply Mass Balance:0.00", "Max iteration reached!\n"},
+       true},
+      {"a fed flow with no way out: a closed orifice after the mass-flow boundary",
+       {{"case.inp", Replaced(Fixture("orifices_in_series.inp"),
+                               R"("ArmNodes": ["Middle", "Lower"], "Feature": [ { "Value": ["1e-4")",
+                               R"("ArmNodes": ["Middle", "Lower"], "Feature": [ { "Value": ["0")")},
+        {"case.mtl", air}},
+       1, {"Component Second Equation 1 Residual:1\nMax iteration reached!\n"}, true},
       {"relaxation factors so small that the test passes on the initial field",
        {{"case.inp", Replaced(json, R"("RelaxFactor": ["1", "1", "1"])", R"("RelaxFactor": ["1e-12", "1e-12", "1e-12"])")},
         {"case.mtl", air}},
