@@ -461,9 +461,10 @@ std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
                       "; and as inf or nan where a required value is 0 or a flow is exactly 0.");
   text += Wrapped(item,
                   "Heated walls. Codes " + TypeCodeList(HeatsThroughWalls) +
-                      " take up heat through a wall from a hot gas or give it to one: the air's total temperature "
-                      "changes from its upstream arm to its downstream arm (TT2 − TT1 with the flow from arm 1), and "
-                      "the heat is Q = |m|·Cp·(TT2 − TT1). No element writes a wall temperature, neither in the "
+                      " exchange heat through walls with a hot gas behind them (153: with its two faces, of given "
+                      "temperatures): the air's total temperature changes from its upstream arm to its downstream arm "
+                      "(TT2 − TT1 with the flow from arm 1), and the heat is Q = |m|·Cp·(TT2 − TT1), less the work of "
+                      "the rotor where the element turns (the pumping rise of a rotating duct, the windage of 153). No element writes a wall temperature, neither in the "
                       "results nor among FH1 to FH4: the law of each of these codes says how its wall temperatures "
                       "follow by hand from the results and its values.");
   text += Wrapped(item,

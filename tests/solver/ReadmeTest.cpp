@@ -490,7 +490,8 @@ TEST(Readme, TheWallTemperaturesOfTheImpingementInsertAreAsItWorksThemOut) {
 
   const std::string dir = ExampleDir("secondary_air_system", "case");
   ASSERT_EQ(RunProgram(dir, {"case", "0", "2", "0"}).status, 0);
-  const auto& insert = ParseResults(ReadFile(dir + "/case.out")).components.at("VaneImpingementInsert");
+  const ResultsFile results = ParseResults(ReadFile(dir + "/case.out"));
+  const auto& insert = results.components.at("VaneImpingementInsert");
   const double m = -insert.at("M1"), T1 = insert.at("TT1"), T2 = insert.at("TT2");
   EXPECT_EQ(m, 0.403971);
   EXPECT_EQ(T2, 818.055);
