@@ -4,6 +4,7 @@
 // writes. The lists of type codes in its prose are taken from the table too.
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,47 @@ std::string Codes(int first, int last) {
   return std::to_string(first) + (last == first + 1 ? ", " : "–") + std::to_string(last);
 }
 
+// The heading of a kind's section, "124–129 TabulatedElement".
+std::string Heading(const ElementKindRow& kind) { return Codes(kind.First, kind.Last) + " " + kind.Family; }
+
+// The anchor a Markdown renderer gives a heading: lower case, blanks as '-', every other character
+// but letters, digits, '-' and '_' dropped ("124–129 TabulatedElement" gives "124129-tabulatedelement").
+std::string Anchor(const std::string& heading) {
+  std::string anchor;
+  for (char ch : heading) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x80) continue;
+    if (std::isalnum(byte)) anchor += static_cast<char>(std::tolower(byte));
+    else if (ch == ' ') anchor += '-';
+    else if (ch == '-' || ch == '_') anchor += ch;
+  }
+  return anchor;
+}
+
+// A link to the section of a kind.
+std::string Link(const ElementKindRow& kind, const std::string& text) {
+  return "[" + text + "](#" + Anchor(Heading(kind)) + ")";
+}
+
 std::string Position(int p) { return "F" + std::to_string(p); }
 
 std::string Positions(int first, int last) {
   return first == last ? Position(first) : Position(first) + "–" + Position(last);
 }
+
+// The codes whose elements take up heat through a wall: the impingement holes and arrays, the
+// heated pin fins and ducts, the annulus heated by both faces.
+bool HeatsThroughWalls(int code) {
+  return kHeatedHoles.Has(code) || kHeatedArrays.Has(code) || kHeatedPinFins.Has(code) || kWallOneDucts.Has(code) ||
+         kWallHeatAnnuli.Has(code);
+}
+
+// The codes of one row that are one element: their law does not tell them apart, so the same
+// values give the same results (tests/models/ElementTableTest.cpp holds each group to the laws).
+const CodeSet kOneElementCodes[] = {
+    CodesOf({111, 112}), CodeRange(124, 129), CodesOf({144, 145}), CodesOf({158, 159}),
+    CodeRange(172, 175), CodeRange(181, 185), CodesOf({186, 187}), CodesOf({188, 189}),
+};
 
 // Every modelled type code for which `has` holds, ascending.
 std::vector<int> CodesWhere(bool (*has)(const ElementKindRow& kind, int code)) {
@@ -176,7 +213,13 @@ std::string Outputs(const ElementKindRow& kind) {
     }
   for (int i = 0; i < kind.NumOutputs; ++i)
     byCode = byCode || CodesOfKind(kind, [&](int code) { return WritesOutput(kind.Outputs[i], code); }) != "all";
-  if (!any) return "Outputs: FH1 to FH4 are 0 (the model writes none).\n";
+  bool heated = false;
+  for (int code = kind.First; code <= kind.Last; ++code) heated = heated || HeatsThroughWalls(code);
+  const std::string noWall =
+      heated ? "No output is a wall temperature: the law above says how the wall temperatures follow from the "
+               "results.\n"
+             : "";
+  if (!any) return "Outputs: FH1 to FH4 are 0 (the model writes none).\n" + (noWall.empty() ? "" : "\n" + noWall);
 
   std::string text = byCode ? "Outputs:\n\n| FH | codes | name | unit | meaning |\n|---|---|---|---|---|\n"
                             : "Outputs:\n\n| FH | name | unit | meaning |\n|---|---|---|---|\n";
@@ -194,7 +237,7 @@ std::string Outputs(const ElementKindRow& kind) {
     const std::string silent = CodesOfKind(kind, [&](int code) { return !WritesOutputAt(kind, p, code); });
     if (!silent.empty()) text += fh + (byCode ? silent + " | " : "") + "0 | - | not written |\n";
   }
-  return text;
+  return noWall.empty() ? text : text + "\n" + noWall;
 }
 
 std::string Parameters(const ElementKindRow& kind) {
@@ -234,6 +277,7 @@ bool PrescribesSwirl(const ElementKindRow& kind, int) { return kind.Swirl == Swi
 bool LeavesSwirlUnset(const ElementKindRow& kind, int) { return kind.Swirl == SwirlRule::Unset; }
 bool DropsSwirl(const ElementKindRow& kind, int) { return kind.Swirl == SwirlRule::NotCarried; }
 bool TakesOwnSwirl(const ElementKindRow& kind, int) { return *kind.OwnSwirl != '\0'; }
+bool HeatsThroughWalls(const ElementKindRow&, int code) { return HeatsThroughWalls(code); }
 bool NamesSwirlSource(const ElementKindRow& kind, int code) {
   for (int i = 0; i < kind.NumFeatures; ++i) {
     const FeatureDoc& f = kind.Features[i];
@@ -416,6 +460,14 @@ std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
                       NotFiniteOutputs(kinds) +
                       "; and as inf or nan where a required value is 0 or a flow is exactly 0.");
   text += Wrapped(item,
+                  "Heated walls. Codes " + TypeCodeList(HeatsThroughWalls) +
+                      " exchange heat through walls with a hot gas behind them (153: with its two faces, of given "
+                      "temperatures): the air's total temperature changes from its upstream arm to its downstream arm "
+                      "(TT2 − TT1 with the flow from arm 1), and the heat is Q = |m|·Cp·(TT2 − TT1), less the work of "
+                      "the rotor where the element turns (the pumping rise of a rotating duct, the windage of 153). No element writes a wall temperature, neither in the "
+                      "results nor among FH1 to FH4: the law of each of these codes says how its wall temperatures "
+                      "follow by hand from the results and its values.");
+  text += Wrapped(item,
                   "Node swirl. With `SolveSwirl` on, every node and arm has a swirl: a node's swirl is the mean, "
                   "weighted by mass flow, of the swirl of the arms that deliver gas into it, and an arm that draws "
                   "gas from a node takes the node's swirl. It starts at 0 everywhere (a restart takes the "
@@ -441,6 +493,146 @@ std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
   return text + "\n";
 }
 
+// A part of an engine and the kinds that model it: one code of each kind, in the order shown, and
+// which of them to take when. Each kind is shown with the law of its row and a link to its section.
+struct EnginePart {
+  const char* part;
+  const char* choice;
+  std::vector<int> codes;
+};
+
+const std::vector<EnginePart>& EngineParts() {
+  static const std::vector<EnginePart> parts = {
+      {"A metering orifice, a feed or vent hole, a hole of known discharge coefficient",
+       "13 and 123 write the same orifice law through Cd·A; 123 also reports Cd and ps2/p1 as FH1 and FH2. 122 takes "
+       "Cd from the table of a sharp-edged hole over its pressure ratio and length over diameter L/d (kind F9 1 or "
+       "less, with a correction for a hole that rotates) or from a correlation in the pressure ratio (kinds 2 and "
+       "3). Each takes as back pressure the static pressure of its downstream arm (\"The orifice law\" above).",
+       {13, 123, 122}},
+      {"Film-cooling holes and other cooling holes in a wall",
+       "A row of equal holes is one element whose area A is that of all its holes. 123 with a Cd of your own; "
+       "122 when the Cd should follow the holes' L/d and pressure ratio; 140 for holes in a rotating part whose "
+       "rotational Reynolds numbers are wanted (the rotation enters only its outputs). The gas path they blow "
+       "into is an outlet (2) with a real arm area.",
+       {123, 122, 140}},
+      {"An impingement plate or insert",
+       "171 to 175 are holes with their own Cd, 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057, and the heat transfer of "
+       "a jet from the jet-to-wall distance L2 and the hole pitches L3 and L4; 176 to 179 are arrays with Cd 0.8 "
+       "and the heat transfer of an array in z/d, x/d and y/d (sz, sx, sy). 171 and 176 carry no heat; 172 to "
+       "175 are one element. 177 has no crossflow; 178 (holes inline) and 179 (holes staggered) lower the heat "
+       "transfer for the crossflow of the spent air, so with the same values 177 gives the largest rise of the "
+       "coolant and 179 the smallest. Take 178 or 179 by the hole pattern where the spent air flows out along "
+       "the plate, 177 where it leaves without crossflow. A plate of equal holes is one element with A the area "
+       "of all its holes.",
+       {171, 172, 176, 177}},
+      {"A pin-fin trailing edge (a pin bank)",
+       "186 and 187 are one element, without heat; 188 and 189 are one element, heated through the two walls "
+       "the pins join. The two codes of each pair do not differ at all: the same values give the same results. "
+       "The loss follows a pin-bank friction factor over N rows of pins, the heat a pin-bank Nusselt number "
+       "chosen by S/d.",
+       {186, 188}},
+      {"A smooth passage or pipe: a purge, feed or drain duct",
+       "101 for a passage of any section, given by its hydraulic diameter, with Sutherland's viscosity; 181 to "
+       "185, one element, for a rectangular section given by its sides, with the gas's constant `Vis` and a "
+       "friction factor of its own.",
+       {101, 181}},
+      {"A ribbed passage",
+       "Rib height, rib pitch and the channel's width over height W/H; 102 without heat, 105 heated through "
+       "one wall, 108 through two. They are rotating passages: the speed index 0 (F10) makes one stand still.",
+       {102, 105, 108}},
+      {"A rotating passage in a disc or blade",
+       "Between the radii r1 (arm 1) and r2 (arm 2) at the speed of F10: the law adds the centrifugal pressure "
+       "rise and the pumping rise ω²·(r2² − r1²)/(2·Cp) of the total temperature. 103 smooth, 104 and 107 smooth "
+       "and heated through one or two walls, 102, 105 and 108 ribbed; 106 and 109 are 103.",
+       {103, 104, 107}},
+      {"A pre-swirl nozzle",
+       "Any hole can be the nozzle, usually an orifice 13 or a discharge hole 123. It swirls the cavity that names "
+       "it as its swirl source: the swirl-fed cavity (141 to 145) and the receiver holes (121) name it by its "
+       "name, which must therefore be a number (a component named \"5\"), and read its jet: its arm-2 velocity "
+       "V2 and, in its own F2, the jet angle in degrees from the circumferential direction (13 and 123 read no "
+       "F2 of their own). It gives no node swirl.",
+       {13}},
+      {"The cavity the pre-swirl nozzles feed (a cover-plate cavity)",
+       "141 forms the core swirl of a free vortex from the entering swirl, 142 from a moment balance on the "
+       "disc; the receiver holes read it. 143 to 145 form no core swirl (143 also counts what the other "
+       "components draw from its feed node; 144 and 145 are one element).",
+       {141}},
+      {"Receiver holes in a disc",
+       "The hole's arm 1 stands at the node where a cavity 141 or 142 ends with its arm 2, and both name the same "
+       "swirl source (F9); a case without that cavity is refused. The mode F8 sets how the discharge coefficient "
+       "follows the incidence of the nozzle jet on the moving hole.",
+       {121}},
+      {"A rotor-stator cavity: the gap between a disc and a stator",
+       "151 to 154 for an annulus between two radii in which the gas swirls at K times the rotor: with a given "
+       "rise of the total temperature (151), the rotor's windage (152), the heat of both faces and windage (153) "
+       "or an isentropic change (154). 156 to 159 for a rotating cavity with radial through-flow. The windage "
+       "elements 162 to 168 add the temperature rise of a disc or cylinder at equal pressures.",
+       {151, 152, 153, 154, 156, 164}},
+      {"A rim seal of one or two fins, a drain or bearing labyrinth, an interstage seal",
+       "14 takes the carry-over kind F1 (1, 2, 3: φ = 1.176, 0.952, 0.683 times ((s/10)/c)^−0.089; any other kind "
+       "ideal throttles, φ = 1) and the number of throttles n (F2), one per fin. 131 to 136 write the same Martin "
+       "law with a seal constant per pair of codes and also report the seal's heat-transfer coefficient (FH3): "
+       "the odd codes by carry-over (131 gives the flow of 14 of kind 1, 135 that of kind 3), the even codes with "
+       "a discharge coefficient fitted in the Reynolds number and in the clearance over the tooth tip width c/w "
+       "(F2), one fit for exactly two teeth and one for more, so they need two teeth or more. For a seal of one "
+       "fin take 14 or an odd code; for two fins of known tip width an even code can take the discharge "
+       "coefficient from the fit. The pressure difference across a seal that leaks little is a few Pa: the "
+       "results file prints six digits, the restart file every pressure to 1e-6 Pa.",
+       {14, 131}},
+      {"A sudden area change, a bend or a valve of known loss, a dump into a plenum",
+       "111 and 112, one element, with a given loss coefficient K through the area A; 113 and 114 with the K of "
+       "a sudden contraction or expansion between the two areas; 16 carries the static pressure across an area "
+       "change; 201 loses the upstream dynamic head. 11, 20 and 21 take a given K at the density of arm 2 (21 "
+       "solves its area for a specified flow).",
+       {111, 113, 16, 201, 11}},
+      {"A link: no loss, a passage into the rotating frame, a vortex between two radii",
+       "19 joins two nodes at equal pressure; 18 adds (ω·r)²/(2·Cp) where the gas passes between the "
+       "stationary and the rotating frame; 15 is a forced vortex between two radii; 17 lets on 1/1.2 of what "
+       "enters it.",
+       {19, 18, 15, 17}},
+      {"The supplies and exits: compressor delivery, the gas path, a sump or a vent",
+       "An inlet (1) holds its node at a total pressure, an outlet (2) at a static pressure behind an arm area, "
+       "at which it chokes: give it a real area. A mass-flow boundary (3) draws or feeds a given flow, such as "
+       "a buffer draw; it fixes no pressure.",
+       {1, 2, 3}},
+  };
+  return parts;
+}
+
+std::string EnginePartsGuide() {
+  std::string text =
+      "## Which type for which part\n\n" +
+      Wrapped("", "A part of an engine, the element kinds that model it and which of them to take when. Each kind is "
+                  "shown with its law and links to its section below, which gives its values and outputs.");
+  for (const EnginePart& part : EngineParts()) {
+    text += "\n### " + std::string(part.part) + "\n\n" + Wrapped("", part.choice) + "\n";
+    std::vector<const ElementKindRow*> shown;
+    for (int code : part.codes) {
+      const ElementKindRow* kind = KindOfType(code);
+      if (!kind) throw std::logic_error("the guide names type code " + std::to_string(code) + ", which has no row");
+      if (std::find(shown.begin(), shown.end(), kind) != shown.end()) continue;
+      shown.push_back(kind);
+      text += Wrapped("- ", Link(*kind, Heading(*kind)) + ": " + Sentence(kind->Law));
+    }
+  }
+  return text + "\n";
+}
+
+// The line of a kind whose codes are one element; empty when there are none.
+std::string OneElement(const ElementKindRow& kind) {
+  for (const CodeSet& set : kOneElementCodes) {
+    std::vector<int> codes;
+    for (int code = kind.First; code <= kind.Last; ++code)
+      if (set.Has(code)) codes.push_back(code);
+    if (codes.empty()) continue;
+    const std::string list = codes.size() == 2 ? std::to_string(codes[0]) + " and " + std::to_string(codes[1])
+                                               : CodeRuns(codes);
+    return "- Codes " + list +
+           " are one element: the law does not tell them apart, and the same values give the same results.\n";
+  }
+  return "";
+}
+
 }  // namespace
 
 const char* const kElementReferenceCommand =
@@ -455,19 +647,21 @@ std::string ElementReference() {
   std::sort(kinds.begin(), kinds.end(), [](const ElementKindRow* a, const ElementKindRow* b) { return a->First < b->First; });
 
   std::string text = Introduction(kinds);
+  text += EnginePartsGuide();
   text += "## Type codes\n\n| codes | kind | arms | law |\n|---|---|---|---|\n";
   for (const ElementKindRow* kind : kinds)
-    text += "| " + Codes(kind->First, kind->Last) + " | " + kind->Family + " | " + std::to_string(kind->NumArms) +
-            " | " + Cell(kind->Law) + " |\n";
+    text += "| " + Link(*kind, Codes(kind->First, kind->Last)) + " | " + kind->Family + " | " +
+            std::to_string(kind->NumArms) + " | " + Cell(kind->Law) + " |\n";
   for (const ElementKindRow* k : kinds) {
     const ElementKindRow& kind = *k;
-    text += "\n## " + Codes(kind.First, kind.Last) + " " + kind.Family + "\n\n";
+    text += "\n## " + Heading(kind) + "\n\n";
     text += Sentence(kind.Law) + "\n\n";
     if (*kind.Detail) text += std::string(kind.Detail) + "\n\n";
     text += "- Arm 1: " + std::string(kind.Arm1) + ".\n";
     if (kind.NumArms == 2) text += "- Arm 2: " + std::string(kind.Arm2) + ".\n";
     text += "- Arm areas: " + ArmAreas(kind) + "\n";
     text += "- Swirl (with `SolveSwirl`): " + Swirl(kind) + "\n";
+    text += OneElement(kind);
     if (kind.SolvesArea) text += "- The arm-1 area is solved as an unknown; the case must give the element a mass flow `MF`.\n";
     const std::string simplified = SimplifiedInput(kind);
     if (!simplified.empty()) text += "- Simplified input: " + simplified + "\n";

@@ -197,7 +197,7 @@ constexpr FeatureDoc kOrificeFeatures[] = {
 constexpr FeatureDoc kRotatingOrificeFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms)", kRequired, {}},
     {1, "Cd", "-", "discharge coefficient", kRequired, {}},
-    {3, "L", "m", "characteristic length of the hole (outputs only)", kOptional, {}},
+    {3, "L", "m", "characteristic length of the hole: it enters only the outputs FH2 and FH3", kOptional, {}},
     SpeedIndex(4),
 };
 
@@ -224,7 +224,10 @@ constexpr FeatureDoc kForcedVortexFeatures[] = {
 
 constexpr FeatureDoc kAreaChangeFeatures[] = {
     {0, "A", "m²", "reference flow area of the flow parameters on both sides (also of both arms)", kRequired, {}},
-    {1, "c", "-", "divisor of the upstream Mach number (not of the choked value 1)", kRequired, {}},
+    {1, "c", "-",
+     "divisor of the upstream Mach number: the law takes the Mach number of the upstream flow through A at the "
+     "upstream static pressure divided by c (1: as it is; a choked upstream flow keeps Mach 1)",
+     kRequired, {}},
 };
 
 constexpr FeatureDoc kLinkFeatures[] = {
@@ -258,15 +261,16 @@ constexpr FeatureDoc kDuctFeatures[] = {
     {9, "r2", "m", "radius of arm 2 about the engine axis", kOptional, kRotatingDucts},
     SpeedIndex(10, kRotatingDucts),
     {11, "a1", "1/m",
-     "wall 1: factor of the outer resistance 1/(a1·k1), so that a1·k1 acts as the outer heat-transfer "
-     "coefficient (the factor has no name of its own)",
+     "wall 1: its outer heat-transfer coefficient over its conductivity, ho1/k1: the law takes the outer "
+     "film's resistance as 1/(a1·k1) per unit wall area, so a1·k1 is the coefficient ho1 in W/(m² K)",
      kRequired, kWallOneDucts},
-    {12, "Tw1", "K", "wall 1: outer temperature", kRequired, kWallOneDucts},
+    {12, "Tw1", "K", "wall 1: temperature of the gas outside it, beyond its outer film (not a wall temperature)",
+     kRequired, kWallOneDucts},
     {13, "t1", "m", "wall 1: thickness", kOptional, kWallOneDucts},
     {14, "k1", "W/(m K)", "wall 1: conductivity", kRequired, kWallOneDucts},
     {15, "P1", "m", "wall 1: heated perimeter; the wall area is P1·L", kRequired, kWallOneDucts},
-    {17, "a2", "1/m", "wall 2: factor of the outer resistance 1/(a2·k2)", kRequired, kWallTwoDucts},
-    {18, "Tw2", "K", "wall 2: outer temperature", kRequired, kWallTwoDucts},
+    {17, "a2", "1/m", "wall 2: ho2/k2, as a1: its outer film's resistance is 1/(a2·k2)", kRequired, kWallTwoDucts},
+    {18, "Tw2", "K", "wall 2: temperature of the gas outside it, beyond its outer film", kRequired, kWallTwoDucts},
     {19, "t2", "m", "wall 2: thickness", kOptional, kWallTwoDucts},
     {20, "k2", "W/(m K)", "wall 2: conductivity", kRequired, kWallTwoDucts},
     {21, "P2", "m", "wall 2: heated perimeter", kRequired, kWallTwoDucts},
@@ -277,46 +281,70 @@ constexpr FeatureDoc kPinFinFeatures[] = {
     {1, "A2", "m²", "flow area of arm 2; the free flow area is (A1 + A2)/2 − n·d·H", kRequired, {}},
     {2, "d", "m", "pin diameter", kRequired, {}},
     {3, "H", "m", "pin height", kRequired, {}},
-    {4, "S", "m", "pin spacing S (enters as S/d)", kRequired, {}},
-    {5, "X", "m", "pin spacing X (enters as X/d); larger than d", kRequired, {}},
+    {4, "S", "m",
+     "pin spacing S: the friction factor takes (S/d)^−0.22, and the heated codes choose their Nusselt number by "
+     "it (S/d ≥ 2.5 or below); the law does not say whether it is the pitch along or across the flow",
+     kRequired, {}},
+    {5, "X", "m",
+     "pin spacing X, larger than d: the friction factor takes (X/d)^−1.69·(1 − d/X)^1.77, so X − d is the gap "
+     "between two pins; the law does not say whether it is the pitch along or across the flow",
+     kRequired, {}},
     {6, "N", "-", "number of pin rows", kRequired, {}},
     {7, "n", "-", "number of pins", kOptional, {}},
-    {8, "Aw", "-", "common factor of both heated areas (the factors carry no units of their own; each product is an area in m²)",
+    {8, "Aw", "-",
+     "common factor of both heated areas, such as the channel's length (the factors carry no units of their "
+     "own; each product is an area in m²)",
      kRequired, kHeatedPinFins},
     {9, "Aw1", "-", "second factor of the heated area of wall 1: F8·F9", kRequired, kHeatedPinFins},
     {10, "Aw2", "-", "second factor of the heated area of wall 2: F8·F10", kRequired, kHeatedPinFins},
     {11, "ho1", "W/(m² K)", "wall 1: hot-side heat-transfer coefficient", kRequired, kHeatedPinFins},
     {12, "Tg1", "K", "wall 1: hot-gas temperature", kRequired, kHeatedPinFins},
     {13, "t1", "m", "wall 1: thickness", kOptional, kHeatedPinFins},
-    {14, "psi1", "-", "wall 1: hot-side area ratio", kRequired, kHeatedPinFins},
+    {14, "psi1", "-", "wall 1: hot-side area per unit heated area; its hot-side resistance is 1/(ho1·psi1·Aw1)",
+     kRequired, kHeatedPinFins},
     {15, "kw1", "W/(m K)", "wall 1: conductivity", kRequired, kHeatedPinFins},
-    {17, "ho2", "W/(m² K)", "wall 2: hot-side heat-transfer coefficient; its hot-side resistance is n·d·H/(ho2·psi2)",
+    {17, "ho2", "W/(m² K)",
+     "wall 2: hot-side heat-transfer coefficient; the law takes its hot-side resistance as n·d·H/(ho2·psi2) per unit "
+     "of Aw2",
      kRequired, kHeatedPinFins},
     {18, "Tg2", "K", "wall 2: hot-gas temperature", kRequired, kHeatedPinFins},
     {19, "t2", "m", "wall 2: thickness", kOptional, kHeatedPinFins},
-    {20, "psi2", "-", "wall 2: hot-side area ratio", kRequired, kHeatedPinFins},
+    {20, "psi2", "-", "wall 2: hot-side area ratio, in the hot-side resistance of ho2", kRequired, kHeatedPinFins},
     {21, "kw2", "W/(m K)", "wall 2: conductivity", kRequired, kHeatedPinFins},
 };
 
 constexpr FeatureDoc kImpingementHoleFeatures[] = {
     {0, "A", "m²", "flow area of the hole (also of both arms)", kRequired, {}},
-    {1, "d", "m", "jet diameter", kRequired, {}},
-    {2, "L2", "m", "length that enters as L2/d, in the discharge coefficient and the heat transfer",
+    {1, "d", "m", "jet diameter; the jet Reynolds number is |m|·d/(A·Vis)", kRequired, {}},
+    {2, "L2", "m",
+     "distance from the hole to the wall the jet strikes: Cd takes (L2/d)^0.045 and the heated codes "
+     "exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), so the heat transfer falls as the wall moves away",
      kRequired, {}},
-    {3, "L3", "m", "length that enters as d/L3 in the heat transfer", kRequired, kHeatedHoles},
-    {4, "L4", "m", "length that enters as d/L4 in the heat transfer", kRequired, kHeatedHoles},
-    {5, "Aw", "m²", "cooled wall area", kRequired, kHeatedHoles},
+    {3, "L3", "m",
+     "pitch of the holes in one direction of the plate (a side of the wall area each jet cools): Nu takes "
+     "sqrt(d/L3) and falls as the holes stand farther apart",
+     kRequired, kHeatedHoles},
+    {4, "L4", "m", "pitch of the holes in the other direction: Nu takes (d/L4)^0.6", kRequired, kHeatedHoles},
+    {5, "Aw", "m²", "cooled wall area, on which the heat flux q = |m|·Cp·ΔT/Aw is formed", kRequired, kHeatedHoles},
     WALL_BEHIND_JET(kHeatedHoles),
 };
 
 constexpr FeatureDoc kJetArrayFeatures[] = {
     {0, "A", "m²", "flow area of all jets together (also of both arms)", kRequired, {}},
-    {1, "d", "m", "jet diameter", kRequired, kHeatedArrays},
-    {2, "sz", "-", "geometry ratio with Nu ∝ sz^0.068 (a ratio of the array's geometry)", kRequired, kHeatedArrays},
-    {3, "sx", "-", "geometry ratio with Nu ∝ sx^−0.554 (a ratio of the array's geometry)", kRequired, kHeatedArrays},
-    {4, "sy", "-", "geometry ratio with Nu ∝ sy^−0.422 (a ratio of the array's geometry)", kRequired, kHeatedArrays},
-    {5, "Aw'", "m", "first factor of the cooled wall area Aw = F5·F6", kRequired, kHeatedArrays},
-    {6, "Aw''", "m", "second factor of the cooled wall area", kRequired, kHeatedArrays},
+    {1, "d", "m", "jet diameter: the jet Reynolds number is |m|·d/(A·Vis), and sz, sx, sy are lengths over d",
+     kRequired, kHeatedArrays},
+    {2, "sz", "-",
+     "z/d: the distance z from the jet plate to the struck wall over the jet diameter (Nu takes sz^0.068, the "
+     "crossflow factor of 178 and 179 sz^0.803 and sz^0.788)",
+     kRequired, kHeatedArrays},
+    {3, "sx", "-",
+     "x/d: the pitch x of the holes in the streamwise direction, along which the spent air flows out as the "
+     "crossflow, over d (Nu takes sx^−0.554)",
+     kRequired, kHeatedArrays},
+    {4, "sy", "-", "y/d: the pitch y of the holes across the crossflow (spanwise) over d (Nu takes sy^−0.422)",
+     kRequired, kHeatedArrays},
+    {5, "Aw'", "m", "first factor of the cooled wall area Aw = F5·F6, such as its length", kRequired, kHeatedArrays},
+    {6, "Aw''", "m", "second factor of the cooled wall area, such as its width", kRequired, kHeatedArrays},
     WALL_BEHIND_JET(kHeatedArrays),
 };
 
@@ -332,7 +360,8 @@ constexpr FeatureDoc kRotatingCavityFeatures[] = {
     kArmArea,
     {1, "a", "m", "inner radius", kRequired, kVortexCavities},
     {2, "b", "m", "outer radius", kRequired, kVortexCavities},
-    {3, "K", "-", "156: swirl factor of the forced vortex; 157: swirl ratio at the inner radius", kOptional,
+    {3, "K", "-", "156: swirl ratio of the gas, its angular speed over the rotor's, in the forced-vortex term of the law "
+     "above; 157: swirl ratio at the inner radius", kOptional,
      kVortexCavities},
     SpeedIndex(4, kVortexCavities),
     {5, "w", "m", "axial width; the radial through-flow passes the area 2π·a·w", kRequired, kVortexCavities},
@@ -403,7 +432,10 @@ constexpr FeatureDoc kCorrelatedLabyrinthFeatures[] = {
     {2, "w", "m", "tooth tip width (the discharge coefficient uses c/w)", kRequired, kEvenSeals},
     {3, "s", "m", "tooth pitch", kRequired, {}},
     {4, "n", "-", "number of teeth (the even codes need more than 1)", kRequired, {}},
-    {5, "L", "m", "length of the heat-transfer correlation; 0: the pitch s", kOptional, {}},
+    {5, "L", "m",
+     "length over which the seal's heat-transfer coefficient is formed, (L/c)^−0.3 (131 to 134) or (L/c)^−0.15 "
+     "(135, 136), such as the seal's axial length; 0: the pitch s",
+     kOptional, {}},
 };
 
 constexpr FeatureDoc kRotorStatorFeatures[] = {
@@ -445,7 +477,8 @@ constexpr FeatureDoc kFreeDiskFeatures[] = {
     {1, "r", "m", "outer radius of the disk", kRequired, {}},
     {2, "ri", "m", "inner radius; 0: a full disk", kOptional, {}},
     kWindageSpeed,
-    {5, "faces", "-", "below 1e-20 halves the power (one face wetted)", kOptional, {}},
+    {5, "faces", "-", "0 (below 1e-20): one face wetted, half the power; any other value: both faces", kOptional,
+     {}},
 };
 
 constexpr FeatureDoc kCylinderFeatures[] = {
@@ -459,7 +492,10 @@ constexpr FeatureDoc kHubDiskFeatures[] = {
     {2, "ri", "m", "radius of the hub cylinder", kRequired, {}},
     {3, "L", "m", "length of the hub cylinder", kOptional, {}},
     kWindageSpeed,
-    {5, "nd", "-", "disk factor; multiplies the disk moment", kRequired, {}},
+    {5, "nd", "-",
+     "factor on the disk's part of the power, 0.491·nd·ρ·ω³·(log10 Re)^−2.58·(ro⁵ − ri⁵), Re = ρ·ω·ri²/μ at least "
+     "10; the hub cylinder adds π·cf·L·ρ·ω³·ri⁴",
+     kRequired, {}},
     {7, "link", "-",
      "name of the component (integer part as decimal text) whose mean static pressure gives the gas density",
      kRequired, {}},
@@ -565,6 +601,13 @@ constexpr OutputDoc kRotorStatorOutputs[] = {
 };
 
 // The duct's loss, friction factor and temperature change, for a hand check.
+// The pin-fin channel's loss.
+#define PIN_FIN_LOSS                                                                                           \
+  "c = 0.5·(ρref/ρ1)·(V/V1)²·|m|/(A1²·ρ1)·fp·N with the pin-bank friction factor fp = "                        \
+  "18.865·Re^−0.23·(X/d)^−1.69·(S/d)^−0.22·(H/d)^0.25·(1 − d/X)^1.77 at Re = 0.25·G·d/Vis, G = |m|/Af the "     \
+  "mass flux through the free area Af = (A1 + A2)/2 − n·d·H; ρ1, V1 are arm 1's density and velocity "         \
+  "whichever way the flow runs, and ρref, V those of G at the reference pressure 0.9·ps2 and arm 2's total "  \
+  "temperature."
 #define DUCT_LOSS                                                                                              \
   "p1 − p2 + G·p2/Ts = (4·f·L/Dh + ΔT/T2)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the " \
   "flow runs from arm 2 to arm 1; ps2, Ts2, ρ2 = ps2/(R·Ts2) and T2 are arm 2's whichever way the flow runs, " \
@@ -593,6 +636,10 @@ constexpr OutputDoc kRotorStatorOutputs[] = {
 #define DUCT_ROUGH_HEAT \
   "h blends the smooth-wall value with the Stanton number of the ribbed walls, weighted by W/H. "
 #define DUCT_OUTPUTS "FH1 is f"
+#define DUCT_WALL                                                                                              \
+  " No wall temperature is written: with h = 1000·FH2 and Taw of the leaving arm, wall j's heat "             \
+  "Q_j = UA_j·(Tw_j − Taw) puts its inner face at Taw + Q_j/(h·P_j·L) and its outer face at "                 \
+  "Tw_j − Q_j/(a_j·k_j·P_j·L), while the pick-up stays below its cap."
 
 constexpr const char* kSmoothDuctArm1 = "end of area A0 (F0)";
 constexpr const char* kRotatingDuctArm1 = "end at radius r1 (F8), of area A0 (F0)";
@@ -622,7 +669,20 @@ constexpr const char* kRotatingDuctArm2 =
   "(a stator), Tbaw in modes 1 and 2. It takes the gas that enters at most to the temperature at which the "   \
   "heat fluxes of the two walls cancel, never past it, whichever way the flow runs: a small flow ends there "  \
   "instead of being driven beyond the walls. As the rotor temperature Tb (F9) is also the velocity switch, a wall "   \
-  "temperature of 2 K or more takes the relative speed and adds no windage: the rise is the wall heat."
+  "temperature of 2 K or more takes the relative speed and adds no windage: the rise is the wall heat. The "  \
+  "face temperatures are the given Ta and Tb; no other wall temperature is formed."
+
+// The heat balance of the impingement elements and the wall temperatures it gives by hand.
+#define IMPINGEMENT_HEAT                                                                                       \
+  "The air picks up ΔT = c·(Tg − Tm) at its mean temperature Tm = Tin + ΔT/2, Tin the total temperature of "  \
+  "the arm it enters by, with the coupling c = Aw/(|m|·Cp)/(1/(ho·ψ) + t/kw + 1/h): the hot-side film, the "    \
+  "wall and the jet's film h = Nu·Codc/d in series per unit cooled area Aw. So ΔT = c·(Tg − Tin)/(1 + c/2), "  \
+  "at most Tg − Tin (for c ≥ 2 the air leaves at Tg); it goes on the downstream arm, and with the flow from "  \
+  "arm 2 the heated temperature is also the upstream temperature of the orifice law. "
+#define IMPINGEMENT_WALL                                                                                       \
+  "No wall temperature is written, and no output gives h: from the results, Q = |m|·Cp·ΔT (ΔT = TT2 − TT1 "  \
+  "with the flow from arm 1) and the flux q = Q/Aw put the wall's hot face at Tg − q/(ho·ψ) and its cooled "  \
+  "face at Tg − q/(ho·ψ) − q·t/kw, which is Tm + q/h."
 
 constexpr const char* kOneEnd = "one end; the flow may run either way";
 constexpr const char* kOtherEnd = "the other end";
@@ -654,13 +714,13 @@ constexpr Kind kKindRows[] = {
         .Writes(kDuctOutputs),
     Kind(104, 104, "Duct", "rotating smooth duct heated through wall 1 (pick-up at most 50 K)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}, {8, 15}})
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(105, 105, "Duct", "rib-roughened rotating duct heated through wall 1 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 16}})
-        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
@@ -672,13 +732,13 @@ constexpr Kind kKindRows[] = {
         .Writes(kDuctOutputs),
     Kind(107, 107, "Duct", "rotating smooth duct heated through walls 1 and 2")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}, {8, 15}, {17, 21}})
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(108, 108, "Duct", "rib-roughened rotating duct heated through walls 1 and 2 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 21}})
-        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K).")
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
@@ -689,26 +749,43 @@ constexpr Kind kKindRows[] = {
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(186, 187, "PinFinChannel", "p1 − p2 = c·|m| from the pin-bank friction factor over N rows")
+        .Explains(PIN_FIN_LOSS)
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 10}})
         .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
         .GasViscosity(),
     Kind(188, 189, "PinFinChannel", "pin-fin channel heated through two walls (pick-up at most 100 K)")
+        .Explains(PIN_FIN_LOSS
+                  " The air picks up ΔT = (UA1·(Tg1 − Taw) + UA2·(Tg2 − Taw))/(|m|·Cp), at most 100 K, against the "
+                  "adiabatic wall temperature Taw = Ts + 0.72^0.333·V²/(2·Cp) of the leaving arm, with "
+                  "UA1 = Aw1/(1/(ho1·psi1) + t1/kw1 + 1/h), UA2 = Aw2/(n·d·H/(ho2·psi2) + t2/kw2 + 1/h), "
+                  "Aw1 = F8·F9, Aw2 = F8·F10 and h = Nu·Codc/d, Nu = 0.069·Re^0.728 for S/d ≥ 2.5, else "
+                  "0.092·Re^0.707. No wall temperature is written, and no output gives h: with h from these lines, "
+                  "wall j's heat Q_j = UA_j·(Tg_j − Taw) puts its cooled face at Taw + Q_j/(h·Aw_j), and its hot face "
+                  "at Tg1 − Q1/(ho1·psi1·Aw1) (wall 1) or Tg2 − Q2·n·d·H/(ho2·psi2·Aw2) (wall 2).")
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 15}, {17, 21}})
         .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
         .GasViscosity(),
     Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; no heat")
+        .Explains("The hole of 172 to 175 without heat: the air passes at its own total temperature. A plate of "
+                  "equal holes is one element with A the area of all its holes: Cd does not depend on A.")
         .Runs(CalcImpingementHole).Expands({{1, 4}})
         .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw(),
     Kind(172, 175, "ImpingementHole", "impingement hole whose air picks up heat through the struck wall")
+        .Explains("The orifice law through Cd·A with Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057 of 171, M2 the jet "
+                  "side's Mach number. h is that of a jet at the Reynolds number Re = |m|·d/(A·Vis), "
+                  "Nu = 0.63·Re^0.7·sqrt(d/L3)·(d/L4)^0.6·exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), and Aw = F5. "
+                  IMPINGEMENT_HEAT "A plate of equal holes is one element with A the area of all its holes, Aw the "
+                  "area they cool. " IMPINGEMENT_WALL)
         .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}})
         .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw().GasViscosity(),
     Kind(176, 176, "JetArrayImpingement", "orifice law through 0.8·A; no heat")
+        .Explains("The array of 177 to 179 without heat: the air passes at its own total temperature.")
         .Runs(CalcJetArrayImpingement).Expands({{1, 7}})
         .TwoArms("supply side of the jets", "jet side")
         .Reads(kJetArrayFeatures)
@@ -716,6 +793,15 @@ constexpr Kind kKindRows[] = {
     Kind(177, 179, "JetArrayImpingement",
          "jet array picking up heat through the struck wall; 178 inline and 179 staggered arrays lose some to "
          "the crossflow")
+        .Explains("The orifice law through 0.8·A, A the area of all the jets. h is that of the array at the jet "
+                  "Reynolds number Re = |m|·d/(A·Vis), Nu = 0.383·sx^−0.554·sy^−0.422·sz^0.068·Re^0.727·0.7^0.333 "
+                  "(the Prandtl number 0.7 is fixed; the gas's Pr is not read), and Aw = F5·F6. The inline (178) "
+                  "and staggered (179) arrays multiply Nu by the crossflow factor 1 − 0.596·sx^−0.103·sy^−0.38·"
+                  "sz^0.803 (178) or 1 − 1.07·sx^−0.198·sy^−0.406·sz^0.788 (179), in which no crossflow mass flux "
+                  "enters: with the same values 177 gives the largest rise and 179 the smallest (at sx = 8, "
+                  "sy = 6, sz = 2 the factors are 0.58 and 0.41). The factor falls as sz grows and must stay above "
+                  "0, or the air would be cooled by the hot gas: 179 at sx = 8, sy = 6 reaches 0 at sz = 3.9, 178 "
+                  "at sz = 5.8. " IMPINGEMENT_HEAT IMPINGEMENT_WALL)
         .Runs(CalcJetArrayImpingement).Expands({{1, 7}, {11, 15}})
         .TwoArms("supply side of the jets", "jet side")
         .Reads(kJetArrayFeatures)
@@ -981,6 +1067,7 @@ constexpr Kind kKindRows[] = {
         .OneArm("the network node it feeds or drains").Reads(kBoundaryFeatures),
 };
 
+#undef PIN_FIN_LOSS
 #undef DUCT_LOSS
 #undef DUCT_SMOOTH_FRICTION
 #undef DUCT_ROUGH_FRICTION
@@ -991,6 +1078,9 @@ constexpr Kind kKindRows[] = {
 #undef DUCT_OUTPUTS
 #undef ROTOR_STATOR_DETAIL
 #undef ROTOR_STATOR_WALL_HEAT
+#undef DUCT_WALL
+#undef IMPINGEMENT_HEAT
+#undef IMPINGEMENT_WALL
 
 constexpr int kNumKinds = static_cast<int>(sizeof kKindRows / sizeof kKindRows[0]);
 

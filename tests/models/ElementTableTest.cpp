@@ -5,9 +5,12 @@
 // coefficient a model writes outside its row shape is zero (after every model call here), the code
 // sets the laws tell their codes apart by lie in their families, docs/elements.md is what the table
 // gives, and what it says of each simplified layout is what the reader's expansion does.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -581,6 +584,85 @@ TEST_F(ElementTableTest, TheCodeSetsOfTheLawsLieInTheirFamilies) {
     }
     EXPECT_GT(codes, 0) << s.family;
   }
+}
+
+// The codes of a row that the reference calls one element ("- Codes 188 and 189 are one element")
+// write the same equation, outputs and temperatures from the same state, with the valid values of
+// the first code (tests/TwoArmedElements.h: hot gas and walls that heat the air) and the flow from
+// arm 1, from arm 2 and at rest; each such group lies in its row and has two codes at least.
+TEST_F(ElementTableTest, CodesTheReferenceCallsOneElementWriteTheSameEquations) {
+  const std::string reference = ElementReference();
+  const std::regex line(R"(- Codes (\d+) (and|to) (\d+) are one element)");
+  int groups = 0;
+  for (const ElementKindRow& k : ElementKindTable()) {
+    const std::size_t section = reference.find("\n## " + std::to_string(k.First));
+    ASSERT_NE(section, std::string::npos) << k.First;
+    const std::size_t end = reference.find("\n## ", section + 1);
+    const std::string text = reference.substr(section, end == std::string::npos ? std::string::npos : end - section);
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    ++groups;
+    const int first = std::stoi(m[1]), last = std::stoi(m[3]);
+    SCOPED_TRACE(std::to_string(first) + " " + std::string(m[2]) + " " + std::to_string(last));
+    EXPECT_TRUE(first >= k.First && last <= k.Last && first < last);
+    EXPECT_TRUE(m[2] == "to" || last == first + 1);
+    std::vector<double> values;
+    for (const TwoArmedCase& t : TwoArmedCases())
+      if (t.type == first && values.empty()) values = t.features;
+    ASSERT_FALSE(values.empty());
+    for (const double m1 : {-0.05, 0.05, 0.0}) {
+      const auto state = [m1, &values](Component& e) {
+        e.Feature.fill(0.0);
+        std::copy(values.begin(), values.end(), e.Feature.begin());
+        e.MF = {m1, -m1, 0.0};
+      };
+      const Component base = Dispatched(first, state);
+      for (int code = first + 1; code <= last; ++code)
+        EXPECT_TRUE(SameBits(Dispatched(code, state), base)) << code << " differs from " << first << " at m1 = " << m1;
+    }
+  }
+  EXPECT_GT(groups, 5);
+}
+
+// The guide from the parts of an engine to the types links each kind it names to the section of
+// that kind, by the anchor of the section's heading, and shows the kind's law as its row has it.
+TEST(ElementReference, TheGuideLinksEachKindToItsSectionAndShowsItsLaw) {
+  const std::string reference = ElementReference();
+  const std::size_t start = reference.find("\n## Which type for which part\n");
+  const std::size_t end = reference.find("\n## Type codes\n");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string guide = reference.substr(start, end - start);
+  // Each item as one line.
+  guide = std::regex_replace(guide, std::regex("\n  "), " ");
+  // The anchors of the headings, formed as a Markdown renderer forms them.
+  std::map<std::string, std::string> anchors;  // anchor, heading
+  const std::regex heading("\n## ([^\n]+)");
+  for (auto h = std::sregex_iterator(reference.begin(), reference.end(), heading); h != std::sregex_iterator(); ++h) {
+    std::string anchor;
+    for (char ch : std::string((*h)[1])) {
+      if (static_cast<unsigned char>(ch) >= 0x80) continue;
+      if (std::isalnum(static_cast<unsigned char>(ch))) anchor += static_cast<char>(std::tolower(ch));
+      else if (ch == ' ') anchor += '-';
+    }
+    anchors[anchor] = (*h)[1];
+  }
+  EXPECT_EQ(anchors.count("172175-impingementhole"), 1u);
+  EXPECT_EQ(anchors.count("186-187-pinfinchannel"), 1u);
+  const std::regex item(R"(\n- \[([^\]]+)\]\(#([^)]+)\): ([^\n]+))");
+  int items = 0;
+  for (auto i = std::sregex_iterator(guide.begin(), guide.end(), item); i != std::sregex_iterator(); ++i, ++items) {
+    const std::string shown = (*i)[1], anchor = (*i)[2], law = (*i)[3];
+    SCOPED_TRACE(shown);
+    ASSERT_EQ(anchors.count(anchor), 1u) << anchor;
+    EXPECT_EQ(anchors[anchor], shown);
+    const ElementKindRow* kind = KindOfType(std::stoi(shown));
+    ASSERT_NE(kind, nullptr);
+    std::string expected = kind->Law;
+    expected[0] = static_cast<char>(std::toupper(expected[0]));
+    EXPECT_TRUE(law == expected + "." || law == std::string(kind->Law) + ".") << law;
+  }
+  EXPECT_GT(items, 20);
 }
 
 TEST(ElementReference, CommittedFileIsWhatTheTableGives) {

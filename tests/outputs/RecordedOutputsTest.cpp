@@ -84,6 +84,7 @@ struct FixtureCase {
 
 const FixtureCase kFixtures[] = {
     {"seal_and_duct", true, "2", "own"},
+    {"seal_and_duct_keyword", true, "1", ""},
     {"orifice_network", true, "2", "own"},
     {"secondary_air_system", true, "2", "own"},
     {"incompressible_loop", true, "2", "own"},

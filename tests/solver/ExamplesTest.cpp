@@ -4,7 +4,8 @@
 // them, and with the components (and nodes) of its case file in reverse order; every element of
 // the incompressible loop obeys its loss law; the seal-and-duct case of the README chokes its
 // vent hole, feeds its cavity by the orifice law on the static pressure of the holes' exit arm,
-// leaks through its seal by Martin's law and loses pressure in its duct by smooth-tube friction.
+// leaks through its seal by Martin's law and loses pressure in its duct by smooth-tube friction;
+// its keyword-text twin gives its results to the printed digits from the same start.
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -42,18 +43,26 @@ struct SolvedExample {
   std::map<std::string, std::vector<std::string>> arms;
 };
 
+// An example whose name ends in _keyword is a keyword-text case of input format 1, without a
+// material file (as scripts/run-example.sh runs it); every other one is a JSON case.
+bool IsKeywordExample(const std::string& name) {
+  const std::string suffix = "_keyword";
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 // Solves the example `name` with the built program in `dir`, which holds the case; when `dir` is
 // empty, in a fresh folder with a copy of the example.
 SolvedExample SolveExample(const std::string& name, std::string dir = "") {
+  const bool keyword = IsKeywordExample(name);
   if (dir.empty()) {
     dir = MakeTempDir();
     CopyFixture(name + ".inp", dir, true);
-    CopyFixture(name + ".mtl", dir, true);
+    if (!keyword) CopyFixture(name + ".mtl", dir, true);
   }
   SolvedExample s;
-  s.run = RunProgram(dir, {name, "0", "2", "0"});
+  s.run = RunProgram(dir, {name, "0", keyword ? "1" : "2", "0"});
   s.results = ParseResults(ReadFile(dir + "/" + name + ".out"));
-  s.arms = ReadCaseArmNodes(dir + "/" + name + ".inp");
+  if (!keyword) s.arms = ReadCaseArmNodes(dir + "/" + name + ".inp");
   return s;
 }
 
@@ -65,18 +74,22 @@ TEST(Examples, EveryExampleConvergesAndClosesEveryNodeBalance) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(QUELM_EXAMPLES_DIR))
     if (entry.path().extension() == ".inp") names.insert(entry.path().stem().string());
-  for (const char* expected : {"seal_and_duct", "orifice_network", "secondary_air_system", "incompressible_loop"})
+  for (const char* expected :
+       {"seal_and_duct", "seal_and_duct_keyword", "orifice_network", "secondary_air_system", "incompressible_loop"})
     EXPECT_EQ(names.count(expected), 1u) << expected;
 
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(PathExists(std::string(QUELM_EXAMPLES_DIR) + "/" + name + ".mtl"));
+    // A keyword-text case takes its gas from its GLOB line, not from a material file.
+    EXPECT_EQ(PathExists(std::string(QUELM_EXAMPLES_DIR) + "/" + name + ".mtl"), !IsKeywordExample(name));
     const SolvedExample s = SolveExample(name);
     ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
     EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
     EXPECT_EQ(s.run.out.find("-f[0]:"), std::string::npos) << "a non-finite equation was reported";
     EXPECT_EQ(s.run.out.find("-df["), std::string::npos) << "a non-finite coefficient was reported";
-    EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+    if (!IsKeywordExample(name)) {
+      EXPECT_LT(MaxRelativeNodeImbalance(s.results, s.arms), 1e-5);
+    }
   }
 }
 
@@ -188,6 +201,84 @@ TEST(Examples, SealAndDuctObeysItsChokedHoleAndLabyrinthLaws) {
   // The supply feeds both outlets: what enters through the inlet leaves through the two exits.
   EXPECT_NEAR(Of(r, "Inlet").at("M1"), -(Of(r, "RimExit").at("M1") + Of(r, "VentExit").at("M1")), 1e-6);
   EXPECT_EQ(r.nodes.at("Supply").at("TP"), 600000.0);
+}
+
+// The keyword-text example is the seal-and-duct network in input format 1, its supply named
+// SupplyInlet (a name that begins with "Inlet" would open a section). A keyword-text case starts
+// from the default field (1e-5 kg/s, 273.15 K), which it cannot change: run from that start, the
+// JSON case gives the same results file to every printed digit and the same restart file. The
+// JSON case as it stands, started at 0.01 kg/s and 700 K, converges to the same solution within
+// the tolerances of both: every value within 1e-5 of it; the mass balance closes at every node.
+TEST(Examples, TheKeywordTextExampleGivesTheResultsOfItsJsonTwin) {
+  const std::string keywordDir = MakeTempDir();
+  CopyFixture("seal_and_duct_keyword.inp", keywordDir, true);
+  const SolvedExample keyword = SolveExample("seal_and_duct_keyword", keywordDir);
+  ASSERT_EQ(keyword.run.status, 0) << keyword.run.out << keyword.run.err;
+
+  const std::string sameStart = MakeTempDir();
+  CopyFixture("seal_and_duct.inp", sameStart, true);
+  CopyFixture("seal_and_duct.mtl", sameStart, true);
+  const std::string path = sameStart + "/seal_and_duct.inp";
+  const std::string json = ReadFile(path);
+  const std::string start = "    \"InitialField\": { \"MF\": \"0.01\", \"T\": \"700\" },\n";
+  ASSERT_NE(json.find(start), std::string::npos);
+  WriteFile(path, Replaced(json, start, ""));
+  const SolvedExample fromDefault = SolveExample("seal_and_duct", sameStart);
+  ASSERT_EQ(fromDefault.run.status, 0) << fromDefault.run.out << fromDefault.run.err;
+
+  // The two readers build the same network: the same files but for the supply's name.
+  for (const char* extension : {".out", ".rst"}) {
+    SCOPED_TRACE(extension);
+    const std::string twin = ReadFile(sameStart + "/seal_and_duct" + extension);
+    ASSERT_NE(twin.find("\"Name\":\"Inlet\""), std::string::npos);
+    EXPECT_TRUE(Replaced(twin, "\"Name\":\"Inlet\"", "\"Name\":\"SupplyInlet\"") ==
+                ReadFile(keywordDir + "/seal_and_duct_keyword" + extension))
+        << "the keyword-text example differs from its JSON twin";
+  }
+
+  const SolvedExample asShipped = SolveExample("seal_and_duct");
+  ASSERT_EQ(asShipped.run.status, 0) << asShipped.run.out << asShipped.run.err;
+  ASSERT_EQ(keyword.results.componentOrder.size(), asShipped.results.componentOrder.size());
+  for (std::size_t i = 0; i < keyword.results.componentOrder.size(); ++i) {
+    const std::string& name = asShipped.results.componentOrder[i];
+    EXPECT_EQ(keyword.results.componentOrder[i], name == "Inlet" ? "SupplyInlet" : name);
+    const auto& shipped = Of(asShipped.results, name);
+    const auto& own = Of(keyword.results, keyword.results.componentOrder[i]);
+    ASSERT_EQ(own.size(), shipped.size());
+    for (const auto& [key, value] : shipped) {
+      SCOPED_TRACE(name + " " + key);
+      EXPECT_NEAR(own.at(key), value, 1e-5 * std::fabs(value) + 1e-9);
+    }
+  }
+  for (const auto& [node, values] : asShipped.results.nodes)
+    for (const auto& [key, value] : values) EXPECT_NEAR(keyword.results.nodes.at(node).at(key), value, 1e-5 * value);
+  EXPECT_LT(MaxRelativeNodeImbalance(fromDefault.results, fromDefault.arms), 1e-5);
+}
+
+// The blade's trailing-edge pin fins (188) take up the heat of their two walls as docs/elements.md
+// works it out: ΔT = (UA1·(Tg1 − Taw) + UA2·(Tg2 − Taw))/(|m|·Cp) against the adiabatic wall
+// temperature of the leaving air, UA1 = Aw1/(1/(ho1·psi1) + t1/kw1 + 1/h) and UA2 =
+// Aw2/(n·d·H/(ho2·psi2) + t2/kw2 + 1/h), h = Nu·k/d with Nu = 0.069·Re^0.728 (S/d = 2.5) at
+// Re = 0.25·G·d/μ, G = |m|/Af through the free area Af = (A1 + A2)/2 − n·d·H.
+TEST(Examples, ThePinFinsTakeUpTheHeatOfTheirWallsAsTheReferenceWorksItOut) {
+  const SolvedExample s = SolveExample("secondary_air_system");
+  ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+  const auto& pins = Of(s.results, "TrailingEdgePinFins");
+  const double m = -pins.at("M1");
+  ASSERT_GT(m, 0.0);
+  // The case's values: A1 = A2 = 1.2e-3, d = 1 mm, H = 1.5 mm, 300 pins, areas 1.2·0.01 m²,
+  // hot gas at 1500 and 1450 K, both walls ho = 3000, psi = 1, t = 1 mm, kw = 20; air: μ = 1.81e-5,
+  // k = 0.0257.
+  const double d = 0.001, H = 0.0015, pinsCount = 300.0, Aw = 1.2 * 0.01;
+  const double Af = 1.2e-3 - pinsCount * d * H, Re = 0.25 * (m / Af) * d / 1.81e-5;
+  const double h = 0.069 * std::pow(Re, 0.728) * 0.0257 / d;
+  const double Taw = pins.at("ST2") + std::pow(0.72, 0.333) * pins.at("V2") * pins.at("V2") / (2.0 * kCp);
+  const double UA1 = Aw / (1.0 / 3000.0 + 0.001 / 20.0 + 1.0 / h);
+  const double UA2 = Aw / (pinsCount * d * H / 3000.0 + 0.001 / 20.0 + 1.0 / h);
+  const double rise = (UA1 * (1500.0 - Taw) + UA2 * (1450.0 - Taw)) / (m * kCp);
+  EXPECT_GT(rise, 10.0);
+  // The temperatures are printed to six digits: 0.005 K at 800 K.
+  EXPECT_NEAR(pins.at("TT2") - pins.at("TT1"), rise, 0.01);
 }
 
 // Rewrites a JSON case with its component list, and with `nodesToo` also its node list, in reverse

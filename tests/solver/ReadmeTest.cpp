@@ -5,7 +5,9 @@
 // the table's, the usage text and the keyword-text iteration limit are as it says, it gives the
 // command that writes the element reference, and every message it quotes is one the program
 // prints.
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -346,8 +348,8 @@ TEST(Readme, AZeroDischargeCoefficientClosesTheOrificeAsItSays) {
   EXPECT_NE(stopped.out.find("Non-finite state!"), std::string::npos);
 }
 
-// The type codes the README lists for the node swirl and for the orifice law are those of the
-// table of element kinds.
+// The type codes the README lists for the node swirl are those of the table of element kinds; for
+// the orifice law it points to the list that docs/elements.md takes from the table.
 TEST(Readme, ItsListsOfTypeCodesAreThoseOfTheTable) {
   const std::string readme = Readme();
   const std::string swirl = OneLine(Section(readme, "### Node swirl"));
@@ -364,7 +366,10 @@ TEST(Readme, ItsListsOfTypeCodesAreThoseOfTheTable) {
             std::string::npos)
       << dropped;
   const std::string orificeLaw = TypeCodeList([](const ElementKindRow& k, int) { return k.UsesOrificeLaw; });
-  EXPECT_NE(OneLine(Section(readme, "### Choked elements")).find("An orifice-law element (" + orificeLaw + ")"),
+  EXPECT_NE(OneLine(Section(readme, "### Choked elements"))
+                .find("An orifice-law element (the codes docs/elements.md lists under \"The orifice law\")"),
+            std::string::npos);
+  EXPECT_NE(OneLine(ReadFile(std::string(QUELM_DOCS_DIR) + "/elements.md")).find("- The orifice law (" + orificeLaw + ","),
             std::string::npos)
       << orificeLaw;
 }
@@ -387,6 +392,125 @@ TEST(Readme, TheUsageTextIsAsItSaysAndInputFormatOneRuns) {
   WriteFile(dir + "/case.inp", ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/kw_orifice_f1.inp"));
   const ProgramRun run = RunProgram(dir, {"case", "0", "1", "0"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+// "Keyword-text cases" shows examples/seal_and_duct_keyword.inp as it is, and it converges; moved
+// below the components that use them, its parameters are refused by name; a restart file beside
+// it, one that would be refused if it were read, is not read; its results are the JSON-like layout;
+// and what the README says input format 1 cannot set keeps the values it states: the start field,
+// the rotational speeds, swirl, restart, simplified input and the compressible simulation type.
+TEST(Readme, ItsKeywordTextExampleIsTheFileAndFormatOneSetsNothingElse) {
+  const std::string readme = Readme();
+  const std::string section = Section(readme, "## Keyword-text cases");
+  const std::size_t open = section.find("```text\n");
+  ASSERT_NE(open, std::string::npos);
+  const std::size_t begin = open + 8;
+  const std::string shown = section.substr(begin, section.find("```\n", begin) - begin);
+  const std::string example = ReadFile(std::string(QUELM_EXAMPLES_DIR) + "/seal_and_duct_keyword.inp");
+  EXPECT_EQ(shown, example);
+
+  const auto run = [](const std::string& text, bool badRestart) {
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/case.inp", text);
+    if (badRestart) WriteFile(dir + "/case.rst", "{\"Components\":[],\"Nodes\":[{\"Name\":\"Cavity\",\"TP\":\"nan\"}]}");
+    ProgramRun r = RunProgram(dir, {"case", "0", "1", "0"});
+    return std::make_pair(r, r.status == 0 ? ReadFile(dir + "/case.out") : std::string());
+  };
+  const auto [converged, results] = run(example, true);
+  EXPECT_EQ(converged.status, 0) << converged.out << converged.err;
+  EXPECT_EQ(results.rfind("{\n\"Nodes\":{", 0), 0u) << "not the JSON-like layout";
+
+  // The PARA section moved to the end of the file.
+  const std::size_t para = example.find("PARA\n"), nodes = example.find("# Nodes");
+  ASSERT_NE(para, std::string::npos);
+  ASSERT_NE(nodes, std::string::npos);
+  const std::string parameters = example.substr(para, nodes - para);
+  const auto refused = run(Replaced(example, parameters, "") + parameters, false).first;
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("Psupply"), std::string::npos) << refused.err;
+  EXPECT_NE(OneLine(section).find("A parameter is therefore known only on the lines below its PARA line"),
+            std::string::npos);
+
+  const std::string cannot = OneLine(section.substr(section.find("What input format 1 cannot set")));
+  for (const char* stated : {"at the mass flow 1e-5 kg/s and every node and arm at 273.15 K",
+                             "all three are 0 rpm", "a format-1 case is compressible"})
+    EXPECT_NE(cannot.find(stated), std::string::npos) << stated;
+  ResetCaseState();
+  const ReadOutcome read = ReadCaseFile(std::string(QUELM_EXAMPLES_DIR) + "/seal_and_duct_keyword.inp", 1);
+  ASSERT_FALSE(read.failed) << read.message;
+  EXPECT_EQ(Case.InitialMF, 1e-5);
+  EXPECT_EQ(Case.InitialT, 273.15);
+  EXPECT_EQ(Settings.RotationalSpeed, (std::array<double, 3>{0.0, 0.0, 0.0}));
+  EXPECT_EQ(Case.SimulationType, 1);
+  EXPECT_FALSE(Case.SolveSwirl);
+  EXPECT_FALSE(Case.Restart);
+  EXPECT_FALSE(Case.SimplifiedInput);
+  EXPECT_EQ(Case.OutputFormat, 2);
+  ResetCaseState();
+}
+
+// The restart file's command lists every arm's total and static pressure and every node's total
+// pressure with six decimals, the values of the file, which round to the six digits of the
+// results file.
+TEST(Readme, TheRestartPressureCommandListsThePressuresInFull) {
+  const std::string command = LineStartingWith(Section(Readme(), "### Restart file `<case>.rst`"), "awk -F");
+  const std::string dir = ExampleDir("seal_and_duct", "case");
+  ASSERT_EQ(RunProgram(dir, {"case", "0", "2", "0"}).status, 0);
+  const ResultsFile results = ParseResults(ReadFile(dir + "/case.out"));
+  std::map<std::string, std::string> listed;  // "Cavity TP", "RimSeal arm 2 SP": the value's text
+  std::istringstream out(Shell(dir, command));
+  for (std::string line; std::getline(out, line);) {
+    const std::size_t value = line.rfind(' ');
+    listed[line.substr(0, value)] = line.substr(value + 1);
+  }
+  std::size_t arms = 0;
+  for (const auto& [name, values] : results.components) arms += values.count("M2") ? 2 : 1;
+  EXPECT_EQ(listed.size(), 2 * arms + results.nodes.size());
+  for (const auto& [node, values] : results.nodes) {
+    SCOPED_TRACE(node);
+    const std::string& text = listed.at(node + " TP");
+    EXPECT_EQ(text.size() - text.find('.'), 7u) << text;  // six decimals
+    char rounded[32];
+    std::snprintf(rounded, sizeof(rounded), "%g", std::stod(text));
+    EXPECT_EQ(std::stod(rounded), values.at("TP"));
+  }
+  const std::string& seal = listed.at("RimSeal arm 2 SP");
+  EXPECT_NEAR(std::stod(seal), results.components.at("RimSeal").at("SP2"), 0.5);
+}
+
+// The hand check of the vane's impingement insert: its heat Q = |m|·Cp·ΔT over the cooled area puts
+// the wall's faces where the README says, and the cooled face found through the wall from the hot
+// gas is the one found from the air through the jet's film, h = Nu·k/d of the correlation.
+TEST(Readme, TheWallTemperaturesOfTheImpingementInsertAreAsItWorksThemOut) {
+  const std::string section = OneLine(Section(Readme(), "### Heated elements and wall temperatures"));
+  for (const char* quoted : {"|m| = 0.403971 kg/s", "818.055 − 750 = 68.055 K", "= 27 616 W",
+                             "Tg − q/(ho·ψ) = 1700 − 575.3 = 1124.7 K", "1124.7 − 103.6 = 1021.1 K",
+                             "mean air temperature 784.0 K", "h = 5823 W/(m² K)"})
+    EXPECT_NE(section.find(quoted), std::string::npos) << quoted;
+
+  const std::string dir = ExampleDir("secondary_air_system", "case");
+  ASSERT_EQ(RunProgram(dir, {"case", "0", "2", "0"}).status, 0);
+  const ResultsFile results = ParseResults(ReadFile(dir + "/case.out"));
+  const auto& insert = results.components.at("VaneImpingementInsert");
+  const double m = -insert.at("M1"), T1 = insert.at("TT1"), T2 = insert.at("TT2");
+  EXPECT_EQ(m, 0.403971);
+  EXPECT_EQ(T2, 818.055);
+  // The insert's values: A, d, L2, L3, L4, Aw, ..., ho, Tg, t, ψ, kw; the gas's Cp, Vis, Codc.
+  const double A = 4e-4, d = 0.001, L2 = 0.002, L3 = 0.004, L4 = 0.004, Aw = 0.02;
+  const double ho = 2000.0, Tg = 1700.0, t = 0.0015, psi = 1.2, kw = 20.0;
+  const double Cp = 1004.5, vis = 1.81e-5, k = 0.0257;
+  const double Q = m * Cp * (T2 - T1), q = Q / Aw;
+  EXPECT_NEAR(Q, 27616.0, 1.0);
+  const double hot = Tg - q / (ho * psi), cooled = hot - q * t / kw;
+  EXPECT_NEAR(hot, 1124.7, 0.05);
+  EXPECT_NEAR(cooled, 1021.1, 0.05);
+  const double Re = m * d / (A * vis);
+  const double Nu = 0.63 * std::pow(Re, 0.7) * std::sqrt(d / L3) * std::pow(d / L4, 0.6) *
+                    std::exp(-1.27 * std::sqrt(d / L3) * (L2 / d) * std::pow(d / L4, 1.2));
+  const double h = Nu * k / d;
+  EXPECT_NEAR(h, 5823.0, 1.0);
+  // Printed to six digits, the temperatures leave the two routes 0.1 K apart at most.
+  EXPECT_NEAR((T1 + T2) / 2.0 + q / h, cooled, 0.1);
 }
 
 // A keyword-text case of either layout leaves the iteration limit at the value the README states.
