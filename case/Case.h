@@ -31,6 +31,8 @@ bool ReadFileIfPresent(const char* source, const char* what, const char* fileNam
 // opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
+// Where byte `offset` of `text` stands, 1-based, as messages name it: "line <l>, column <c>".
+std::string LineAndColumn(const std::string& text, std::size_t offset);
 // Whether `text` holds a comma outside every pair of parentheses: "0,62" and "L*2,5" do, the
 // arguments of "min(a,b)" do not. The number rule would read such a text as its leading number and
 // the expression parser would keep the last value of the list.

@@ -739,6 +739,72 @@ TEST_F(MeshJsonTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
   }
 }
 
+// JSON writes a NUL into a string as the escape \u0000, which would end the text where the C
+// library reads it ("Cd\u0000*0" would be Cd): the case, material and restart files refuse it
+// wherever it stands, in a value, a name or a member name, at its line and column, as they refuse
+// a raw NUL byte. An escaped backslash before "u0000" is no NUL.
+TEST_F(MeshJsonTest, ANulEscapeIsRefusedInEveryJsonFile) {
+  struct NulCase {
+    const char* what;
+    std::string file;  // "case.inp", "case.mtl" or "case.rst"
+    std::string text;
+    std::string at;    // where the NUL stands; empty: the file reads
+  };
+  const std::string base = CaseText();
+  const std::string air = R"({ "Material": [ { "Name": "Air", "Codc": "0.026", "Cp": "1005", "Den": "1.2",)"
+                          "\n" R"(  "Gam": "1.4", "Pr": "0.71", "R": "287", "Tref": "288", "Vis": "1.8e-5" } ] })";
+  const std::string restart = "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\n\"MF\":\"0.1\"}]}],"
+                              "\"Nodes\":[]}";
+  const std::string escape = " holds the escape \\u0000 (a NUL) in a string at ";
+  const std::string rule = ": a JSON string must not hold a NUL, which would end its text there";
+  const std::string rawRule = ": a JSON file is text";
+  const std::vector<NulCase> cases = {
+      {"a value", "case.inp", Replaced(base, R"("0.6")", R"("Cd\u0000*0")"), "line 1, column " +
+                                                                                std::to_string(base.find(R"("0.6")") + 4)},
+      {"a name", "case.inp", Replaced(base, R"("Hole")", R"("Ho\u0000le")"),
+       "line 1, column " + std::to_string(base.find(R"("Hole")") + 4)},
+      {"a member name", "case.inp", Replaced(base, R"("User")", R"("Us\u0000er")"),
+       "line 1, column " + std::to_string(base.find(R"("User")") + 4)},
+      {"an escaped backslash", "case.inp", Replaced(base, R"("Hole")", R"("Hole\\u0000")"), ""},
+      {"after a comment mark", "case.inp", base + "# \"\\u0000\"\n", ""},
+      {"a material value", "case.mtl", Replaced(air, R"("1.4")", R"("1.4\u0000junk")"), "line 2, column 14"},
+      {"a raw NUL after the material list", "case.mtl", air + std::string(1, '\0') + "junk", "line 2, column 79"},
+      {"a restart value", "case.rst", Replaced(restart, R"("0.1")", R"("0.1\u0000")"), "line 2, column 10"},
+      {"a raw NUL in a restart value", "case.rst", Replaced(restart, R"("0.1")", std::string("\"0.1\0\"", 6)),
+       "line 2, column 10"},
+  };
+  for (const NulCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const std::string path = dir + "/" + c.file;
+    WriteFile(path, c.text);
+    std::string message;
+    int status = 0;
+    CaptureOutput([&] {
+      try {
+        if (c.file == "case.mtl") {
+          ReadMaterialFile(path.c_str());
+        } else {
+          ReadInput((dir + "/case.inp").c_str(), 2);
+          if (c.file == "case.rst") ReadRestartFile(path.c_str());
+        }
+      } catch (const FatalError& e) {
+        message = e.what();
+        status = e.Status();
+      }
+    });
+    if (c.at.empty()) {
+      EXPECT_EQ(message, "");
+      continue;
+    }
+    const bool raw = c.text.find('\0') != std::string::npos;
+    const std::string source = c.file == "case.rst" ? "Restart: " : "Mesh: ";
+    EXPECT_EQ(message, source + path + (raw ? " holds a NUL byte at " : escape) + c.at + (raw ? rawRule : rule));
+    EXPECT_EQ(status, kStatusBadInput);
+    if (c.file != "case.inp") WriteFile(path, "");
+  }
+}
+
 TEST_F(MeshJsonTest, ExpressionErrorsNameTheFieldThenGiveTheParserMessage) {
   struct ParserCase {
     std::vector<Edit> edits;
