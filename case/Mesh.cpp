@@ -358,7 +358,15 @@ double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser) {
     value = parser.Parser.Eval();
   } catch (const mu::Parser::exception_type& e) {
     std::copy(saved.begin(), saved.end(), parser.Values.begin());
-    throw FatalError(e.GetMsg(), kStatusBadInput);
+    // The parser names a token it cannot place by the characters a name may hold; one that is
+    // not a function is a name it does not know.
+    const std::string& token = e.GetToken();
+    const bool unknownName = e.GetCode() == mu::ecUNASSIGNABLE_TOKEN && !token.empty() &&
+                             (std::isalpha(static_cast<unsigned char>(token[0])) || token[0] == '_') &&
+                             token.find_first_not_of(parser.Parser.ValidNameChars()) == std::string::npos &&
+                             parser.Parser.GetFunDef().count(token) == 0;
+    throw FatalError(unknownName && parser.ExplainUnknownName ? parser.ExplainUnknownName(token) : e.GetMsg(),
+                     kStatusBadInput);
   }
   std::copy(saved.begin(), saved.end(), parser.Values.begin());
   return value;
