@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "case/Json.h"
 #include "case/CaseParser.h"
+#include "models/ElementKinds.h"
 #include "records/CaseState.h"
 #include "records/Error.h"
 #include "records/Records.h"
@@ -694,6 +695,106 @@ TEST_F(MeshJsonTest, ThePressureLevelIsFixedByAPressureBoundaryInUseOrANodePress
     EXPECT_EQ(r.message, "Mesh: the case file " + dir + "/case.inp " + kNoPressureBoundary);
     EXPECT_EQ(r.status, kStatusBadInput);
   }
+}
+
+// The elements of kPressureOnlyElements relate the pressures of their two nodes and leave their
+// flow to the node balances: a path of them between two nodes whose pressures are held (a boundary
+// of type 1, 2 or 4 in use, or a node P) leaves the flow along it undecided, and the case is
+// refused, naming the path; an element with a flow law on every such path, a mass-flow boundary or
+// one held end reads as before.
+TEST_F(MeshJsonTest, APathOfElementsThatDecideNoFlowBetweenTwoHeldPressuresIsRefused) {
+  auto component = [](const std::string& name, int type, const std::string& arms, const std::string& extra = "") {
+    return "{\"Name\": \"" + name + "\", \"Type\": \"" + std::to_string(type) + "\", \"ArmNodes\": [" + arms +
+           "], \"Feature\": [ { \"Value\": [\"1e5\", \"300\", \"0.01\"] } ]" + extra + "}";
+  };
+  const std::string hole = "/Components/Component/1";
+  auto edits = [&](int type, std::vector<std::string> more) {
+    std::vector<std::string> texts = {component("Hole", type, R"("A", "B")")};
+    for (std::string& m : more) texts.push_back(m);
+    return texts;
+  };
+  struct FlowCase {
+    const char* what;
+    std::vector<std::string> components;  // in place of Hole, then appended
+    std::string node;                     // a node entry appended to the node list; may be empty
+    std::string refusal;                  // the start of the message; empty: the case reads
+  };
+  const std::string outlet = component("Out", 2, R"("B")");
+  const std::string start = "Mesh: no element decides the flow between node A, held by component In (type 1), and ";
+  const std::vector<FlowCase> cases = {
+      {"a link to an outlet", edits(19, {outlet}), "",
+       start + "node B, held by component Out (type 2): every element on the path A - Hole (type 19) - B relates "
+               "only the pressures of its two nodes (types 15 to 19, 141 to 145, 151 to 154, 156 to 159, 162 to 168, "
+               "201), so the flow along it is left to nothing. Put an element with a flow law on the path (an "
+               "orifice, a seal, a loss element, a duct) or hold only one of the two pressures"},
+      {"a link to a static-pressure boundary", edits(19, {component("Out", 4, R"("B")")}), "",
+       start + "node B, held by component Out (type 4): every element on the path A - Hole (type 19) - B"},
+      {"a link to an inlet at the same pressure", edits(201, {component("Out", 1, R"("B")")}), "",
+       start + "node B, held by component Out (type 1)"},
+      {"a link to a node pressure", edits(16, {component("Out", 3, R"("B")", R"(, "Use": "0")")}),
+       R"({"Name": "B", "X": "0", "Y": "0", "Z": "0", "P": "2e5"})",
+       "Mesh: no element decides the flow between node A, held by component In (type 1), and node B, held by its "
+       "specified pressure P: every element on the path A - Hole (type 16) - B"},
+      {"two elements in series beside a branch with an orifice",
+       {component("Hole", 15, R"("A", "C")"), component("Vortex", 162, R"("C", "B")"), outlet,
+        component("Side", 13, R"("C", "D")"), component("Vent", 2, R"("D")")},
+       "", start + "node B, held by component Out (type 2): every element on the path A - Hole (type 15) - C - Vortex "
+                   "(type 162) - B relates"},
+      {"an orifice on the path", {component("Hole", 13, R"("A", "C")"), component("Link", 19, R"("C", "B")"), outlet},
+       "", ""},
+      {"a link to a mass-flow boundary", edits(19, {component("Draw", 3, R"("B")")}), "", ""},
+      {"a link to a dead end", edits(19, {component("Side", 13, R"("A", "D")"), component("Vent", 2, R"("D")")}), "", ""},
+  };
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Edit> e;
+    std::vector<std::string> keep;  // the texts the edits point at
+    keep.reserve(c.components.size() + 1);
+    for (std::size_t k = 0; k < c.components.size(); ++k) {
+      keep.push_back(c.components[k]);
+      e.push_back({k == 0 ? hole.c_str() : "/Components/Component/-", keep.back().c_str()});
+    }
+    if (!c.node.empty()) e.push_back({"/Nodes/Node/-", c.node.c_str()});
+    Fresh();
+    const ReadOutcome r = Read(CaseText(e));
+    EXPECT_EQ(r.failed, !c.refusal.empty()) << r.message;
+    EXPECT_EQ(r.message.substr(0, c.refusal.size()), c.refusal);
+    if (r.failed) EXPECT_EQ(r.status, kStatusBadInput);
+  }
+
+  // Every kind of the set between the inlet and an outlet is refused; every other two-armed kind
+  // reads (those that solve an area need a specified flow and are left out).
+  for (const ElementKindRow& kind : ElementKindTable()) {
+    if (kind.NumArms != 2 || kind.SolvesArea) continue;
+    for (int code = kind.First; code <= kind.Last; ++code) {
+      const std::string hole = component("Hole", code, R"("A", "B")");
+      Fresh();
+      const ReadOutcome r = Read(CaseText({{"/Components/Component/1", hole.c_str()},
+                                           {"/Components/Component/-", outlet.c_str()}}));
+      EXPECT_EQ(r.failed, kPressureOnlyElements.Has(code)) << code << ": " << r.message;
+      if (kPressureOnlyElements.Has(code))
+        EXPECT_NE(r.message.find("the path A - Hole (type " + std::to_string(code) + ") - B"), std::string::npos)
+            << r.message;
+    }
+  }
+
+  // A long path is shown by its first and last six elements.
+  std::vector<std::string> links;
+  for (int k = 0; k < 15; ++k)
+    links.push_back(component("L" + std::to_string(k), 19,
+                              "\"" + (k == 0 ? std::string("A") : "N" + std::to_string(k)) + "\", \"" +
+                                  (k == 14 ? std::string("B") : "N" + std::to_string(k + 1)) + "\""));
+  std::vector<Edit> e = {{"/Components/Component/1", links[0].c_str()}};
+  for (std::size_t k = 1; k < links.size(); ++k) e.push_back({"/Components/Component/-", links[k].c_str()});
+  e.push_back({"/Components/Component/-", outlet.c_str()});
+  Fresh();
+  const ReadOutcome r = Read(CaseText(e));
+  EXPECT_NE(r.message.find("the path A - L0 (type 19) - N1 - L1 (type 19) - N2 - L2 (type 19) - N3 - L3 (type 19) - N4 "
+                           "- L4 (type 19) - N5 - L5 (type 19) - N6 - ... 3 elements more ... - L9 (type 19) - N10 - "
+                           "L10 (type 19) - N11 - L11 (type 19) - N12 - L12 (type 19) - N13 - L13 (type 19) - N14 - L14 "
+                           "(type 19) - B relates"),
+            std::string::npos)
+      << r.message;
 }
 
 // A decimal comma would read "0,62" as 0 (or, in an expression, as the last value of a list), and a

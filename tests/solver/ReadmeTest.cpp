@@ -589,7 +589,9 @@ std::vector<MessageRun> MessageRuns() {
       MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Name": "Inlet")", R"("Name": "7")"), hole,
                                         R"("Type": "121", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])")},
                   {"case.mtl", air}}},
-      element("168", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "9"])"),
+      // Beside the orifice: between the inlet and the outlet the windage element would leave the flow undecided.
+      changed(outletEntry, outletEntry + R"(, { "Name": "Windage", "Type": "168", "ArmNodes": ["Out", "Spare"],
+        "Feature": [ { "Value": ["A", "0.01", "0.8", "0", "0", "0", "0", "9"] } ] })"),
       restart("300", "nan"),
       restart("0", "1e-4"),
       MessageRun{{{"case.inp", ReadFile(cases + "/small_jet_cavity.inp")},
