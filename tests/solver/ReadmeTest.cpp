@@ -367,6 +367,12 @@ TEST(Readme, ItsListsOfTypeCodesAreThoseOfTheTable) {
   EXPECT_NE(OneLine(Section(readme, "### Choked elements")).find("An orifice-law element (" + orificeLaw + ")"),
             std::string::npos)
       << orificeLaw;
+  const std::string pressureOnly =
+      TypeCodeList([](const ElementKindRow&, int code) { return kPressureOnlyElements.Has(code); });
+  EXPECT_NE(OneLine(Section(readme, "### Refusals"))
+                .find("relates only the pressures of its two nodes (types " + pressureOnly + ")"),
+            std::string::npos)
+      << pressureOnly;
 }
 
 // The usage line the README quotes is printed after a wrong number of arguments, without the
@@ -599,6 +605,16 @@ std::vector<MessageRun> MessageRuns() {
       changed(R"(    { "Name": "Outlet")",
               R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["X", "Y"], "Feature": [ { "Value": ["A"] } ] },
     { "Name": "Outlet")"),
+      element("19", R"(["A"])"),
+      changed(R"(["A", "Cd"])", R"(["A", "Cd\u0000*0"])"),
+      MessageRun{{{"case.inp", json}, {"case.mtl", air + std::string(1, '\0')}}},
+      MessageRun{{{"case.inp", Replaced(f1, "ExitOrifice 13", "Parameters of the exit\nExitOrifice 13")}},
+                 {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "ExitOrifice 13", "Title of the exit\nExitOrifice 13")}},
+                 {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "Pin 300000", "Pin 300000 Pa")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "0.8 0.5 1 1e-6", "0.8 half 1 1e-6")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "Pin 300000\n", "") + "PARA\nPin 300000\n"}}, {"case", "0", "1", "0"}},
   };
   return runs;
 }
