@@ -255,7 +255,8 @@ class KeywordReader {
       // TITL reads no data line: the line after it is dispatched at once. Data lines outside a
       // section are passed over before the first section (a title, remarks).
       if (OpensSection(code)) {
-        opener_ = {file_.LineNumber(), Shown(file_.Line()), CleanLine(file_.Line()) != kKeywords[code - 1]};
+        const std::string shown = Shown(file_.Line());
+        opener_ = {file_.LineNumber(), shown, CleanLine(shown) != kKeywords[code - 1]};
         RunSection(code);
         if (file_.Code() < 1 || file_.Code() > kNumKeywords) return;  // the section ran to the end
       } else {
@@ -380,13 +381,15 @@ class KeywordReader {
   void Require(const Fields& fields, std::size_t needed, int code, const std::string& layout) const {
     RequireFields(fields, needed, Place(SectionName(code)), layout);
   }
-  // A NODE, PARA, INLE or OUTL line holds no more than its fields: a line of another section,
-  // which such a line begins like (a name first), is not read as one.
+  // A NODE or PARA line holds no more than its fields: a line of another section, which such a
+  // line begins like (a name first), is not read as one. A last field of white space alone (the
+  // carriage return of a line that ends in a blank) is none.
   void RequireNoMoreFields(const Fields& fields, std::size_t most, int code, const std::string& layout) const {
-    if (fields.size() > most)
-      RefuseLine(Place(SectionName(code)), "\"" + Shown(file_.Line()) + "\" holds " + std::to_string(fields.size()) +
-                                              " fields; " + (code == kInlets ? "an " : "a ") + SectionName(code) +
-                                              " line holds " + layout);
+    std::size_t given = fields.size();
+    if (given > most && fields.back().find_first_not_of(" \t\r\v\f") == std::string::npos) --given;
+    if (given > most)
+      RefuseLine(Place(SectionName(code)), "\"" + Shown(file_.Line()) + "\" holds " + std::to_string(given) +
+                                              " fields; a " + SectionName(code) + " line holds " + layout);
   }
   double Number(const Fields& fields, std::size_t k, int code) const {
     return PlainNumber(fields, k, Place(SectionName(code)));
@@ -448,7 +451,6 @@ class KeywordReader {
   // name, node, value 0, value 1, value 2 (also the arm area): a boundary of type 1 or 2.
   void ReadBoundaryLine(int code, const Fields& f) {
     Require(f, 5, code, "name, node, three values");
-    RequireNoMoreFields(f, 5, code, "a name, a node and three values");
     if (FindComponentIndexByName(f[0]) != 0) {
       std::printf("Component %s already exists!\n", f[0].c_str());
       return;

@@ -191,9 +191,9 @@ TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
 
 // A line that begins with a section keyword opens that section whatever follows the keyword, so a
 // remark such as "Parameters of the exit" among the element lines would take the element lines
-// after it for parameters. Every data line must read as a line of its section (a NODE, PARA, INLE
-// or OUTL line holds no more than its fields; a GLOB, RELA or PARA number is a number), and one
-// that does not is refused, naming its line and the keyword line that opened the section; after
+// after it for parameters. Every data line must read as a line of its section (a NODE or PARA
+// line holds no more than its fields; a GLOB, RELA or PARA number is a number), and one that does
+// not is refused, naming its line and the keyword line that opened the section; after
 // the first section a line that follows a TITL line is refused. A remark that opens the section it
 // stands in reads as before. Each case puts a remark that begins with a keyword into a section of
 // a fixture, before one of its data lines.
@@ -235,6 +235,10 @@ TEST_F(KeywordTest, ARemarkThatBeginsWithAKeywordIsRefusedWhereItWouldTakeTheLin
       if (pair == (format1 ? "GLOBRELA" : "INLEOUTL") || pair == (format1 ? "RELAGLOB" : "OUTLINLE") ||
           (!format1 && keyword == "BRAN"))
         continue;
+      // An inlet or outlet line may hold more fields than it reads, so the converter's RELA line
+      // under such a remark is an inlet or outlet; the case then has no RELA line.
+      const bool relaxationTaken = !format1 && pair == "RELA" + std::string(keyword) &&
+                                   (keyword == "INLE" || keyword == "OUTL");
       const std::size_t at = fixture.find(std::string("\n") + section.line) + 1;
       ASSERT_NE(at, 0u);
       const std::string text = fixture.substr(0, at) + remark + "\n" + fixture.substr(at);
@@ -251,7 +255,10 @@ TEST_F(KeywordTest, ARemarkThatBeginsWithAKeywordIsRefusedWhereItWouldTakeTheLin
       EXPECT_EQ(r.status, kStatusBadInput);
       const bool opensNone = format1 ? (keyword == "INLE" || keyword == "OUTL" || keyword == "BRAN")
                                      : (keyword == "GLOB" || keyword == "NODE" || keyword == "PARA");
-      if (opensNone) {
+      if (relaxationTaken) {
+        EXPECT_EQ(r.message, "Mesh: the relaxation factor of the mass flow is 0 (the case has no RELA line): a "
+                             "relaxation factor must be a finite number from 0.01 to 1.5");
+      } else if (opensNone) {
         EXPECT_EQ(r.message.rfind("Mesh: line " + line + " (" + section.keyword + "): \"" + remark +
                                       "\" begins with the keyword " + keyword + ", which opens no section",
                                   0),
@@ -435,17 +442,14 @@ TEST_F(KeywordTest, LinesThatDoNotHoldTheirLayoutAreRefusedWithLineAndSection) {
       {"converted case\n", 3, "Mesh: line 2 (gas constants)"},
       {kConverterHead + "ELEM\n1 11 a b 0.1 0.2\n7 3 a\n7 x 0.1 0.2\n", 3, "Mesh: line 6 (ELEM, element 7)"},
       {kConverterHead + "ELEM\n1800\n", 3, "Mesh: line 5 (ELEM, element 1800)"},
-      // A NODE, PARA, INLE or OUTL line with more fields than its layout, which could be a line of another
-      // section, and a number of GLOB, RELA, PARA or the converter's head that is none (atof would read 0).
+      // A NODE or PARA line with more fields than its layout, which could be a line of another section,
+      // and a number of GLOB, RELA, PARA or the converter's head that is none (atof would read 0).
       {"PARA\nA 1 2\n", 1, "Mesh: line 2 (PARA): \"A 1 2\" holds 3 fields; a PARA line holds a name and a value"},
       {"PARA\nA one\n", 1, "Mesh: line 2 (PARA): field 2 \"one\" is not a number"},
       {"PARA\nA -.5\nB _pi\n", 1, "Mesh: line 3 (PARA): field 2 \"_pi\" is not a number"},
       {"NODE\na 0 0 0 0\n", 1, "Mesh: line 2 (NODE): \"a 0 0 0 0\" holds 5 fields; a NODE line holds a name and X, Y, Z"},
       {"GLOB\n0.025 Cp 1.4 0.7 287 1.82e-5\n", 1, "Mesh: line 2 (GLOB): field 2 \"Cp\" is not a number"},
       {"RELA\n0.5 0.5 0.5 1e-6 1e-6 tol\n", 1, "Mesh: line 2 (RELA): field 6 \"tol\" is not a number"},
-      {kConverterHead + "INLE\nin a 2e5 300 0.01 0.5\n", 3,
-       "Mesh: line 5 (INLE): \"in a 2e5 300 0.01 0.5\" holds 6 fields; an INLE line holds a name, a node and three "
-       "values"},
       {"converted case\ngamma 287\n3000 1500\n", 3, "Mesh: line 2 (gas constants): field 1 \"gamma\" is not a number"},
   };
   for (const ShortCase& c : cases) {
@@ -455,9 +459,10 @@ TEST_F(KeywordTest, LinesThatDoNotHoldTheirLayoutAreRefusedWithLineAndSection) {
     EXPECT_EQ(r.status, kStatusBadInput) << c.text;
     EXPECT_EQ(r.message.substr(0, c.where.size()), c.where) << r.message;
   }
-  // What atof reads as the number it begins with still reads so.
+  // What atof reads as the number it begins with still reads so, and a line that ends in a blank and
+  // a carriage return holds no field more.
   ResetCaseState();
-  ReadSections("PARA\nA .5\nB -2e3\nC +1.5x\nNODE\nn A B C\n", 1);
+  ReadSections("PARA\r\nA .5 \r\nB -2e3\nC +1.5x\nNODE\nn A B C \r\n", 1);
   EXPECT_EQ(NodeMap[1].Coordinates, (std::array<double, 3>{0.5, -2000.0, 1.5}));
 }
 
