@@ -31,6 +31,8 @@ bool ReadFileIfPresent(const char* source, const char* what, const char* fileNam
 // opened or read.
 std::string ReadFileStripComments(const char* fileName);
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters);
+// Where byte `offset` of `text` stands, 1-based, as messages name it: "line <l>, column <c>".
+std::string LineAndColumn(const std::string& text, std::size_t offset);
 // Whether `text` holds a comma outside every pair of parentheses: "0,62" and "L*2,5" do, the
 // arguments of "min(a,b)" do not. The number rule would read such a text as its leading number and
 // the expression parser would keep the last value of the list.
@@ -74,7 +76,8 @@ struct RelaxFactorSource {
 // component; a relaxation factor outside 0.01 to 1.5 and a relative tolerance outside 0 to 0.01
 // (each a finite number); a temperature at or below 0 K that a boundary or the initial field
 // gives, and in a compressible case a boundary or specified node pressure at or below 0 Pa; a
-// network with no boundary of type 1, 2 or 4 in use and no specified node pressure. Each message
+// network with no boundary of type 1, 2 or 4 in use and no specified node pressure; two held
+// pressures joined by a path of elements that decide no flow (kPressureOnlyElements). Each message
 // names the record and the value.
 void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax);
 // True when `value` is a finite number above 0, as an absolute temperature or pressure must be.

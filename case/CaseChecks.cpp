@@ -1,7 +1,7 @@
 // Values that no run can start from: an empty network, convergence settings under which the test
 // passes before the state has moved, absolute temperatures and pressures at or below zero, a
-// network whose pressure level nothing fixes. Each is refused when the case is read, naming the
-// record and the value, before any output file exists.
+// network whose pressure level nothing fixes, a flow that no element decides. Each is refused when
+// the case is read, naming the record and the value, before any output file exists.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -147,6 +147,92 @@ void CheckPressureLevel(const char* fileName) {
   }
 }
 
+// What holds the pressure of node id: the name of a boundary in use whose row holds it (types 1,
+// 2 and 4) or its specified pressure P; empty when nothing does.
+std::vector<std::string> PressureHolders() {
+  std::vector<std::string> holder(static_cast<std::size_t>(NodeMap.size()) + 1);
+  auto known = [](int id) { return id >= 1 && id <= NodeMap.size(); };
+  for (const Component& c : ComponentMap)
+    if (c.Use && IsBoundaryType(c.Type) && ShapeOf(c.Type).Places(0, ShapeColumn::Node1Pressure) &&
+        known(c.ArmNodeIds[0]) && holder[c.ArmNodeIds[0]].empty())
+      holder[c.ArmNodeIds[0]] = "component " + c.Name + " (type " + std::to_string(c.Type) + ")";
+  for (const Node& n : NodeMap)
+    if (n.HasSpecifiedP && holder[n.Id].empty()) holder[n.Id] = "its specified pressure P";
+  return holder;
+}
+
+// An element of kPressureOnlyElements fixes a pressure difference and leaves its flow to the node
+// balances. Joined by a path of such elements, two nodes whose pressures are held give the
+// system one pressure relation too many and leave the flow along the path undecided: the sparse
+// solve then yields a state that is not finite, or a flow that nothing chose. The nodes that such
+// elements join form parts (union by halving, as the parts of the pressure level); a part that
+// holds two held nodes is refused, naming the path between the first two in the order of the case.
+void CheckFlowIsDecided() {
+  const int numNodes = NodeMap.size();
+  auto known = [&](int id) { return id >= 1 && id <= numNodes; };
+  auto pressureOnly = [&](const Component& c) {
+    return c.NumArms == 2 && kPressureOnlyElements.Has(c.Type) && known(c.ArmNodeIds[0]) && known(c.ArmNodeIds[1]);
+  };
+  std::vector<int> parent(static_cast<std::size_t>(numNodes) + 1);
+  for (int id = 0; id <= numNodes; ++id) parent[id] = id;
+  for (const Component& c : ComponentMap)
+    if (pressureOnly(c)) parent[PartOf(parent, c.ArmNodeIds[0])] = PartOf(parent, c.ArmNodeIds[1]);
+  const std::vector<std::string> holder = PressureHolders();
+  std::vector<int> heldIn(parent.size(), 0);  // the first held node of each part
+  int from = 0, to = 0;
+  for (int id = 1; id <= numNodes && to == 0; ++id) {
+    if (holder[id].empty()) continue;
+    int& first = heldIn[PartOf(parent, id)];
+    if (first == 0) first = id;
+    else from = first, to = id;
+  }
+  if (to == 0) return;
+
+  // The path: a breadth-first search from `from` over the pressure-only elements, each node
+  // reached keeping the element it was reached through.
+  std::vector<std::vector<int>> elementsAt(parent.size());
+  for (const Component& c : ComponentMap)
+    if (pressureOnly(c)) {
+      elementsAt[c.ArmNodeIds[0]].push_back(c.Id);
+      elementsAt[c.ArmNodeIds[1]].push_back(c.Id);
+    }
+  std::vector<int> reachedBy(parent.size(), 0), queue = {from};
+  reachedBy[from] = -1;
+  for (std::size_t k = 0; k < queue.size() && reachedBy[to] == 0; ++k)
+    for (int cid : elementsAt[queue[k]]) {
+      const Component& c = ComponentMap[cid];
+      const int next = c.ArmNodeIds[0] == queue[k] ? c.ArmNodeIds[1] : c.ArmNodeIds[0];
+      if (reachedBy[next] != 0) continue;
+      reachedBy[next] = cid;
+      queue.push_back(next);
+    }
+  std::vector<int> path;  // element ids from `to` back to `from`
+  for (int id = to; id != from;) {
+    const Component& c = ComponentMap[reachedBy[id]];
+    path.push_back(c.Id);
+    id = c.ArmNodeIds[0] == id ? c.ArmNodeIds[1] : c.ArmNodeIds[0];
+  }
+  constexpr std::size_t kShownElements = 12;
+  std::string shown = NodeMap[from].Name;
+  int at = from;
+  for (std::size_t k = path.size(); k-- > 0;) {
+    const Component& c = ComponentMap[path[k]];
+    at = c.ArmNodeIds[0] == at ? c.ArmNodeIds[1] : c.ArmNodeIds[0];
+    const std::size_t step = path.size() - k;  // 1 for the first element from `from`
+    if (step <= kShownElements / 2 || k < kShownElements / 2 || path.size() <= kShownElements) {
+      shown += " - " + c.Name + " (type " + std::to_string(c.Type) + ") - " + NodeMap[at].Name;
+    } else if (step == kShownElements / 2 + 1) {
+      shown += " - ... " + std::to_string(path.size() - kShownElements) + " elements more ...";
+    }
+  }
+  const std::string types = TypeCodeList([](const ElementKindRow&, int code) { return kPressureOnlyElements.Has(code); });
+  Refuse("no element decides the flow between node " + NodeMap[from].Name + ", held by " + holder[from] +
+         ", and node " + NodeMap[to].Name + ", held by " + holder[to] + ": every element on the path " + shown +
+         " relates only the pressures of its two nodes (types " + types +
+         "), so the flow along it is left to nothing. Put an element with a flow law on the path (an orifice, a "
+         "seal, a loss element, a duct) or hold only one of the two pressures");
+}
+
 }  // namespace
 
 bool IsFiniteAboveZero(double value) { return std::isfinite(value) && value > 0.0; }
@@ -163,4 +249,5 @@ void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax) {
   for (int k = 0; k < 3; ++k) CheckTolerance(k, relax);
   CheckStartValues();
   CheckPressureLevel(fileName);
+  CheckFlowIsDecided();
 }

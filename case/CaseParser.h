@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include <muParser.h>
@@ -14,6 +15,10 @@ struct CaseParser {
   // Storage of every user parameter; a deque keeps each value at a fixed address, so every
   // parser variable stays bound to a double of its own as more parameters are defined.
   std::deque<double> Values;
+  // When set, what a refusal says of a name the parser knows as no parameter, constant or
+  // function, in place of the parser's "Unexpected token": the keyword text, which defines its
+  // parameters line by line, says where it stands.
+  std::function<std::string(const std::string& name)> ExplainUnknownName;
 
   // Defines (or rebinds) the parser variable `name` to new storage holding `value`. A name the
   // parser refuses raises mu::Parser::exception_type.

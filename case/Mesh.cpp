@@ -265,15 +265,10 @@ bool ReadCaseFileBytes(const char* fileName, std::string& bytes) {
   // A NUL byte ends the text of a name or value early where the C library reads it ("Cd\0*0" is
   // read as Cd), so a case file holds none.
   const std::size_t nul = bytes.find('\0');
-  if (nul != std::string::npos) {
-    const std::size_t lineEnd = bytes.rfind('\n', nul);
-    const std::size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
-    throw FatalError(std::string(kSource) + ": the case file " + fileName + " holds a NUL byte at line " +
-                         std::to_string(line) + ", column " + std::to_string(nul - lineStart + 1) +
-                         ": a case file is text",
+  if (nul != std::string::npos)
+    throw FatalError(std::string(kSource) + ": the case file " + fileName + " holds a NUL byte at " +
+                         LineAndColumn(bytes, nul) + ": a case file is text",
                      kStatusBadInput);
-  }
   return true;
 }
 
@@ -363,7 +358,15 @@ double EvaluateNumberOrExpression(const std::string& text, CaseParser& parser) {
     value = parser.Parser.Eval();
   } catch (const mu::Parser::exception_type& e) {
     std::copy(saved.begin(), saved.end(), parser.Values.begin());
-    throw FatalError(e.GetMsg(), kStatusBadInput);
+    // The parser names a token it cannot place by the characters a name may hold; one that is
+    // not a function is a name it does not know.
+    const std::string& token = e.GetToken();
+    const bool unknownName = e.GetCode() == mu::ecUNASSIGNABLE_TOKEN && !token.empty() &&
+                             (std::isalpha(static_cast<unsigned char>(token[0])) || token[0] == '_') &&
+                             token.find_first_not_of(parser.Parser.ValidNameChars()) == std::string::npos &&
+                             parser.Parser.GetFunDef().count(token) == 0;
+    throw FatalError(unknownName && parser.ExplainUnknownName ? parser.ExplainUnknownName(token) : e.GetMsg(),
+                     kStatusBadInput);
   }
   std::copy(saved.begin(), saved.end(), parser.Values.begin());
   return value;

@@ -42,24 +42,20 @@ using Fields = std::vector<std::string>;
 
 const char* SectionName(int code) { return code >= 1 && code <= kNumKeywords ? kKeywords[code - 1] : "?"; }
 
-[[noreturn]] void RefuseLine(int lineNumber, const std::string& where, const std::string& what) {
-  throw FatalError("Mesh: line " + std::to_string(lineNumber) + " (" + where + "): " + what, kStatusBadInput);
+// Where a line stands in messages: "line <n> (<where>)", `where` naming its section or header line.
+std::string At(int lineNumber, const std::string& where) {
+  return "line " + std::to_string(lineNumber) + " (" + where + ")";
+}
+
+[[noreturn]] void RefuseLine(const std::string& place, const std::string& what) {
+  throw FatalError("Mesh: " + place + ": " + what, kStatusBadInput);
 }
 
 // Refuses a line that has fewer fields than its layout reads, before any of them is read.
-void RequireFields(const Fields& fields, std::size_t needed, int lineNumber, const std::string& where,
-                   const std::string& layout) {
+void RequireFields(const Fields& fields, std::size_t needed, const std::string& place, const std::string& layout) {
   if (fields.size() < needed)
-    RefuseLine(lineNumber, where,
-               std::to_string(needed) + " fields needed (" + layout + "), " + std::to_string(fields.size()) +
-                   " given");
-}
-
-// Field k of a line, a plain number read the C way (as atof does); a decimal comma is refused.
-double PlainNumber(const Fields& fields, std::size_t k, int lineNumber, const std::string& where) {
-  CheckPlainNumber(fields[k],
-                   "line " + std::to_string(lineNumber) + " (" + where + "): field " + std::to_string(k + 1));
-  return std::atof(fields[k].c_str());
+    RefuseLine(place, std::to_string(needed) + " fields needed (" + layout + "), " + std::to_string(fields.size()) +
+                          " given");
 }
 
 // Whether a field begins with a number as atof reads one (a sign, then a digit, or a point and a
@@ -70,13 +66,67 @@ bool BeginsWithNumber(const std::string& field, bool integer) {
   return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
 }
 
+// Field k of a line, a plain number read the C way (as atof does). A field that does not begin
+// with a number, which atof reads as 0 without a word, and a decimal comma are refused.
+double PlainNumber(const Fields& fields, std::size_t k, const std::string& place) {
+  const std::string field = "field " + std::to_string(k + 1);
+  CheckPlainNumber(fields[k], place + ": " + field);
+  std::size_t start = 0;
+  while (start < fields[k].size() && std::isspace(static_cast<unsigned char>(fields[k][start]))) ++start;
+  if (!BeginsWithNumber(fields[k].substr(start), false))
+    RefuseLine(place, field + " \"" + fields[k] + "\" is not a number");
+  return std::atof(fields[k].c_str());
+}
+
+// A line as messages quote it: without its line end, at most 60 characters.
+std::string Shown(const std::string& line) {
+  std::string shown = line.substr(0, line.find_last_not_of(" \r") + 1);
+  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+  return shown;
+}
+
 const char* const kKeywordLineRule =
     "A line that begins with a section keyword (TITL, GLOB, NODE, ELEM, RELA, PARA, INLE, OUTL, BRAN, in any "
     "case of letters, also after '#') opens that section: no name may begin with one, and a line is commented out "
     "with '# '";
 
+// What a refusal among the lines of a section opened by a keyword line with a remark adds.
+const char* const kRemarkRule =
+    "a line that begins with a section keyword opens that section, whatever follows the keyword, so a remark "
+    "among data lines is written after '# '";
+
 // A data line with nothing before its first '#' holds only a comment.
 bool IsCommentLine(const Fields& fields) { return fields.size() == 1 && fields[0].empty(); }
+
+// The keyword line that opened a section: its number, its text as messages quote it, and
+// whether it carries more than its keyword ("Nodes of the rig", "ELEMENTS"), as a remark that
+// begins with a keyword does.
+struct SectionLine {
+  int number = 0;
+  std::string shown;
+  bool remark = false;
+};
+
+// "line <n> (<where>)"; when the section's keyword line carries a remark, it is named too, so
+// that a remark taken for a section line shows in the refusal of the lines it took.
+std::string PlaceIn(int lineNumber, std::string where, const SectionLine& opener) {
+  if (opener.remark) where += ", opened by line " + std::to_string(opener.number) + " \"" + opener.shown + "\"";
+  return At(lineNumber, where);
+}
+
+// A refusal of a line of a section opened by a keyword line with a remark, raised while the line
+// was read or its record built: placed at `place` when it does not name its line itself, and told
+// the remark rule.
+[[noreturn]] void RefuseInSection(const FatalError& e, const std::string& place, const char* section,
+                                  const SectionLine& opener) {
+  std::string what = e.what();
+  if (what.compare(0, 6, "Mesh: ") == 0) what.erase(0, 6);
+  if (what.compare(0, 5, "line ") != 0) what = place + ": " + what;
+  if (what.empty() || what.back() != '.') what += '.';
+  throw FatalError("Mesh: " + what + " Line " + std::to_string(opener.number) + " opened the " + section +
+                       " section: " + kRemarkRule,
+                   e.Status());
+}
 
 int SaturatedPlus100(int code) { return code > INT_MAX - 100 ? INT_MAX : code + 100; }
 
@@ -123,13 +173,24 @@ class KeywordFile {
 // that continue it.
 struct Element {
   int firstLine = 0;
+  SectionLine opener;  // the keyword line of the section of its first line
   Fields fields;
 };
 
 class KeywordReader {
  public:
   KeywordReader(const char* fileName, int inputFormat, CaseParser& parser)
-      : file_(fileName), fileName_(fileName), format_(inputFormat), parser_(parser) {}
+      : file_(fileName), fileName_(fileName), format_(inputFormat), parser_(parser) {
+    // Input format 1 defines its parameters line by line, so a name is known only below its PARA line.
+    if (format_ == 1)
+      parser_.ExplainUnknownName = [this](const std::string& name) {
+        return "the name " + name + " is not a parameter defined above line " + std::to_string(file_.LineNumber()) +
+               ": a parameter is known only after its PARA line";
+      };
+  }
+  ~KeywordReader() { parser_.ExplainUnknownName = nullptr; }
+  KeywordReader(const KeywordReader&) = delete;
+  KeywordReader& operator=(const KeywordReader&) = delete;
 
   void Read() {
     // The element models read static pressures, temperatures and viscosities that only the
@@ -154,12 +215,13 @@ class KeywordReader {
     file_.Next();
     file_.Next();
     const Fields gas = file_.Split();
-    RequireFields(gas, 2, file_.LineNumber(), "gas constants", "ratio of specific heats, gas constant");
+    const std::string gasLine = At(file_.LineNumber(), "gas constants");
+    RequireFields(gas, 2, gasLine, "ratio of specific heats, gas constant");
     // Format 3 gives only γ and R; the other properties are those of the default gas.
     const Material air = DefaultGas();
     Material m;
-    m.Gam = PlainNumber(gas, 0, file_.LineNumber(), "gas constants");
-    m.R = PlainNumber(gas, 1, file_.LineNumber(), "gas constants");
+    m.Gam = PlainNumber(gas, 0, gasLine);
+    m.R = PlainNumber(gas, 1, gasLine);
     m.Cp = m.Gam / (m.Gam - 1.0) * m.R;
     m.Codc = air.Codc;
     m.Pr = air.Pr;
@@ -170,9 +232,10 @@ class KeywordReader {
 
     file_.Next();
     const Fields speeds = file_.Split();
-    RequireFields(speeds, 2, file_.LineNumber(), "rotational speeds", "two speeds in rpm");
-    Settings.RotationalSpeed[0] = PlainNumber(speeds, 0, file_.LineNumber(), "rotational speeds");
-    Settings.RotationalSpeed[1] = PlainNumber(speeds, 1, file_.LineNumber(), "rotational speeds");
+    const std::string speedLine = At(file_.LineNumber(), "rotational speeds");
+    RequireFields(speeds, 2, speedLine, "two speeds in rpm");
+    Settings.RotationalSpeed[0] = PlainNumber(speeds, 0, speedLine);
+    Settings.RotationalSpeed[1] = PlainNumber(speeds, 1, speedLine);
   }
 
   bool OpensSection(int code) const {
@@ -187,12 +250,32 @@ class KeywordReader {
     for (;;) {
       const int code = file_.Code();
       CheckKeywordLine(0);
+      if (code == 0 && opener_.number != 0 && !IsCommentLine(file_.Split())) RefuseLineAfterTitle();
       if (file_.AtEnd()) return;
       // TITL reads no data line: the line after it is dispatched at once. Data lines outside a
-      // section are passed over.
-      if (OpensSection(code)) RunSection(code);
-      else file_.Next();
+      // section are passed over before the first section (a title, remarks).
+      if (OpensSection(code)) {
+        const std::string shown = Shown(file_.Line());
+        opener_ = {file_.LineNumber(), shown, CleanLine(shown) != kKeywords[code - 1]};
+        RunSection(code);
+        if (file_.Code() < 1 || file_.Code() > kNumKeywords) return;  // the section ran to the end
+      } else {
+        if (code == kTitle) title_ = {file_.LineNumber(), Shown(file_.Line()), true};
+        file_.Next();
+      }
     }
+  }
+
+  // After the first section every data line belongs to a section. One that follows a TITL line
+  // there would be passed over, and with it the records of a section that a remark beginning
+  // with "Title" cut short.
+  [[noreturn]] void RefuseLineAfterTitle() const {
+    throw FatalError("Mesh: line " + std::to_string(file_.LineNumber()) + ": \"" + Shown(file_.Line()) +
+                         "\" follows line " + std::to_string(title_.number) + " \"" + title_.shown +
+                         "\", a TITL line after the first section, and no section reads it: only lines before the "
+                         "first section are passed over. If line " + std::to_string(title_.number) +
+                         " is a remark: " + kRemarkRule,
+                     kStatusBadInput);
   }
 
   // Reads the lines of one section up to the next keyword line, which is left to be dispatched.
@@ -205,10 +288,20 @@ class KeywordReader {
       }
       // A parameter line can be shorter than four characters ('A 1'); elsewhere such a line
       // cannot hold a layout and carries nothing.
-      if (file_.Code() == 0 || (file_.Code() == -1 && code == kParameters)) HandleDataLine(code, file_.Split());
+      if (file_.Code() == 0 || (file_.Code() == -1 && code == kParameters)) {
+        try {
+          HandleDataLine(code, file_.Split());
+        } catch (const FatalError& e) {
+          if (!opener_.remark) throw;
+          RefuseInSection(e, Place(SectionName(code)), SectionName(code), opener_);
+        }
+      }
       if (file_.AtEnd()) return;
     }
   }
+
+  // The current line as messages place it in its section.
+  std::string Place(const std::string& where) const { return PlaceIn(file_.LineNumber(), where, opener_); }
 
   // A line that begins with a section keyword opens that section and drops what stands between it
   // and the next keyword line, so a name that begins with a keyword ("Inlet", "Node7") loses its
@@ -232,11 +325,9 @@ class KeywordReader {
     else if (ReadsAsDataLine(section))
       why = std::string("but reads as a data line of the ") + SectionName(section) + " section";
     if (why.empty()) return;
-    std::string shown = file_.Line().substr(0, file_.Line().find_last_not_of(" \r") + 1);
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
     throw FatalError("Mesh: line " + std::to_string(file_.LineNumber()) +
                          (section != 0 ? std::string(" (") + SectionName(section) + ")" : std::string()) + ": \"" +
-                         shown + "\" begins with the keyword " + SectionName(code) + ", " + why + ". " +
+                         Shown(file_.Line()) + "\" begins with the keyword " + SectionName(code) + ", " + why + ". " +
                          kKeywordLineRule,
                      kStatusBadInput);
   }
@@ -288,10 +379,20 @@ class KeywordReader {
   }
 
   void Require(const Fields& fields, std::size_t needed, int code, const std::string& layout) const {
-    RequireFields(fields, needed, file_.LineNumber(), SectionName(code), layout);
+    RequireFields(fields, needed, Place(SectionName(code)), layout);
+  }
+  // A NODE or PARA line holds no more than its fields: a line of another section, which such a
+  // line begins like (a name first), is not read as one. A last field of white space alone (the
+  // carriage return of a line that ends in a blank) is none.
+  void RequireNoMoreFields(const Fields& fields, std::size_t most, int code, const std::string& layout) const {
+    std::size_t given = fields.size();
+    if (given > most && fields.back().find_first_not_of(" \t\r\v\f") == std::string::npos) --given;
+    if (given > most)
+      RefuseLine(Place(SectionName(code)), "\"" + Shown(file_.Line()) + "\" holds " + std::to_string(given) +
+                                              " fields; a " + SectionName(code) + " line holds " + layout);
   }
   double Number(const Fields& fields, std::size_t k, int code) const {
-    return PlainNumber(fields, k, file_.LineNumber(), SectionName(code));
+    return PlainNumber(fields, k, Place(SectionName(code)));
   }
 
   // Each GLOB line replaces the whole material.
@@ -312,6 +413,7 @@ class KeywordReader {
 
   void ReadNodeLine(const Fields& f) {
     Require(f, 4, kNodes, "name, X, Y, Z");
+    RequireNoMoreFields(f, 4, kNodes, "a name and X, Y, Z");
     if (FindNodeIndexByName(f[0]) != 0) {
       std::printf("Node %s already exists!\n", f[0].c_str());
       return;
@@ -342,6 +444,7 @@ class KeywordReader {
 
   void ReadParameterLine(const Fields& f) {
     Require(f, 2, kParameters, "name, value");
+    RequireNoMoreFields(f, 2, kParameters, "a name and a value");
     DefineUserParameter(parser_, f[0], Number(f, 1, kParameters));
   }
 
@@ -364,11 +467,12 @@ class KeywordReader {
     if (f.size() > 2)
       for (Element* e : sameNumber) e->fields.insert(e->fields.end(), f.begin() + 2, f.end());
     if (elements_.find(f[0]) != elements_.end()) return;
-    const std::string where = "ELEM, element " + f[0];
-    RequireFields(f, 3, file_.LineNumber(), where, "number, code, first arm node");
-    if (ElementArms(ElementType(f)) == 2) RequireFields(f, 4, file_.LineNumber(), where, "number, code, two arm nodes");
+    const std::string where = Place("ELEM, element " + f[0]);
+    RequireFields(f, 3, where, "number, code, first arm node");
+    if (ElementArms(ElementType(f)) == 2) RequireFields(f, 4, where, "number, code, two arm nodes");
     Element& e = elements_[f[0]];
     e.firstLine = file_.LineNumber();
+    e.opener = opener_;
     e.fields = f;
     sameNumber.push_back(&e);
   }
@@ -379,13 +483,19 @@ class KeywordReader {
   void BuildElements() {
     for (const auto& entry : elements_) {
       const Element& e = entry.second;
-      if (ElementArms(ElementType(e.fields)) == 1)
-        RequireFields(e.fields, 5, e.firstLine, "ELEM, element " + entry.first, "number, code, arm node, two values");
-      if (FindComponentIndexByName(e.fields[0]) != 0) {
-        std::printf("Component %s already exists!\n", e.fields[0].c_str());
-        continue;
+      try {
+        if (ElementArms(ElementType(e.fields)) == 1)
+          RequireFields(e.fields, 5, PlaceIn(e.firstLine, "ELEM, element " + entry.first, e.opener),
+                        "number, code, arm node, two values");
+        if (FindComponentIndexByName(e.fields[0]) != 0) {
+          std::printf("Component %s already exists!\n", e.fields[0].c_str());
+          continue;
+        }
+        BuildElementFromKeywordRecord(e.fields, parser_);
+      } catch (const FatalError& error) {
+        if (!e.opener.remark) throw;
+        RefuseInSection(error, PlaceIn(e.firstLine, "ELEM", e.opener), "ELEM", e.opener);
       }
-      BuildElementFromKeywordRecord(e.fields, parser_);
     }
   }
 
@@ -395,6 +505,8 @@ class KeywordReader {
   CaseParser& parser_;
   int relaxationLine_ = 0;  // the last RELA data line, 0 without one
   int judgedLine_ = 0;      // the last keyword line judged by CheckKeywordLine
+  SectionLine opener_;      // the keyword line of the section read last; number 0 before the first
+  SectionLine title_;       // the last TITL line
   std::map<std::string, Element> elements_;  // ordered by the number texts, byte by byte
   // The elements whose number texts begin with the same integer ('5', '05'), in entry order.
   std::map<int, std::vector<Element*>> elementsByNumber_;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -115,6 +116,14 @@ const char* const kDecimalMarkRule = "the decimal mark is a point (0.62, not 0,6
 void CheckPlainNumber(const std::string& text, const std::string& where) {
   if (text.find(',') != std::string::npos)
     throw FatalError("Mesh: " + where + " \"" + text + "\" holds a comma: " + kDecimalMarkRule, kStatusBadInput);
+}
+
+std::string LineAndColumn(const std::string& text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  std::size_t line = 1, lineStart = 0;
+  for (std::size_t k = 0; k < offset; ++k)
+    if (text[k] == '\n') ++line, lineStart = k + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
 std::vector<std::string> SplitLine(const std::string& line, const std::string& delimiters) {

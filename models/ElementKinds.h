@@ -143,6 +143,16 @@ inline constexpr CodeSet kHeatedPinFins = CodesOf({188, 189});
 // Dumps (201), which pass the jet of their swirl source on to a swirl-fed cavity.
 inline constexpr CodeSet kSwirlPassingDumps = CodesOf({201});
 
+// The kinds whose relation ties only the pressures of their two nodes, p2 − p1 = ΔP or p1 = p2,
+// its row holding no coefficient of their own flow (the vortex, area change, links and rotor rise
+// 15 to 19, the swirl-fed cavities, the annuli and rotating cavities, disk windage and the dump; a
+// ΔP that holds the flow, as the through-flow head of 156 and 157 does, takes it from the last
+// iteration). The rest of the network decides their flow through the node balances, so a path of
+// them between two held pressures leaves it undecided.
+inline constexpr CodeSet kPressureOnlyElements = CodesOf({15,  16,  17,  18,  19,  141, 142, 143, 144,
+                                                           145, 151, 152, 153, 154, 156, 157, 158, 159,
+                                                           162, 163, 164, 165, 166, 167, 168, 201});
+
 // The shape of a component's rows in the main system df·Δx = f (the equation layout of
 // models/Models.h): row 0 is the element's own relation, f[0] with df[0] to df[3] and, where its
 // arm-1 area is an unknown, df[8]; row 1, continuity of a two-armed element, f[1] with df[4] to

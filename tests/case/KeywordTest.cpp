@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,13 @@ TEST(ClassifyKeywordLine, KeywordsAreTheFirstFourCharactersOfTheCleanedLine) {
   for (const LineCase& c : cases) EXPECT_EQ(ClassifyKeywordLine(c.line), c.code) << "line '" << c.line << "'";
 }
 
+// A case text that must be refused, with its message or the start of it ("@" stands for the case file).
+struct RefusedCase {
+  std::string text;
+  int format;
+  std::string message;
+};
+
 class KeywordTest : public FreshCaseTest {
  protected:
   void SetUp() override {
@@ -54,6 +62,14 @@ class KeywordTest : public FreshCaseTest {
     ASSERT_TRUE(r.failed) << text;
     EXPECT_EQ(r.message.substr(0, start.size()), start) << text;
     EXPECT_EQ(r.status, kStatusBadInput) << text;
+  }
+  // Reads `c.text`, which must be refused with status 2 by exactly `c.message`.
+  void ExpectRefusedWith(const RefusedCase& c) {
+    ResetCaseState();
+    const ReadOutcome r = Read(c.text, c.format);
+    EXPECT_TRUE(r.failed) << c.text;
+    EXPECT_EQ(r.status, kStatusBadInput) << c.text;
+    EXPECT_EQ(r.message, c.message);
   }
   // Reads a case that must be accepted.
   std::string ReadOk(const std::string& text, int format) {
@@ -92,13 +108,6 @@ const std::string kConverterHead = "converted case\n1.4 287\n3000 1500\n";
 
 using Names = std::vector<std::string>;
 
-// A case text that must be refused, with the start of the message ("@" stands for the case file).
-struct RefusedCase {
-  std::string text;
-  int format;
-  std::string message;
-};
-
 TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
   struct LoopCase {
     const char* what;
@@ -106,8 +115,7 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
     Names nodes;
   };
   const std::vector<LoopCase> cases = {
-      {"title line skipped, next line dispatched", "NODE\na 0 0 0\nTITL\nb 0 0 0\nc 0 0 0\nNODE\nd 0 0 0\n",
-       {"a", "d"}},
+      {"title lines before the first section are passed over", "TITL\nb 0 0 0\nc 0 0 0\nNODE\nd 0 0 0\n", {"d"}},
       {"a title line that is a keyword line opens its section", "TITLE\nNODES of the case\ne 0 0 0\n", {"e"}},
       {"data before the first keyword is passed over", "a 0 0 0\nNODE\nb 0 0 0\n", {"b"}},
       {"empty, short and comment lines stay in the section",
@@ -115,7 +123,8 @@ TEST_F(KeywordTest, ReadingLoopDispatchesKeywordLinesAndPassesOverTheRest) {
       {"a keyword line with a remark among node lines", "NODE\na 0 0 0\nNODES of the second stage\nb 0 0 0\n",
        {"a", "b"}},
       {"a keyword line with a remark among parameter lines", "PARA\nA 1\nNODE list follows\nb 0 0 0\n", {"b"}},
-      {"a title among node lines", "NODE\na 0 0 0\nTITLE second part\nc 0 0 0\nNODE\nd 0 0 0\n", {"a", "d"}},
+      {"a title line of its own among the sections", "NODE\na 0 0 0\nTITLE second part\n# c 0 0 0\nNODE\nd 0 0 0\n",
+       {"a", "d"}},
       {"keyword lines written with '#' and remarks", "#NODES#\na 0 0 0\n  #elements: none\nRELAX factors\n", {"a"}},
       {"end inside a section with a line break", "NODE\na 0 0 0\nz 0 0 0\n", {"a", "z"}},
       {"end inside a section without a line break", "NODE\na 0 0 0\nz 0 0 0", {"a", "z"}},
@@ -178,6 +187,127 @@ TEST_F(KeywordTest, LinesThatBeginWithAKeywordButAreNamesOrDataAreRefused) {
        "Mesh: line 6 (ELEM): \"PARA\" begins with the keyword PARA, " + other3},
   };
   for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);
+}
+
+// A line that begins with a section keyword opens that section whatever follows the keyword, so a
+// remark such as "Parameters of the exit" among the element lines would take the element lines
+// after it for parameters. Every data line must read as a line of its section (a NODE or PARA
+// line holds no more than its fields; a GLOB, RELA or PARA number is a number), and one that does
+// not is refused, naming its line and the keyword line that opened the section; after
+// the first section a line that follows a TITL line is refused. A remark that opens the section it
+// stands in reads as before. Each case puts a remark that begins with a keyword into a section of
+// a fixture, before one of its data lines.
+TEST_F(KeywordTest, ARemarkThatBeginsWithAKeywordIsRefusedWhereItWouldTakeTheLinesAfterIt) {
+  struct Section {
+    int format;
+    const char* keyword;
+    const char* fixture;
+    const char* line;  // the remark goes before the line that begins so
+  };
+  const Section sections[] = {
+      {1, "GLOB", "kw_orifice_f1.inp", "0.025 1004.5"}, {1, "RELA", "kw_orifice_f1.inp", "0.8 0.5 1"},
+      {1, "PARA", "kw_orifice_f1.inp", "Pin 300000"},   {1, "NODE", "kw_orifice_f1.inp", "Plenum 1 0 0"},
+      {1, "ELEM", "kw_orifice_f1.inp", "ExitOrifice"},  {3, "RELA", "kw_loss_f3.inp", "0.8 0.8 0.8"},
+      {3, "INLE", "kw_loss_f3.inp", "in supply"},       {3, "OUTL", "kw_loss_f3.inp", "out exit"},
+      {3, "ELEM", "kw_loss_f3.inp", "2 11 plenum"},
+  };
+  const std::pair<std::string, std::string> remarks[] = {
+      {"TITL", "Title of the exit"},  {"GLOB", "Global values below"},    {"NODE", "Nodes below"},
+      {"ELEM", "Elements of the exit"}, {"RELA", "Related: exit hole"}, {"PARA", "Parameters of the exit"},
+      {"INLE", "Inlet side"},         {"OUTL", "Outlet side"},            {"BRAN", "Branches below"},
+  };
+  const std::string rule = "a line that begins with a section keyword opens that section, whatever follows the "
+                           "keyword, so a remark among data lines is written after '# '";
+  for (const Section& section : sections) {
+    const std::string fixture = ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/" + section.fixture);
+    ResetCaseState();
+    ASSERT_FALSE(Read(fixture, section.format).failed);
+    const Names components = ComponentNames();
+    for (const auto& [keyword, remark] : remarks) {
+      const std::string where = std::string(section.keyword) + " section of input format " +
+                                std::to_string(section.format) + ", remark \"" + remark + "\"";
+      SCOPED_TRACE(where);
+      // Two sections of one layout cannot be told apart by their lines: a gas line and a RELA line
+      // are six numbers, an inlet and an outlet line a name, a node and three values; and the lines
+      // of BRAN, which input format 3 passes over, have no layout of their own.
+      const bool format1 = section.format == 1;
+      const std::string pair = std::string(section.keyword) + keyword;
+      if (pair == (format1 ? "GLOBRELA" : "INLEOUTL") || pair == (format1 ? "RELAGLOB" : "OUTLINLE") ||
+          (!format1 && keyword == "BRAN"))
+        continue;
+      // An inlet or outlet line may hold more fields than it reads, so the converter's RELA line
+      // under such a remark is an inlet or outlet; the case then has no RELA line.
+      const bool relaxationTaken = !format1 && pair == "RELA" + std::string(keyword) &&
+                                   (keyword == "INLE" || keyword == "OUTL");
+      const std::size_t at = fixture.find(std::string("\n") + section.line) + 1;
+      ASSERT_NE(at, 0u);
+      const std::string text = fixture.substr(0, at) + remark + "\n" + fixture.substr(at);
+      const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+      const std::string next = std::to_string(std::stoi(line) + 1);
+      ResetCaseState();
+      const ReadOutcome r = Read(text, section.format);
+      if (keyword == section.keyword) {
+        EXPECT_FALSE(r.failed) << r.message;
+        EXPECT_EQ(ComponentNames(), components);
+        continue;
+      }
+      ASSERT_TRUE(r.failed) << "read without a word, components " << ::testing::PrintToString(ComponentNames());
+      EXPECT_EQ(r.status, kStatusBadInput);
+      const bool opensNone = format1 ? (keyword == "INLE" || keyword == "OUTL" || keyword == "BRAN")
+                                     : (keyword == "GLOB" || keyword == "NODE" || keyword == "PARA");
+      if (relaxationTaken) {
+        EXPECT_EQ(r.message, "Mesh: the relaxation factor of the mass flow is 0 (the case has no RELA line): a "
+                             "relaxation factor must be a finite number from 0.01 to 1.5");
+      } else if (opensNone) {
+        EXPECT_EQ(r.message.rfind("Mesh: line " + line + " (" + section.keyword + "): \"" + remark +
+                                      "\" begins with the keyword " + keyword + ", which opens no section",
+                                  0),
+                  0u)
+            << r.message;
+      } else if (keyword == "TITL") {
+        EXPECT_EQ(r.message.rfind("Mesh: line " + next + ": \"", 0), 0u) << r.message;
+        EXPECT_NE(r.message.find("\" follows line " + line + " \"" + remark + "\", a TITL line after the first section, "
+                                 "and no section reads it"),
+                  std::string::npos)
+            << r.message;
+        EXPECT_NE(r.message.find("If line " + line + " is a remark: " + rule), std::string::npos) << r.message;
+      } else {
+        EXPECT_EQ(r.message.rfind("Mesh: line " + next + " (" + keyword, 0), 0u) << r.message;
+        EXPECT_NE(r.message.find(", opened by line " + line + " \"" + remark + "\"): "), std::string::npos) << r.message;
+        const std::string end = " Line " + line + " opened the " + keyword + " section: " + rule;
+        EXPECT_EQ(r.message.substr(r.message.size() - std::min(r.message.size(), end.size())), end) << r.message;
+      }
+    }
+  }
+}
+
+// A remark among the element lines of a case, refused at the line it took, with why and the remark.
+TEST_F(KeywordTest, ElementLinesAfterARemarkAreRefusedWithTheCauseOfEach) {
+  const std::string f1 = ReadFile(std::string(QUELM_TEST_CASES_DIR) + "/kw_orifice_f1.inp");
+  auto tail = [](const std::string& section) {
+    return " Line 16 opened the " + section + " section: a line that begins with a section keyword opens that "
+           "section, whatever follows the keyword, so a remark among data lines is written after '# '";
+  };
+  const std::vector<RefusedCase> cases = {
+      {Replaced(f1, "ExitOrifice", "Parameters of the exit\nExitOrifice"), 1,
+       "Mesh: line 17 (PARA, opened by line 16 \"Parameters of the exit\"): \"ExitOrifice 13 Plenum Exit _pi*(D/2)^2 "
+       "0.6\" holds 6 fields; a PARA line holds a name and a value." + tail("PARA")},
+      {Replaced(f1, "ExitOrifice", "Related: exit hole\nExitOrifice"), 1,
+       "Mesh: line 17 (RELA, opened by line 16 \"Related: exit hole\"): field 1 \"ExitOrifice\" is not a number." +
+           tail("RELA")},
+      {Replaced(f1, "ExitOrifice", "Nodes below\nExitOrifice"), 1,
+       "Mesh: line 17 (NODE, opened by line 16 \"Nodes below\"): \"ExitOrifice 13 Plenum Exit _pi*(D/2)^2 0.6\" holds "
+       "6 fields; a NODE line holds a name and X, Y, Z." + tail("NODE")},
+      {Replaced(f1, "ExitOrifice", "Elements\nStage 0 0 0\nExitOrifice"), 1,
+       "Mesh: line 17 (ELEM, opened by line 16 \"Elements\"): 5 fields needed (name, type, arm node, two values), 4 "
+       "given." + tail("ELEM")},
+      {Replaced(f1, "Plenum 1 0 0", "Nodes of the plenum\nPlenum 1 0 sqrt(Pout)"), 1,
+       "Mesh: line 13 (NODE, opened by line 12 \"Nodes of the plenum\"): node Plenum: Z \"sqrt(Pout)\" cannot be "
+       "evaluated: the name Pout is not a parameter defined above line 13: a parameter is known only after its PARA "
+       "line. Line 12 opened the NODE section: a line that begins with a section keyword opens that section, whatever "
+       "follows the keyword, so a remark among data lines is written after '# '"},
+  };
+  for (const RefusedCase& c : cases) ExpectRefusedWith(c);
 }
 
 TEST_F(KeywordTest, FormatOneBuildsTheWholeCase) {
@@ -261,14 +391,34 @@ TEST_F(KeywordTest, FormatOneSectionsKeepTheLastLineAndTheFirstRecordOfAName) {
   EXPECT_EQ(ComponentNamed("c2").Feature[0], 1.0);
 }
 
+// Input format 1 defines its parameters line by line: a name used above its PARA line, or defined
+// nowhere, is refused as no parameter defined above the line that uses it. Input format 3 has no
+// parameters and keeps the parser's message.
 TEST_F(KeywordTest, FormatOneParameterIsKnownOnlyAfterItsLine) {
-  const ReadOutcome r = Read("ELEM\nc1 13 a b L 0.6\nPARA\nL 1\n", 1);
-  ASSERT_TRUE(r.failed);
-  EXPECT_EQ(r.status, kStatusBadInput);
-  EXPECT_NE(r.message.find("L"), std::string::npos) << r.message;
+  const std::string rule = ": a parameter is known only after its PARA line";
+  const std::vector<RefusedCase> cases = {
+      {"ELEM\nc1 13 a b L 0.6\nPARA\nL 1\n", 1,
+       "Mesh: component c1: value 1 \"L\" cannot be evaluated: the name L is not a parameter defined above line 2" + rule},
+      {"PARA\nD 0.01\nNODE\nSupply 0 sqrt(Psup) -D\nPARA\nPsup 300000\n", 1,
+       "Mesh: node Supply: Y \"sqrt(Psup)\" cannot be evaluated: the name Psup is not a parameter defined above line 4" +
+           rule},
+      {"PARA\nPsup 300000\nELEM\nfeed 1 a Psupp 300\n", 1,
+       "Mesh: component feed: value 1 \"Psupp\" cannot be evaluated: the name Psupp is not a parameter defined above "
+       "line 4" + rule},
+      {"ELEM\nhole 13 a b sin 0.6\n", 1,
+       "Mesh: component hole: value 1 \"sin\" cannot be evaluated: Unexpected token \"sin\" found at position 0."},
+      {kConverterHead + "INLE\nin a P 300 0.01\n", 3,
+       "Mesh: component in: value 1 \"P\" cannot be evaluated: Unexpected token \"P\" found at position 0."},
+  };
+  for (const RefusedCase& c : cases) ExpectRefusedWith(c);
+  // Below its line the name is known, also in a later section and as a part of an expression.
+  ResetCaseState();
+  ReadSections("PARA\nPsup 300000\nNODE\nSupply 0 sqrt(Psup) 0\nELEM\nfeed 1 Supply Psup*2 300\n", 1);
+  EXPECT_EQ(NodeMap[1].Coordinates[1], std::sqrt(300000.0));
+  EXPECT_EQ(ComponentNamed("feed").Feature[0], 600000.0);
 }
 
-TEST_F(KeywordTest, LinesShorterThanTheirLayoutAreRefusedWithLineAndSection) {
+TEST_F(KeywordTest, LinesThatDoNotHoldTheirLayoutAreRefusedWithLineAndSection) {
   struct ShortCase {
     std::string text;
     int format;
@@ -292,6 +442,15 @@ TEST_F(KeywordTest, LinesShorterThanTheirLayoutAreRefusedWithLineAndSection) {
       {"converted case\n", 3, "Mesh: line 2 (gas constants)"},
       {kConverterHead + "ELEM\n1 11 a b 0.1 0.2\n7 3 a\n7 x 0.1 0.2\n", 3, "Mesh: line 6 (ELEM, element 7)"},
       {kConverterHead + "ELEM\n1800\n", 3, "Mesh: line 5 (ELEM, element 1800)"},
+      // A NODE or PARA line with more fields than its layout, which could be a line of another section,
+      // and a number of GLOB, RELA, PARA or the converter's head that is none (atof would read 0).
+      {"PARA\nA 1 2\n", 1, "Mesh: line 2 (PARA): \"A 1 2\" holds 3 fields; a PARA line holds a name and a value"},
+      {"PARA\nA one\n", 1, "Mesh: line 2 (PARA): field 2 \"one\" is not a number"},
+      {"PARA\nA -.5\nB _pi\n", 1, "Mesh: line 3 (PARA): field 2 \"_pi\" is not a number"},
+      {"NODE\na 0 0 0 0\n", 1, "Mesh: line 2 (NODE): \"a 0 0 0 0\" holds 5 fields; a NODE line holds a name and X, Y, Z"},
+      {"GLOB\n0.025 Cp 1.4 0.7 287 1.82e-5\n", 1, "Mesh: line 2 (GLOB): field 2 \"Cp\" is not a number"},
+      {"RELA\n0.5 0.5 0.5 1e-6 1e-6 tol\n", 1, "Mesh: line 2 (RELA): field 6 \"tol\" is not a number"},
+      {"converted case\ngamma 287\n3000 1500\n", 3, "Mesh: line 2 (gas constants): field 1 \"gamma\" is not a number"},
   };
   for (const ShortCase& c : cases) {
     ResetCaseState();
@@ -300,33 +459,27 @@ TEST_F(KeywordTest, LinesShorterThanTheirLayoutAreRefusedWithLineAndSection) {
     EXPECT_EQ(r.status, kStatusBadInput) << c.text;
     EXPECT_EQ(r.message.substr(0, c.where.size()), c.where) << r.message;
   }
+  // What atof reads as the number it begins with still reads so, and a line that ends in a blank and
+  // a carriage return holds no field more.
+  ResetCaseState();
+  ReadSections("PARA\r\nA .5 \r\nB -2e3\nC +1.5x\nNODE\nn A B C \r\n", 1);
+  EXPECT_EQ(NodeMap[1].Coordinates, (std::array<double, 3>{0.5, -2000.0, 1.5}));
 }
 
 TEST_F(KeywordTest, ComponentsOfCodesWithoutAModelAreRefusedByName) {
   // Format 3 adds 100 to the element code: element code 20 is the unmodelled type 120.
-  struct Unmodelled {
-    std::string text;
-    int format;
-    std::string message;
-  };
-  const std::vector<Unmodelled> cases = {
+  const std::vector<RefusedCase> cases = {
       {"ELEM\nc1 22 a b 0.1 0.2\n", 1, "Mesh: component c1: type code 22 has no element model"},
       {"ELEM\nb7 7 a 100000 300\n", 1, "Mesh: component b7: type code 7 has no element model"},
       {kConverterHead + "ELEM\n9 20 a b 0.1\n", 3, "Mesh: component 9: type code 120 has no element model"},
   };
-  for (const Unmodelled& u : cases) {
-    ResetCaseState();
-    const ReadOutcome r = Read(u.text, u.format);
-    ASSERT_TRUE(r.failed) << u.text;
-    EXPECT_EQ(r.status, kStatusBadInput);
-    EXPECT_EQ(r.message, u.message);
-  }
+  for (const RefusedCase& c : cases) ExpectRefusedWith(c);
 }
 
 // A keyword case is refused when it builds no component (its element lines stood in a section of
 // the other layout, or under another keyword), and when a relaxation factor is not from 0.01 to
-// 1.5 (no RELA line, a 0, a field that atof reads as 0, a factor too large) or a tolerance not
-// from 0 to 0.01. Other values are checked as in a JSON case.
+// 1.5 (no RELA line, a 0, a factor too large) or a tolerance not from 0 to 0.01. Other values are
+// checked as in a JSON case.
 TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
   const std::string elements = "ELEM\nfeed 1 a 200000 300\nhole 13 a b 1e-4 0.6\nvent 2 b 100000 300\n";
   const std::string rela = "RELA\n0.5 0.5 0.5 1e-6 1e-6 1e-6\n";
@@ -339,7 +492,7 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
   const std::vector<RefusedCase> cases = {
       {elements, 1, relax + "mass flow is 0 (the case has no RELA line)" + rule},
       {elements + "RELA\n0.5 0 0.5 0 0 0\n", 1, relax + "pressure is 0 (field 2 of the RELA line at line 6)" + rule},
-      {"RELA\n1 1 1 0 0 0\n" + elements + "RELA\n1 1 half 0 0 0\n", 1,
+      {"RELA\n1 1 1 0 0 0\n" + elements + "RELA\n1 1 0 0 0 0\n", 1,
        relax + "temperature is 0 (field 3 of the RELA line at line 8)" + rule},
       {elements + "RELA\n-1 1 1 0 0 0\n", 1, relax + "mass flow is -1 (field 1 of the RELA line at line 6)" + rule},
       {elements + "RELA\n1 1 1.6 0 0 0\n", 1, relax + "temperature is 1.6 (field 3 of the RELA line at line 6)" + rule},
@@ -362,7 +515,8 @@ TEST_F(KeywordTest, CasesNoRunCanStartFromAreRefusedWithTheLineThatGaveThem) {
        "above 0 K"},
       {"PARA\nL 1\nELEM\nhole 13 a b L*2+ 0.6\n", 1,
        "Mesh: component hole: value 1 \"L*2+\" cannot be evaluated: Unexpected end of expression"},
-      {"NODE\na L/ 0 0\n", 1, "Mesh: node a: X \"L/\" cannot be evaluated: Unexpected token \"L\""},
+      {"NODE\na 0 0 L/2\n", 1, "Mesh: node a: Z \"L/2\" cannot be evaluated: the name L is not a parameter defined"},
+      {"PARA\nL 1\nNODE\na L/ 0 0\n", 1, "Mesh: node a: X \"L/\" cannot be evaluated: Unexpected end of expression"},
       {"PARA\n2x 1\n", 1, "Mesh: parameter \"2x\" cannot be defined: "},
   };
   for (const RefusedCase& c : cases) ExpectRefused(c.text, c.format, c.message);

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "case/Json.h"
 #include "case/CaseParser.h"
+#include "models/ElementKinds.h"
 #include "records/CaseState.h"
 #include "records/Error.h"
 #include "records/Records.h"
@@ -696,6 +697,109 @@ TEST_F(MeshJsonTest, ThePressureLevelIsFixedByAPressureBoundaryInUseOrANodePress
   }
 }
 
+// The elements of kPressureOnlyElements relate the pressures of their two nodes and leave their
+// flow to the node balances: a path of them between two nodes whose pressures are held (a boundary
+// of type 1, 2 or 4 in use, or a node P) leaves the flow along it undecided, and the case is
+// refused, naming the path; an element with a flow law on every such path, a mass-flow boundary or
+// one held end reads as before.
+TEST_F(MeshJsonTest, APathOfElementsThatDecideNoFlowBetweenTwoHeldPressuresIsRefused) {
+  auto component = [](const std::string& name, int type, const std::string& arms, const std::string& extra = "") {
+    return "{\"Name\": \"" + name + "\", \"Type\": \"" + std::to_string(type) + "\", \"ArmNodes\": [" + arms +
+           "], \"Feature\": [ { \"Value\": [\"1e5\", \"300\", \"0.01\"] } ]" + extra + "}";
+  };
+  const std::string hole = "/Components/Component/1";
+  auto edits = [&](int type, std::vector<std::string> more) {
+    std::vector<std::string> texts = {component("Hole", type, R"("A", "B")")};
+    for (std::string& m : more) texts.push_back(m);
+    return texts;
+  };
+  struct FlowCase {
+    const char* what;
+    std::vector<std::string> components;  // in place of Hole, then appended
+    std::string node;                     // a node entry appended to the node list; may be empty
+    std::string refusal;                  // the start of the message; empty: the case reads
+  };
+  const std::string outlet = component("Out", 2, R"("B")");
+  const std::string start = "Mesh: no element decides the flow between node A, held by component In (type 1), and ";
+  const std::vector<FlowCase> cases = {
+      {"a link to an outlet", edits(19, {outlet}), "",
+       start + "node B, held by component Out (type 2): every element on the path A - Hole (type 19) - B relates "
+               "only the pressures of its two nodes (types 15 to 19, 141 to 145, 151 to 154, 156 to 159, 162 to 168, "
+               "201), so the flow along it is left to nothing. Put an element with a flow law on the path (an "
+               "orifice, a seal, a loss element, a duct) or hold only one of the two pressures"},
+      {"a link to a static-pressure boundary", edits(19, {component("Out", 4, R"("B")")}), "",
+       start + "node B, held by component Out (type 4): every element on the path A - Hole (type 19) - B"},
+      {"a link to an inlet at the same pressure", edits(201, {component("Out", 1, R"("B")")}), "",
+       start + "node B, held by component Out (type 1)"},
+      {"a link to a node pressure", edits(16, {component("Out", 3, R"("B")", R"(, "Use": "0")")}),
+       R"({"Name": "B", "X": "0", "Y": "0", "Z": "0", "P": "2e5"})",
+       "Mesh: no element decides the flow between node A, held by component In (type 1), and node B, held by its "
+       "specified pressure P: every element on the path A - Hole (type 16) - B"},
+      {"two elements in series beside a branch with an orifice",
+       {component("Hole", 15, R"("A", "C")"), component("Vortex", 162, R"("C", "B")"), outlet,
+        component("Side", 13, R"("C", "D")"), component("Vent", 2, R"("D")")},
+       "", start + "node B, held by component Out (type 2): every element on the path A - Hole (type 15) - C - Vortex "
+                   "(type 162) - B relates"},
+      {"an orifice on the path", {component("Hole", 13, R"("A", "C")"), component("Link", 19, R"("C", "B")"), outlet},
+       "", ""},
+      {"a link to a mass-flow boundary", edits(19, {component("Draw", 3, R"("B")")}), "", ""},
+      {"a link to a dead end", edits(19, {component("Side", 13, R"("A", "D")"), component("Vent", 2, R"("D")")}), "", ""},
+  };
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Edit> e;
+    std::vector<std::string> keep;  // the texts the edits point at
+    keep.reserve(c.components.size() + 1);
+    for (std::size_t k = 0; k < c.components.size(); ++k) {
+      keep.push_back(c.components[k]);
+      e.push_back({k == 0 ? hole.c_str() : "/Components/Component/-", keep.back().c_str()});
+    }
+    if (!c.node.empty()) e.push_back({"/Nodes/Node/-", c.node.c_str()});
+    Fresh();
+    const ReadOutcome r = Read(CaseText(e));
+    EXPECT_EQ(r.failed, !c.refusal.empty()) << r.message;
+    EXPECT_EQ(r.message.substr(0, c.refusal.size()), c.refusal);
+    if (r.failed) {
+      EXPECT_EQ(r.status, kStatusBadInput);
+    }
+  }
+
+  // Every kind of the set between the inlet and an outlet is refused; every other two-armed kind
+  // reads (those that solve an area need a specified flow and are left out).
+  for (const ElementKindRow& kind : ElementKindTable()) {
+    if (kind.NumArms != 2 || kind.SolvesArea) continue;
+    for (int code = kind.First; code <= kind.Last; ++code) {
+      const std::string hole = component("Hole", code, R"("A", "B")");
+      Fresh();
+      const ReadOutcome r = Read(CaseText({{"/Components/Component/1", hole.c_str()},
+                                           {"/Components/Component/-", outlet.c_str()}}));
+      EXPECT_EQ(r.failed, kPressureOnlyElements.Has(code)) << code << ": " << r.message;
+      if (kPressureOnlyElements.Has(code)) {
+        EXPECT_NE(r.message.find("the path A - Hole (type " + std::to_string(code) + ") - B"), std::string::npos)
+            << r.message;
+      }
+    }
+  }
+
+  // A long path is shown by its first and last six elements.
+  std::vector<std::string> links;
+  for (int k = 0; k < 15; ++k)
+    links.push_back(component("L" + std::to_string(k), 19,
+                              "\"" + (k == 0 ? std::string("A") : "N" + std::to_string(k)) + "\", \"" +
+                                  (k == 14 ? std::string("B") : "N" + std::to_string(k + 1)) + "\""));
+  std::vector<Edit> e = {{"/Components/Component/1", links[0].c_str()}};
+  for (std::size_t k = 1; k < links.size(); ++k) e.push_back({"/Components/Component/-", links[k].c_str()});
+  e.push_back({"/Components/Component/-", outlet.c_str()});
+  Fresh();
+  const ReadOutcome r = Read(CaseText(e));
+  EXPECT_NE(r.message.find("the path A - L0 (type 19) - N1 - L1 (type 19) - N2 - L2 (type 19) - N3 - L3 (type 19) - N4 "
+                           "- L4 (type 19) - N5 - L5 (type 19) - N6 - ... 3 elements more ... - L9 (type 19) - N10 - "
+                           "L10 (type 19) - N11 - L11 (type 19) - N12 - L12 (type 19) - N13 - L13 (type 19) - N14 - L14 "
+                           "(type 19) - B relates"),
+            std::string::npos)
+      << r.message;
+}
+
 // A decimal comma would read "0,62" as 0 (or, in an expression, as the last value of a list), and a
 // NUL byte cuts a text short ("Cd\0*0" is Cd): each is refused, naming where it stands.
 TEST_F(MeshJsonTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
@@ -736,6 +840,72 @@ TEST_F(MeshJsonTest, DecimalCommasAndNulBytesAreRefusedWhereTheyStand) {
     EXPECT_EQ(r.message, "Mesh: the case file " + dir + "/case.inp holds a NUL byte at line " + std::to_string(line) +
                              ", column " + std::to_string(nul - lineStart + 1) + ": a case file is text");
     EXPECT_EQ(r.status, kStatusBadInput);
+  }
+}
+
+// JSON writes a NUL into a string as the escape \u0000, which would end the text where the C
+// library reads it ("Cd\u0000*0" would be Cd): the case, material and restart files refuse it
+// wherever it stands, in a value, a name or a member name, at its line and column, as they refuse
+// a raw NUL byte. An escaped backslash before "u0000" is no NUL.
+TEST_F(MeshJsonTest, ANulEscapeIsRefusedInEveryJsonFile) {
+  struct NulCase {
+    const char* what;
+    std::string file;  // "case.inp", "case.mtl" or "case.rst"
+    std::string text;
+    std::string at;    // where the NUL stands; empty: the file reads
+  };
+  const std::string base = CaseText();
+  const std::string air = R"({ "Material": [ { "Name": "Air", "Codc": "0.026", "Cp": "1005", "Den": "1.2",)"
+                          "\n" R"(  "Gam": "1.4", "Pr": "0.71", "R": "287", "Tref": "288", "Vis": "1.8e-5" } ] })";
+  const std::string restart = "{\"Components\":[{\"Name\":\"Hole\",\"Arms\":[{\"ArmID\":\"1\",\n\"MF\":\"0.1\"}]}],"
+                              "\"Nodes\":[]}";
+  const std::string escape = " holds the escape \\u0000 (a NUL) in a string at ";
+  const std::string rule = ": a JSON string must not hold a NUL, which would end its text there";
+  const std::string rawRule = ": a JSON file is text";
+  const std::vector<NulCase> cases = {
+      {"a value", "case.inp", Replaced(base, R"("0.6")", R"("Cd\u0000*0")"), "line 1, column " +
+                                                                                std::to_string(base.find(R"("0.6")") + 4)},
+      {"a name", "case.inp", Replaced(base, R"("Hole")", R"("Ho\u0000le")"),
+       "line 1, column " + std::to_string(base.find(R"("Hole")") + 4)},
+      {"a member name", "case.inp", Replaced(base, R"("User")", R"("Us\u0000er")"),
+       "line 1, column " + std::to_string(base.find(R"("User")") + 4)},
+      {"an escaped backslash", "case.inp", Replaced(base, R"("Hole")", R"("Hole\\u0000")"), ""},
+      {"after a comment mark", "case.inp", base + "# \"\\u0000\"\n", ""},
+      {"a material value", "case.mtl", Replaced(air, R"("1.4")", R"("1.4\u0000junk")"), "line 2, column 14"},
+      {"a raw NUL after the material list", "case.mtl", air + std::string(1, '\0') + "junk", "line 2, column 79"},
+      {"a restart value", "case.rst", Replaced(restart, R"("0.1")", R"("0.1\u0000")"), "line 2, column 10"},
+      {"a raw NUL in a restart value", "case.rst", Replaced(restart, R"("0.1")", std::string("\"0.1\0\"", 6)),
+       "line 2, column 10"},
+  };
+  for (const NulCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const std::string path = dir + "/" + c.file;
+    WriteFile(path, c.text);
+    std::string message;
+    int status = 0;
+    CaptureOutput([&] {
+      try {
+        if (c.file == "case.mtl") {
+          ReadMaterialFile(path.c_str());
+        } else {
+          ReadInput((dir + "/case.inp").c_str(), 2);
+          if (c.file == "case.rst") ReadRestartFile(path.c_str());
+        }
+      } catch (const FatalError& e) {
+        message = e.what();
+        status = e.Status();
+      }
+    });
+    if (c.at.empty()) {
+      EXPECT_EQ(message, "");
+      continue;
+    }
+    const bool raw = c.text.find('\0') != std::string::npos;
+    const std::string source = c.file == "case.rst" ? "Restart: " : "Mesh: ";
+    EXPECT_EQ(message, source + path + (raw ? " holds a NUL byte at " : escape) + c.at + (raw ? rawRule : rule));
+    EXPECT_EQ(status, kStatusBadInput);
+    if (c.file != "case.inp") WriteFile(path, "");
   }
 }
 

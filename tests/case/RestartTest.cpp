@@ -123,10 +123,11 @@ void BuildRoundTripCase(const std::vector<std::string>& names) {
 }
 
 TEST_F(RestartTest, WrittenStateReadsBack) {
-  // The last set of names holds the bytes that JSON and the comment cut would otherwise break.
+  // The last set of names holds the bytes that JSON and the comment cut would otherwise break (a
+  // NUL, which no case file lets into a name, the reader refuses).
   const std::vector<std::vector<std::string>> nameSets = {
       {"N1", "N2", "In", "Orf"},
-      {"N\"1", "N\\2", "In#1", std::string("Tab\tName\x01", 10)},
+      {"N\"1", "N\\2", "In#1", "Tab\tName\x01"},
   };
   for (bool swirl : {false, true}) {
     for (const auto& names : nameSets) {

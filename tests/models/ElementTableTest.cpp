@@ -475,27 +475,35 @@ TEST_F(ElementTableTest, EveryTwoArmedLawIsFiniteAtRestAndKeepsItsCoefficients) 
 // The assembly places only the coefficients of a row's shape: every model leaves the others at
 // zero, with the flow from arm 1, from arm 2, at rest and through a pressure ratio that chokes the
 // orifice law (and with its choke-point row taken in place of its relation).
+// Arm states of a component of ComponentOfType: the flow from arm 1, from arm 2, at rest and
+// through a pressure ratio that chokes the orifice law.
+struct ArmStates {
+  const char* name;
+  std::array<double, kMaxArms> MF, TP, SP;
+};
+const ArmStates kArmStates[] = {
+    {"from arm 1", {-0.05, 0.05, 0.0}, {2.0e5, 1.8e5, 0.0}, {1.9e5, 1.7e5, 0.0}},
+    {"from arm 2", {0.05, -0.05, 0.0}, {1.8e5, 2.0e5, 0.0}, {1.7e5, 1.9e5, 0.0}},
+    {"at rest", {0.0, 0.0, 0.0}, {2.0e5, 2.0e5, 0.0}, {2.0e5, 2.0e5, 0.0}},
+    {"choking", {-0.05, 0.05, 0.0}, {2.0e5, 1.0e5, 0.0}, {1.9e5, 0.9e5, 0.0}},
+};
+
+// The model of `code` (with `arms` arms) run in state s.
+Component DispatchedIn(int code, int arms, const ArmStates& s) {
+  return Dispatched(code, [&](Component& e) {
+    e.MF = s.MF;
+    e.TP = s.TP;
+    e.SP = s.SP;
+    if (arms == 1) e.MF[1] = e.TP[1] = e.SP[1] = 0.0;
+  });
+}
+
 TEST_F(ElementTableTest, ModelsWriteZerosOutsideTheirRowShape) {
-  struct State {
-    const char* name;
-    std::array<double, kMaxArms> MF, TP, SP;
-  };
-  const State states[] = {
-      {"from arm 1", {-0.05, 0.05, 0.0}, {2.0e5, 1.8e5, 0.0}, {1.9e5, 1.7e5, 0.0}},
-      {"from arm 2", {0.05, -0.05, 0.0}, {1.8e5, 2.0e5, 0.0}, {1.7e5, 1.9e5, 0.0}},
-      {"at rest", {0.0, 0.0, 0.0}, {2.0e5, 2.0e5, 0.0}, {2.0e5, 2.0e5, 0.0}},
-      {"choking", {-0.05, 0.05, 0.0}, {2.0e5, 1.0e5, 0.0}, {1.9e5, 0.9e5, 0.0}},
-  };
   for (const ElementKindRow& k : ElementKindTable())
     for (int code = k.First; code <= k.Last; ++code)
-      for (const State& s : states) {
+      for (const ArmStates& s : kArmStates) {
         SCOPED_TRACE(std::to_string(code) + " " + s.name);
-        Component c = Dispatched(code, [&](Component& e) {
-          e.MF = s.MF;
-          e.TP = s.TP;
-          e.SP = s.SP;
-          if (k.NumArms == 1) e.MF[1] = e.TP[1] = e.SP[1] = 0.0;
-        });
+        Component c = DispatchedIn(code, k.NumArms, s);
         if (c.ChokedDownstreamArm < 0) continue;
         ASSERT_TRUE(TakeChokePointRow(c, c.ArmNodeIds[c.ChokedDownstreamArm]));
         EXPECT_EQ(CoefficientOutsideShape(c), -1) << "choke-point row";
@@ -523,6 +531,32 @@ TEST_F(ElementTableTest, ACoefficientOutsideTheShapeIsFound) {
   none.Type = 120;  // no row, no shape
   none.df.fill(1.0);
   EXPECT_EQ(CoefficientOutsideShape(none), -1);
+}
+
+// kPressureOnlyElements, which the check of a read case takes for the elements that decide no
+// flow, holds exactly the two-armed kinds whose relation f[0] has no coefficient of their own arm
+// flows (df[2], df[3]) in any of the states; every other two-armed kind's relation holds its flow.
+TEST_F(ElementTableTest, TheElementsThatDecideNoFlowAreThoseWhoseRelationHoldsNoFlow) {
+  int twoArmed = 0;
+  for (const ElementKindRow& k : ElementKindTable()) {
+    if (k.NumArms != 2) continue;
+    for (int code = k.First; code <= k.Last; ++code) {
+      ++twoArmed;
+      bool holdsFlow = false;
+      for (const ArmStates& s : kArmStates) {
+        const Component c = DispatchedIn(code, k.NumArms, s);
+        holdsFlow = holdsFlow || c.df[2] != 0.0 || c.df[3] != 0.0;
+      }
+      EXPECT_EQ(kPressureOnlyElements.Has(code), !holdsFlow) << code;
+    }
+  }
+  for (int code = 0; code < 256; ++code) {
+    const ElementKindRow* kind = KindOfType(code);
+    if (kPressureOnlyElements.Has(code)) {
+      EXPECT_TRUE(kind && kind->NumArms == 2) << code << " is no two-armed kind";
+    }
+  }
+  EXPECT_GT(twoArmed, 0);
 }
 
 // Every set of codes that a law tells apart lies within the codes of its family.

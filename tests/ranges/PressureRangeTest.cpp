@@ -38,18 +38,6 @@ constexpr double kStarts[] = {0.01, -0.01};
 // The metering orifice ahead of an element without a flow law of its own.
 const std::vector<double> kMeteringOrifice = {1e-4, 0.6};
 
-// Elements whose relation between the two pressures holds whatever the flow.
-bool HasNoFlowLaw(int type) {
-  static constexpr CodeSet kPressureRelationOnly = [] {
-    CodeSet s = CodesOf({15, 16, 17, 18, 19, 201});
-    const CodeSet ranges[] = {CodeRange(141, 145), CodeRange(151, 159), CodeRange(162, 168)};
-    for (const CodeSet& r : ranges)
-      for (int i = 0; i < 4; ++i) s.Bits[i] |= r.Bits[i];
-    return s;
-  }();
-  return kPressureRelationOnly.Has(type);
-}
-
 // Whether the element turns with a shaft in this case: its kind reads a speed and the case gives one.
 bool Rotates(const TwoArmedCase& row) {
   const ElementKindRow* kind = KindOfType(row.type);
@@ -104,7 +92,7 @@ std::string RowCase(const TwoArmedCase& row, double pb, double start, const char
     parts.push_back({"Inlet", 1, {"Supply"}, inlet});
     parts.push_back({"5", 11, {"Supply", "Feed"}, source});
     parts.push_back({"Cavity", 141, {"Feed", "In"}, {0, 0.1, 0.2, 0, 1, 0, 0, 0, 0, 5}});
-  } else if (HasNoFlowLaw(row.type)) {
+  } else if (kPressureOnlyElements.Has(row.type)) {
     nodes.push_back("Supply");
     parts.push_back({"Inlet", 1, {"Supply"}, inlet});
     // An incompressible case meters through a loss element: the orifice law is that of a gas.

@@ -372,6 +372,12 @@ TEST(Readme, ItsListsOfTypeCodesAreThoseOfTheTable) {
   EXPECT_NE(OneLine(ReadFile(std::string(QUELM_DOCS_DIR) + "/elements.md")).find("- The orifice law (" + orificeLaw + ","),
             std::string::npos)
       << orificeLaw;
+  const std::string pressureOnly =
+      TypeCodeList([](const ElementKindRow&, int code) { return kPressureOnlyElements.Has(code); });
+  EXPECT_NE(OneLine(Section(readme, "### Refusals"))
+                .find("relates only the pressures of its two nodes (types " + pressureOnly + ")"),
+            std::string::npos)
+      << pressureOnly;
 }
 
 // The usage line the README quotes is printed after a wrong number of arguments, without the
@@ -713,7 +719,9 @@ std::vector<MessageRun> MessageRuns() {
       MessageRun{{{"case.inp", Replaced(Replaced(json, R"("Name": "Inlet")", R"("Name": "7")"), hole,
                                         R"("Type": "121", "ArmNodes": ["In", "Out"], "Feature": [ { "Value": ["A", "0.01", "0.8", "0", "0", "0", "0", "0", "0", "7"])")},
                   {"case.mtl", air}}},
-      element("168", R"(["A", "0.01", "0.8", "0", "0", "0", "0", "9"])"),
+      // Beside the orifice: between the inlet and the outlet the windage element would leave the flow undecided.
+      changed(outletEntry, outletEntry + R"(, { "Name": "Windage", "Type": "168", "ArmNodes": ["Out", "Spare"],
+        "Feature": [ { "Value": ["A", "0.01", "0.8", "0", "0", "0", "0", "9"] } ] })"),
       restart("300", "nan"),
       restart("0", "1e-4"),
       MessageRun{{{"case.inp", ReadFile(cases + "/small_jet_cavity.inp")},
@@ -725,6 +733,16 @@ std::vector<MessageRun> MessageRuns() {
       MessageRun{{{"case.inp", Replaced(ReadFile(cases + "/tiny_labyrinth.inp"), R"(["0.7", "0.7", "0.7"])",
                                         R"(["1", "1", "1"])")},
                   {"case.mtl", air}}},
+      element("19", R"(["A"])"),
+      changed(R"(["A", "Cd"])", R"(["A", "Cd\u0000*0"])"),
+      MessageRun{{{"case.inp", json}, {"case.mtl", air + std::string(1, '\0')}}},
+      MessageRun{{{"case.inp", Replaced(f1, "ExitOrifice 13", "Parameters of the exit\nExitOrifice 13")}},
+                 {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "ExitOrifice 13", "Title of the exit\nExitOrifice 13")}},
+                 {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "Pin 300000", "Pin 300000 Pa")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "0.8 0.5 1 1e-6", "0.8 half 1 1e-6")}}, {"case", "0", "1", "0"}},
+      MessageRun{{{"case.inp", Replaced(f1, "Pin 300000\n", "") + "PARA\nPin 300000\n"}}, {"case", "0", "1", "0"}},
   };
   return runs;
 }

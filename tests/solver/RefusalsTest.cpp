@@ -286,6 +286,72 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        kStatusBadInput, {"Mesh: line 16 (ELEM): \"Parallel 13 Plenum Exit _pi*(D/2)^2 0.6\" begins with the keyword "
                          "PARA, but reads as a data line of the ELEM section"},
        false, {"case", "0", "1", "0"}},
+
+      // Keyword text: a remark that begins with a keyword opens that section; the lines it would
+      // take are refused with it, where the run converged on the rest before.
+      {"a remark that opens PARA among the elements",
+       {{"case.inp", Replaced(f1, "ExitOrifice 13", "Parameters of the exit\nExitOrifice 13")}}, kStatusBadInput,
+       {"Mesh: line 17 (PARA, opened by line 16 \"Parameters of the exit\"): \"ExitOrifice 13 Plenum Exit "
+        "_pi*(D/2)^2 0.6\" holds 6 fields; a PARA line holds a name and a value. Line 16 opened the PARA section: a "
+        "line that begins with a section keyword opens that section, whatever follows the keyword, so a remark among "
+        "data lines is written after '# '\n"},
+       false, {"case", "0", "1", "0"}, "case", {"Convergent!", "iter:"}},
+      {"a remark that opens RELA among the elements",
+       {{"case.inp", Replaced(f1, "ExitOrifice 13", "Related: exit hole\nExitOrifice 13")}}, kStatusBadInput,
+       {"Mesh: line 17 (RELA, opened by line 16 \"Related: exit hole\"): field 1 \"ExitOrifice\" is not a number. "
+        "Line 16 opened the RELA section"},
+       false, {"case", "0", "1", "0"}, "case", {"relaxation factor"}},
+      {"a remark that opens NODE among the elements",
+       {{"case.inp", Replaced(f1, "ExitOrifice 13", "Nodes below\nExitOrifice 13")}}, kStatusBadInput,
+       {"Mesh: line 17 (NODE, opened by line 16 \"Nodes below\"): \"ExitOrifice 13 Plenum Exit _pi*(D/2)^2 0.6\" "
+        "holds 6 fields; a NODE line holds a name and X, Y, Z. Line 16 opened the NODE section"},
+       false, {"case", "0", "1", "0"}, "case", {"cannot be evaluated"}},
+      {"a remark that begins with Title among the elements",
+       {{"case.inp", Replaced(f1, "ExitOrifice 13", "Title of the exit\nExitOrifice 13")}}, kStatusBadInput,
+       {"Mesh: line 17: \"ExitOrifice 13 Plenum Exit _pi*(D/2)^2 0.6\" follows line 16 \"Title of the exit\", a "
+        "TITL line after the first section, and no section reads it"},
+       false, {"case", "0", "1", "0"}},
+      {"a keyword-text parameter used above its PARA line",
+       {{"case.inp", Replaced(f1, "Pin 300000\n", "") + "PARA\nPin 300000\n"}}, kStatusBadInput,
+       {"Mesh: component Feed: value 1 \"Pin\" cannot be evaluated: the name Pin is not a parameter defined above line "
+        "13: a parameter is known only after its PARA line\n"},
+       false, {"case", "0", "1", "0"}, "case", {"Unexpected token"}},
+
+      // JSON: a NUL written as the escape \u0000 would cut the string it stands in.
+      {"a NUL escape in a JSON case value",
+       {{"case.inp", Replaced(json, R"(["A", "Cd"])", R"(["A", "Cd\u0000*0"])")}, {"case.mtl", air}}, kStatusBadInput,
+       {"Mesh: case.inp holds the escape \\u0000 (a NUL) in a string at line 17, column 97: a JSON string must not "
+        "hold a NUL, which would end its text there\n"}},
+      {"a NUL escape in a material value",
+       {{"case.inp", json}, {"case.mtl", Replaced(air, R"("Gam": "1.4")", R"("Gam": "1.4\u0000junk")")}},
+       kStatusBadInput, {"Mesh: case.mtl holds the escape \\u0000 (a NUL) in a string at line 3, column "}},
+      {"a NUL escape in a restart value",
+       {{"case.inp", restartOn}, {"case.mtl", air}, {"case.rst", Replaced(restart, R"("nan")", R"("1\u0000")")}},
+       kStatusBadInput, {"Restart: case.rst holds the escape \\u0000 (a NUL) in a string at line 1, column "}},
+
+      // A flow that no element decides: the link relates only the pressures of the inlet's and the
+      // outlet's nodes (the run stopped in its first iteration at a state that is not finite), or
+      // of two inlets of one pressure (the run converged on a flow that nothing chose).
+      {"a link between an inlet and an outlet",
+       {{"case.inp", Replaced(json, R"("Type": "13", "ArmNodes": ["In", "Out"])", R"("Type": "19", "ArmNodes": ["In", "Out"])")},
+        {"case.mtl", air}},
+       kStatusBadInput,
+       {"Mesh: no element decides the flow between node In, held by component Inlet (type 1), and node Out, held by "
+        "component Outlet (type 2): every element on the path In - Hole (type 19) - Out relates only the pressures of "
+        "its two nodes (types 15 to 19, 141 to 145, 151 to 154, 156 to 159, 162 to 168, 201), so the flow along it is "
+        "left to nothing. Put an element with a flow law on the path (an orifice, a seal, a loss element, a duct) or "
+        "hold only one of the two pressures\n"},
+       false, {"case", "0", "2", "0"}, "case", {"iter:", "Non-finite state!"}},
+      {"a link between two inlets of one pressure beside the orifice",
+       {{"case.inp", Replaced(json, R"(    { "Name": "Outlet")",
+                              R"(    { "Name": "Link", "Type": "19", "ArmNodes": ["In", "Side"], "Feature": [ { "Value": ["A"] } ] },
+    { "Name": "Feed", "Type": "1", "ArmNodes": ["Side"], "Feature": [ { "Value": ["500000", "300", "0.01"] } ] },
+    { "Name": "Outlet")")},
+        {"case.mtl", air}},
+       kStatusBadInput,
+       {"Mesh: no element decides the flow between node In, held by component Inlet (type 1), and node Side, held by "
+        "component Feed (type 1): every element on the path In - Link (type 19) - Side relates"},
+       false, {"case", "0", "2", "0"}, "case", {"Convergent!"}},
   };
   for (const BadRun& b : runs) {
     SCOPED_TRACE(b.item);
