@@ -18,7 +18,6 @@
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "models/ElementKinds.h"
-#include "platform/Platform.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 
@@ -89,19 +88,7 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-// The passes of these small networks run on the calling thread: the laws are what is tested, and
-// the many short runs stay fast under the thread sanitizer too.
-class ZeroFlow : public FreshCaseTest {
- protected:
-  void SetUp() override {
-    FreshCaseTest::SetUp();
-    SetWorkerThreads(1);
-  }
-  void TearDown() override {
-    SetWorkerThreads(0);
-    FreshCaseTest::TearDown();
-  }
-};
+using ZeroFlow = SingleThreadCaseTest;
 
 // p1 − p2 at +m and at −m from the start flow `startFlow`; false, with a failure, when a run does
 // not converge.
