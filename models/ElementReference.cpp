@@ -388,8 +388,8 @@ std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
                       TypeCodeList([](const ElementKindRow& kind, int code) {
                         return kind.NumArms == 2 && kIncompressibleLaws.Has(code);
                       }) +
-                      ", and every boundary; a case with any other type is refused when it is read, naming the "
-                      "component and its type. Each type below says which.");
+                      ", and the boundaries; a case with any other two-armed type is refused when it is read, "
+                      "naming the component and its type. Each type below says which.");
   text += Wrapped(item,
                   "Arm areas. The arm area A of the results is the area through which the arm's static state is "
                   "formed. Each code below says how it follows from the values when the case is read; the models "
