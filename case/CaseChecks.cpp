@@ -1,7 +1,9 @@
 // Values that no run can start from: an empty network, convergence settings under which the test
 // passes before the state has moved, absolute temperatures and pressures at or below zero, a
-// network whose pressure level nothing fixes, a flow that no element decides. Each is refused when
-// the case is read, naming the record and the value, before any output file exists.
+// network whose pressure level nothing fixes, a flow that no element decides, a law that a liquid
+// cannot take. Each is refused when the case is read, naming the record and the value, before any
+// output file exists.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -233,6 +235,32 @@ void CheckFlowIsDecided() {
          "seal, a loss element, a duct) or hold only one of the two pressures");
 }
 
+// An incompressible case forms of an arm only its velocity |m|/(ρ·A) at the density Den: a law
+// that takes a static pressure or temperature, a Mach number, an arm viscosity or a relation of the
+// perfect gas (γ, R, which mean nothing for a liquid) would run on values that no pass formed. Such
+// a case is refused, naming the first component of each type it cannot take and the two-armed
+// types it may use.
+void CheckIncompressibleLaws() {
+  if (Case.SimulationType != 2) return;
+  std::string refused;
+  std::vector<int> named;
+  for (const Component& c : ComponentMap) {
+    const ElementKindRow* kind = KindOfType(c.Type);
+    if (!kind || kind->NumArms != 2 || kIncompressibleLaws.Has(c.Type)) continue;
+    if (std::find(named.begin(), named.end(), c.Type) != named.end()) continue;
+    named.push_back(c.Type);
+    refused += (refused.empty() ? "component " : ", component ") + c.Name + " (type " + std::to_string(c.Type) +
+               ", " + kind->Family + ")";
+  }
+  if (refused.empty()) return;
+  Refuse("an incompressible case (IncompressibleSteady) cannot take " + refused +
+         ": the law of such a type takes an arm's static pressure or temperature, Mach number or viscosity, or the "
+         "gas constants of a perfect gas, none of which a liquid has; of the two-armed types an incompressible case "
+         "takes " +
+         TypeCodeList([](const ElementKindRow&, int code) { return kIncompressibleLaws.Has(code); }) +
+         " (each type it cannot take is named by its first component)");
+}
+
 }  // namespace
 
 bool IsFiniteAboveZero(double value) { return std::isfinite(value) && value > 0.0; }
@@ -250,4 +278,5 @@ void CheckCaseRead(const char* fileName, const RelaxFactorSource& relax) {
   CheckStartValues();
   CheckPressureLevel(fileName);
   CheckFlowIsDecided();
+  CheckIncompressibleLaws();
 }

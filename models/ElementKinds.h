@@ -153,6 +153,18 @@ inline constexpr CodeSet kPressureOnlyElements = CodesOf({15,  16,  17,  18,  19
                                                            145, 151, 152, 153, 154, 156, 157, 158, 159,
                                                            162, 163, 164, 165, 166, 167, 168, 201});
 
+// The two-armed codes whose laws hold for a liquid, in an incompressible case (IncompressibleSteady):
+// an incompressible case forms of an arm only its velocity |m|/(ρ·A) at the density Den, so these
+// laws take the total pressures and temperatures, the flows, the density Den and the gas's own
+// Vis and Cp, and no static pressure or temperature, Mach number, arm viscosity or relation of the
+// perfect gas (its γ and R): the losses (11, 20, 21, 111 to 114), the links (17, 19), the rotor
+// temperature rise (18), the rotating cavities of a forced vortex in Den and of equal pressures
+// (156, 158, 159), the windage elements that add nothing (163, 165, 167) and the rectangular
+// channels (181 to 185). An incompressible case with any other two-armed code is refused when it
+// is read.
+inline constexpr CodeSet kIncompressibleLaws =
+    CodesOf({11, 17, 18, 19, 20, 21, 111, 112, 113, 114, 156, 158, 159, 163, 165, 167, 181, 182, 183, 184, 185});
+
 // The shape of a component's rows in the main system df·Δx = f (the equation layout of
 // models/Models.h): row 0 is the element's own relation, f[0] with df[0] to df[3] and, where its
 // arm-1 area is an unknown, df[8]; row 1, continuity of a two-armed element, f[1] with df[4] to

@@ -142,6 +142,17 @@ std::string CodesOfKind(const ElementKindRow& kind, Has has) {
   return all ? "all" : list;
 }
 
+// Whether an incompressible case takes the two-armed codes of a kind, and why it refuses the others.
+std::string Incompressible(const ElementKindRow& kind) {
+  const std::string taken = CodesOfKind(kind, [](int code) { return kIncompressibleLaws.Has(code); });
+  const std::string refused = CodesOfKind(kind, [](int code) { return !kIncompressibleLaws.Has(code); });
+  if (taken == "all") return "taken.";
+  const std::string why =
+      "refused when the case is read: the law takes an arm's static pressure or temperature, Mach number or "
+      "viscosity, or the gas constants γ and R of a perfect gas, which an incompressible case does not form.";
+  return refused == "all" ? why : "codes " + taken + " taken; " + refused + " " + why;
+}
+
 // The codes of `kind` that read `f`, as a list; empty when every code of the kind does.
 std::string CodesReading(const ElementKindRow& kind, const FeatureDoc& f) {
   if (f.Codes.Empty()) return "";
@@ -414,6 +425,16 @@ std::string Introduction(const std::vector<const ElementKindRow*>& kinds) {
                   "(2/(γ+1))^(γ/(γ−1)) 0.528 for air (γ 1.4, R 287). In an incompressible case ρ is the gas's "
                   "`Den`. \"Equal pressures\" means p1 = p2.");
   text += Wrapped(item,
+                  "Incompressible cases (`IncompressibleSteady`, a liquid) form of each arm only its velocity "
+                  "|m|/(ρ·A) at the density `Den`: no static pressure or temperature, Mach number or arm "
+                  "viscosity, and the gas constants γ and R of a perfect gas mean nothing there. Of the two-armed "
+                  "types they take only those whose laws need none of these, " +
+                      TypeCodeList([](const ElementKindRow& kind, int code) {
+                        return kind.NumArms == 2 && kIncompressibleLaws.Has(code);
+                      }) +
+                      ", and the boundaries; a case with any other two-armed type is refused when it is read, "
+                      "naming the component and its type. Each type below says which.");
+  text += Wrapped(item,
                   "Arm areas. The arm area A of the results is the area through which the arm's static state is "
                   "formed. Each code below says how it follows from the values when the case is read; the models "
                   "of codes " + TypeCodeList(SetsArmAreas) +
@@ -662,6 +683,7 @@ std::string ElementReference() {
     text += "- Arm areas: " + ArmAreas(kind) + "\n";
     text += "- Swirl (with `SolveSwirl`): " + Swirl(kind) + "\n";
     text += OneElement(kind);
+    if (kind.NumArms == 2) text += "- Incompressible case (`IncompressibleSteady`): " + Incompressible(kind) + "\n";
     if (kind.SolvesArea) text += "- The arm-1 area is solved as an unknown; the case must give the element a mass flow `MF`.\n";
     const std::string simplified = SimplifiedInput(kind);
     if (!simplified.empty()) text += "- Simplified input: " + simplified + "\n";

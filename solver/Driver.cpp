@@ -79,8 +79,8 @@ OutcomeReport ReportOf(Outcome outcome) {
 // The iteration loop: ends when CheckConvergence passes, at the iteration limit, or at the first
 // iteration whose state holds a value that is not a finite number (reported by the check), or at
 // a sparse solve that failed, before its zero increments could pass for convergence. A
-// compressible state that passes the test is a solution only when it is physical; an iterate on
-// the way may pass through such a state, so only the converged one is asked.
+// state that passes the test is a solution only when it is physical; an iterate on the way may
+// pass through such a state, so only the converged one is asked.
 Outcome Iterate(int simulationType) {
   // What the models read of other components, copied before each equation pass; its storage
   // serves every iteration.
@@ -138,7 +138,8 @@ Outcome Iterate(int simulationType) {
     const bool converged = CheckConvergence() && NodesWithChokedInflow() == 0;
     Mark(IterationPhase::ConvergenceTest);
     if (converged)
-      return simulationType != 1 || CheckStatePhysical() ? Outcome::Converged : Outcome::NonPhysicalState;
+      return (simulationType != 1 && simulationType != 2) || CheckStatePhysical() ? Outcome::Converged
+                                                                                   : Outcome::NonPhysicalState;
   }
 }
 

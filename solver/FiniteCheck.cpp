@@ -109,15 +109,23 @@ const char* const kTemperatureRule = " K: an absolute temperature must be above 
 }  // namespace
 
 // Components before nodes, arms in order, each arm's SP before its ST. A node that no component
-// joins is no part of the network: nothing sets its pressure, and it is left out.
+// joins is no part of the network: nothing sets its pressure, and it is left out. An incompressible
+// case forms no static state and may give gauge pressures: of its state only the arms' total
+// temperatures are absolute.
 bool CheckStatePhysical() {
+  const bool liquid = Case.SimulationType == 2;
   for (const Component& c : ComponentMap) {
     for (int j = 0; j < c.NumArms && j < kMaxArms; ++j) {
       const auto record = [&] { return "Component " + c.Name + " arm " + std::to_string(j + 1); };
+      if (liquid) {
+        if (!AboveZero(record, "TT", c.TT[j], kTemperatureRule)) return false;
+        continue;
+      }
       if (!AboveZero(record, "SP", c.SP[j], kPressureRule)) return false;
       if (!AboveZero(record, "ST", c.ST[j], kTemperatureRule)) return false;
     }
   }
+  if (liquid) return true;
   for (const Node& n : NodeMap) {
     const auto record = [&] { return "Node " + n.Name; };
     if (n.NumConnected > 0 && !AboveZero(record, "TP", n.TP, kPressureRule)) return false;

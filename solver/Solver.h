@@ -149,7 +149,9 @@ void CheckAllEquationsFinite();
 bool CheckStateFinite();
 // Whether a compressible state is physical: every arm's static pressure SP above 0 Pa and static
 // temperature ST above 0 K, and the total pressure TP of every node that a component joins above
-// 0 Pa. Prints a line naming the first that is not, components then nodes in id order
-// ("Node Core: TP is -18226 Pa: an absolute pressure must be above 0 Pa"), and returns false.
-// The driver asks it of a state that passed the convergence test.
+// 0 Pa; an incompressible state (SimulationType 2), which has no static state and may take gauge
+// pressures: every arm's total temperature TT above 0 K. Prints a line naming the first that is
+// not, components then nodes in id order ("Node Core: TP is -18226 Pa: an absolute pressure must
+// be above 0 Pa"), and returns false. The driver asks it of a state that passed the convergence
+// test.
 bool CheckStatePhysical();

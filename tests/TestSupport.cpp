@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "case/Case.h"
+#include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Error.h"
 #include "solver/Solver.h"
@@ -43,6 +44,15 @@ std::string ShellQuote(const std::string& s) {
 
 void FreshCaseTest::SetUp() { ResetCaseState(); }
 void FreshCaseTest::TearDown() { ResetCaseState(); }
+
+void SingleThreadCaseTest::SetUp() {
+  FreshCaseTest::SetUp();
+  SetWorkerThreads(1);
+}
+void SingleThreadCaseTest::TearDown() {
+  SetWorkerThreads(0);
+  FreshCaseTest::TearDown();
+}
 
 std::string MakeTempDir() {
   std::string pattern = (fs::temp_directory_path() / "quelm-test-XXXXXX").string();

@@ -15,6 +15,14 @@ class FreshCaseTest : public ::testing::Test {
   void TearDown() override;
 };
 
+// A FreshCaseTest whose runs make their passes on the calling thread: the laws are what is tested,
+// and many short runs stay fast under the thread sanitizer too.
+class SingleThreadCaseTest : public FreshCaseTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // A new empty folder under the system's temporary folder; removed with its content at exit.
 std::string MakeTempDir();
 std::string ReadFile(const std::string& path);

@@ -273,7 +273,9 @@ TEST_F(MeshJsonTest, SimulationTypeIsMatchedInUpperCaseAndAnyOtherTextIsRefused)
   };
   for (const TypeCase& c : cases) {
     Fresh();
-    const ReadOutcome r = Read(CaseText({{"/SimulationData/SimulationType", c.json}}));
+    // The hole a loss (11): an incompressible case takes no orifice.
+    const ReadOutcome r =
+        Read(CaseText({{"/SimulationData/SimulationType", c.json}, {"/Components/Component/1/Type", "\"11\""}}));
     if (c.type != 0) {
       EXPECT_FALSE(r.failed) << r.message;
       EXPECT_EQ(Case.SimulationType, c.type) << c.json;
@@ -645,12 +647,15 @@ TEST_F(MeshJsonTest, ValuesNoRunCanStartFromAreRefusedByName) {
       {{{"/SimulationData/InitialField", R"({ "MF": "-1", "P": "-1" })"}}, ""},
       {{{"/Nodes/Node/0/P", "\"-5\""}}, "Mesh: node A: the specified pressure P is -5" + pressureRule},
       {{{"/Nodes/Node/0/P", "\"2e5\""}}, ""},
-      // An incompressible case may give gauge pressures; its temperatures are still absolute.
+      // An incompressible case may give gauge pressures; its temperatures are still absolute. Its
+      // hole is a loss (11): it takes no orifice.
       {{{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+        {"/Components/Component/1/Type", "\"11\""},
         {"/Components/Component/0/Feature/0/Value/0", "\"-1e5\""},
         {"/Nodes/Node/0/P", "\"-5\""}},
        ""},
       {{{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+        {"/Components/Component/1/Type", "\"11\""},
         {"/Components/Component/0/Feature/0/Value/1", "\"0\""}},
        "Mesh: component In (type 1): the temperature, value 2, is 0" + temperatureRule},
   };
@@ -675,13 +680,16 @@ TEST_F(MeshJsonTest, ThePressureLevelIsFixedByAPressureBoundaryInUseOrANodePress
   };
   const char* const inType = "/Components/Component/0/Type";
   const char* const inUse = "/Components/Component/0/Use";
+  // An incompressible case takes no orifice: its hole is a loss (11) there.
+  const Edit incompressible[] = {{"/SimulationData/SimulationType", "\"IncompressibleSteady\""},
+                                 {"/Components/Component/1/Type", "\"11\""}};
   const std::vector<LevelCase> cases = {
       {{}, true},
       {{{inType, "\"2\""}}, true},
       {{{inType, "\"4\""}}, true},
-      {{{inType, "\"4\""}, {"/SimulationData/SimulationType", "\"IncompressibleSteady\""}}, true},
+      {{{inType, "\"4\""}, incompressible[0], incompressible[1]}, true},
       {{{inType, "\"3\""}}, false},
-      {{{inType, "\"3\""}, {"/SimulationData/SimulationType", "\"IncompressibleSteady\""}}, false},
+      {{{inType, "\"3\""}, incompressible[0], incompressible[1]}, false},
       {{{inType, "\"3\""}, {"/Nodes/Node/0/P", "\"2e5\""}}, true},
       {{{inUse, "\"0\""}, {"/Components/Component/1/MF", "\"0.01\""}}, false},
       {{{inUse, "\"0\""}, {"/Nodes/Node/0/P", "\"2e5\""}}, true},

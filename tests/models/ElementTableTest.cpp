@@ -435,6 +435,54 @@ const Component& TwoArmedElement(const TwoArmedCase& row, double p1, double p2, 
   return ComponentMap[id];
 }
 
+// An incompressible case forms of an arm only its velocity |m|/(ρ·A) at the density Den. The
+// two-armed codes it takes write the same equations, temperatures and outputs whatever the arms'
+// static pressure and temperature, Mach number and viscosity and the gas constants γ and R hold,
+// since it forms none of them; every other two-armed code changes with them in some row of
+// tests/TwoArmedElements.h, in one flow direction at least (0.01 kg/s from 2 bar to 1.9 bar or back).
+TEST_F(ElementTableTest, AnIncompressibleCaseTakesTheCodesWhoseLawsNeedNoStateOfAGas) {
+  struct Gas {
+    double ps[2], Ts[2];  // of each arm, over its total pressure and temperature
+    double mach, vis, R, gam;
+  };
+  const Gas one = {{1.0, 1.0}, {1.0, 1.0}, 0.0, 1.8e-5, 287.0, 1.4};
+  const Gas other = {{0.7, 0.8}, {0.9, 0.95}, 0.3, 3.0e-5, 400.0, 1.3};
+  const double den = 850.0, T = 400.0, p[2] = {2e5, 1.9e5};
+  const auto liquid = [&](const TwoArmedCase& row, double m, const Gas& gas) {
+    ResetCaseState();
+    UseGas();
+    Settings.RotationalSpeed = {6000.0, 0.0, 0.0};
+    Settings.CurrentMaterial.R = gas.R;
+    Settings.CurrentMaterial.Gam = gas.gam;
+    Settings.CurrentMaterial.Den = den;
+    const int id = AddTestComponent(kTwoArmedElementName, row.type, {"N1", "N2"});
+    Component& c = ComponentMap[id];
+    for (std::size_t k = 0; k < row.features.size(); ++k) c.Feature[k] = row.features[k];
+    SetArmAreas(c, row.features.size());
+    for (int k = 0; k < 2; ++k) {
+      c.TP[k] = p[k];
+      c.TT[k] = T;
+      c.MF[k] = k == 0 ? m : -m;
+      c.DEN[k] = den;
+      c.V[k] = c.A[k] > 0.0 ? std::fabs(m) / (den * c.A[k]) : 0.0;
+      c.SP[k] = gas.ps[k] * p[k];
+      c.ST[k] = gas.Ts[k] * T;
+      c.MA[k] = gas.mach;
+      c.VIS[k] = gas.vis;
+    }
+    BuildComponentEquation(id);
+    return ComponentMap[id];
+  };
+  std::map<int, bool> changes;
+  for (const TwoArmedCase& row : TwoArmedCases())
+    for (const double m : {-0.01, 0.01}) changes[row.type] |= !SameBits(liquid(row, m, one), liquid(row, m, other));
+  for (const auto& [code, changed] : changes) EXPECT_EQ(!changed, kIncompressibleLaws.Has(code)) << "type " << code;
+  for (int code = 0; code < 256; ++code) {
+    if (!kIncompressibleLaws.Has(code)) continue;
+    EXPECT_EQ(changes.count(code), 1u) << "type " << code << " has no row";
+  }
+}
+
 // Every modelled two-armed law at rest, between equal pressures and between different ones either
 // way: it writes finite equations and arm temperatures, and each of its coefficients df[0..3] that
 // ties the relation to a pressure or a flow at a small flow (1e-6 kg/s) still does at rest, with the

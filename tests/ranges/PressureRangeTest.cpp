@@ -200,22 +200,13 @@ std::vector<TwoArmedCase> SweptRows() {
 }
 
 // The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
-// out of these lists.
+// out of this list.
 const char* const kCompressibleAwaitingMend[] = {
     "Type11", "Type14", "Type16", "Type20", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
     "Type107", "Type108", "Type109", "Type111", "Type112", "Type113", "Type114", "Type121_AfterCavity", "Type122",
     "Type131", "Type132", "Type133", "Type134", "Type135", "Type136", "Type141_AfterSwirlSource",
     "Type142_AfterSwirlSource", "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource",
     "Type181", "Type182", "Type183", "Type184", "Type185", "Type186", "Type187", "Type188", "Type189",
-};
-const char* const kIncompressibleAwaitingMend[] = {
-    "Type13", "Type14", "Type16", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106", "Type107",
-    "Type108", "Type109", "Type121_AfterCavity", "Type122", "Type123", "Type124", "Type125", "Type126", "Type127",
-    "Type128", "Type129", "Type131", "Type132", "Type133", "Type134", "Type135", "Type136", "Type140",
-    "Type141", "Type142", "Type143", "Type144", "Type145", "Type141_AfterSwirlSource", "Type142_AfterSwirlSource",
-    "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource", "Type154", "Type171",
-    "Type172", "Type173", "Type174", "Type175", "Type176", "Type177", "Type178", "Type179", "Type186", "Type187",
-    "Type188", "Type189", "Type201",
 };
 
 template <std::size_t N>
@@ -250,7 +241,6 @@ TEST_P(PressureRange, AnIncompressibleCaseRefusesTheTypeOrItsLawIsSound) {
   // and its type. Otherwise the law must hold over the range as it does for a gas (but the sonic
   // limit), with every point converged.
   const TwoArmedCase& row = GetParam();
-  if (AwaitsMend(kIncompressibleAwaitingMend, row)) GTEST_SKIP() << "neither refused nor sound yet";
   const std::vector<Point> points = Sweep(row, "IncompressibleSteady");
   const Point& first = points.front();
   if (first.status[0] == 2) {

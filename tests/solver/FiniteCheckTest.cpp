@@ -178,4 +178,35 @@ TEST_F(FiniteCheckTest, TheFirstStateValueAtOrBelowZeroIsNamed) {
   }
 }
 
+// An incompressible state has no static state (SP, ST stay as no pass formed them) and may take
+// gauge pressures: it is a solution with every arm's total temperature above 0 K, whatever its
+// pressures; the first arm that fails is named.
+TEST_F(FiniteCheckTest, AnIncompressibleStateNeedsItsTotalTemperaturesAboveZero) {
+  struct LiquidCase {
+    std::function<void(Component&, Node&)> spoil;
+    std::string line;  // empty: the state is physical
+  };
+  const std::string temperature = " K: an absolute temperature must be above 0 K\n";
+  const std::vector<LiquidCase> cases = {
+      {[](Component&, Node&) {}, ""},
+      {[](Component& c, Node& n) { c.SP = c.ST = {0.0, 0.0, 0.0}, n.TP = -2e4; }, ""},
+      {[](Component& c, Node&) { c.TT[1] = 0.0; }, "Component Hole arm 2: TT is 0" + temperature},
+      {[](Component& c, Node&) { c.TT[0] = -5.0, c.TT[1] = -1.0; }, "Component Hole arm 1: TT is -5" + temperature},
+  };
+  for (const LiquidCase& lc : cases) {
+    ResetCaseState();
+    Case.SimulationType = 2;
+    AddTestNode("N1", 3e5, 300.0);
+    AddTestNode("N2", 2e5, 300.0);
+    AddTestComponent("In", 4, {"N1"});
+    const int hole = AddTestComponent("Hole", 11, {"N1", "N2"});
+    for (Component& c : ComponentMap) CopyNodeStateToArms(c);
+    lc.spoil(ComponentMap[hole], NodeMap[2]);
+    bool physical = false;
+    const std::string out = CaptureOutput([&] { physical = CheckStatePhysical(); });
+    EXPECT_EQ(out, lc.line);
+    EXPECT_EQ(physical, lc.line.empty()) << lc.line;
+  }
+}
+
 }  // namespace

@@ -171,7 +171,10 @@ TEST(OrificesInSeries, APrescribedFlowConvergesToTheOrificeLawWhateverItsSize) {
   // the total pressure of the outlet's arm (0.01 m²) at 1 bar static; each orifice (Cd·A = 6e-5
   // m²) passes m from its upstream node to the static pressure of its exit arm (1e-4 m²) at the
   // next node's total pressure. Below 1e-5 kg/s the law's differences (under 1e-4 Pa) are far
-  // below what the run resolves, so the nodes stand at the outlet's pressure.
+  // below what the run resolves, so the nodes stand at the outlet's pressure. Fed nothing, the
+  // chain is at rest: the gas in it is the outlet's, reached by a vanishing flow (1e-10 kg/s) from
+  // there, far below what the run resolves of a flow (1e-7 kg/s). Every node holds gas at 400 K,
+  // not at the start temperature of the initial field (273.15 K).
   const double X = 0.6e-4, T = 400.0;
   for (const double m : {1e-3, 1e-7, 1e-9, 0.0}) {
     SCOPED_TRACE(::testing::Message() << "fed " << m << " kg/s");
@@ -185,7 +188,8 @@ TEST(OrificesInSeries, APrescribedFlowConvergesToTheOrificeLawWhateverItsSize) {
       if (m > 0.0) expected = UpstreamPressureOfFlow(X, T, ArmStaticPressure(1e-4, expected, T, m), m);
       EXPECT_NEAR(s.Restart(std::string(node) + "/TP"), expected, kResolvedPressure) << node;
     }
-    EXPECT_NEAR(s.results.components.at("Second").at("M2"), m, 1e-5 * m);
+    EXPECT_NEAR(s.results.components.at("Second").at("M2"), m, m > 0.0 ? 1e-5 * m : 1e-10);
+    for (const char* node : {"Upper", "Middle", "Lower"}) EXPECT_NEAR(s.Restart(std::string(node) + "/TT"), T, 1e-6) << node;
   }
 }
 

@@ -711,6 +711,7 @@ std::vector<MessageRun> MessageRuns() {
       element("21", R"(["A", "2"])"),
       changed(R"("Type": "13",)", R"("Type": "13", "MF": "0.1",)"),
       changed(R"("Node": [])", R"("Node": [{"Name":"Out","X":"0","Y":"0","Z":"0","P":"200000"}])"),
+      changed(R"("Node": [])", R"("Node": [{"Name":"Spare","X":"0","Y":"0","Z":"0"}])"),
       MessageRun{{{"case.inp", Replaced(f1, "Exhaust 2 Exit Pin/3 300 0.01", "Exhaust 2")}}, {"case", "0", "1", "0"}},
       MessageRun{{{"case.inp", Replaced(f1, "Feed 1 Supply", "Inlet 1 Supply")}}, {"case", "0", "1", "0"}},
       MessageRun{{{"case.inp", ReadFile(cases + "/extraction.inp")}, {"case.mtl", air}}},

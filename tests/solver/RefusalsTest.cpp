@@ -112,9 +112,10 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
        true},
       // States whose unknowns moved by less than their tolerances while the equations do not hold:
       // the first node or component that does not close is named, and the run goes on.
-      {"a seal of 1e-14 m² whose arms all carry 1.8e-8 kg/s out of both nodes after 11 iterations",
+      {"a seal of 1e-14 m² whose arms carry what is left of the start after 11 iterations, far above Martin's "
+       "2.8e-12 kg/s",
        {{"case.inp", tinyLabyrinth}, {"case.mtl", air}}, 0,
-       {"iter:11\nNode High Mass Balance:2\niter:12\n", "Convergent!\n"}, true},
+       {"iter:11\nNode High Mass Balance:0.99", "iter:27\nConvergent!\n"}, true},
       {"the same seal unrelaxed, whose arms carry 1.6e-8 kg/s against Martin's 2.8e-12 kg/s after 3 iterations",
        {{"case.inp", Replaced(tinyLabyrinth, R"(["0.7", "0.7", "0.7"])", R"(["1", "1", "1"])")}, {"case.mtl", air}}, 0,
        {"iter:3\nComponent Seal Equation 1 Residual:0.9", "iter:4\nConvergent!\n"}, true},

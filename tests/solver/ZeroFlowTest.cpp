@@ -18,7 +18,6 @@
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "models/ElementKinds.h"
-#include "platform/Platform.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 
@@ -89,19 +88,7 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-// The passes of these small networks run on the calling thread: the laws are what is tested, and
-// the many short runs stay fast under the thread sanitizer too.
-class ZeroFlow : public FreshCaseTest {
- protected:
-  void SetUp() override {
-    FreshCaseTest::SetUp();
-    SetWorkerThreads(1);
-  }
-  void TearDown() override {
-    SetWorkerThreads(0);
-    FreshCaseTest::TearDown();
-  }
-};
+using ZeroFlow = SingleThreadCaseTest;
 
 // p1 − p2 at +m and at −m from the start flow `startFlow`; false, with a failure, when a run does
 // not converge.
@@ -199,6 +186,80 @@ TEST_F(ZeroFlow, PreSwirlSystemGivesOneAnswerFromEitherStartFlow) {
   for (const char* node : {"Core", "Receiver", "Blade"}) {
     EXPECT_NEAR(states[1].nodes.at(node).TP, states[0].nodes.at(node).TP, 1e-6 * states[0].nodes.at(node).TP) << node;
     EXPECT_NEAR(states[1].nodes.at(node).TT, states[0].nodes.at(node).TT, 1e-5 * states[0].nodes.at(node).TT) << node;
+  }
+}
+
+// A dead end, such as a pressure tapping off a rotating passage: the inlet (2 bar, 400 K) feeds In,
+// the element joins In to Out, and nothing else meets Out, or a mass-flow boundary of exactly 0
+// closes it. Nothing flows, and Out holds what a vanishing flow from In brings: the inlet's gas with
+// the element's change. A rotating duct (6000 rpm, r1 = 0.1 m, r2 = 0.2 m) delivers it at rest at
+// Ts = 400 K + ω²·rm·(r2 − r1)/Cp, or at its walls' 300 K where walls cool it (every wall of the
+// rows is at 300 K), and its law p2 − p1 = G·p2/Ts with G = ω²·rm·(r2 − r1)/R gives
+// p2 = p1/(1 − G/Ts). An annulus is held to the limit of the flows ±ε of a mass-flow boundary at Out
+// (1e-8 kg/s; 1e-6 gives the same within 0.1 Pa). Every start gives that answer: start
+// temperatures of 300, 400 and 1500 K, start flows of 1e-5, −1e-5 and 0 kg/s.
+TEST_F(ZeroFlow, ADeadEndHoldsWhatAVanishingFlowFromTheNetworkBringsWhateverTheStart) {
+  const double omega = 2.0 * 3.141592653589793 * 6000.0 / 60.0, work = omega * omega * 0.15 * 0.1;  // m²/s²
+  struct Start {
+    double flow, T;
+    bool closed;  // a mass-flow boundary of 0 at Out
+  };
+  const Start starts[] = {{kDefaultStart, 300.0, false}, {kDefaultStart, kGasT, false}, {kDefaultStart, 1500.0, false},
+                          {-kDefaultStart, kGasT, false}, {0.0, kGasT, false},        {kDefaultStart, 300.0, true}};
+  for (const Row& row : Rows()) {
+    if (!kRotatingDucts.Has(row.type) && !kRotorStatorAnnuli.Has(row.type)) continue;
+    SCOPED_TRACE(RowName(row));
+    double dp = 0.0, Tout = 0.0;
+    if (kRotatingDucts.Has(row.type)) {
+      Tout = kWallOneDucts.Has(row.type) ? 300.0 : kGasT + work / 1004.5;
+      dp = kInletP - kInletP / (1.0 - work / 287.0 / Tout);
+    } else {
+      double limit[2];
+      if (!PressureDifferences(row, 1e-8, kDefaultStart, limit)) continue;
+      dp = (limit[0] + limit[1]) / 2.0;
+      const Solved from = SolveCase(RowCase(row, -1e-8));
+      ASSERT_TRUE(from.Converged()) << RunEnding(from.out);
+      Tout = from.state.nodes.at("Out").TT;
+    }
+    for (const Start& start : starts) {
+      SCOPED_TRACE(::testing::Message() << "start " << start.flow << " kg/s, " << start.T << " K"
+                                        << (start.closed ? ", closed by a mass-flow boundary of 0" : ""));
+      std::vector<Part> parts = {{"Inlet", 1, {"In"}, {kInletP, kGasT, 0.01}},
+                                 {kTwoArmedElementName, row.type, {"In", "Out"}, row.features}};
+      if (start.closed) parts.push_back({"Flow", 3, {"Out"}, {0.0, kGasT, 0.01}});
+      const Solved s = SolveCase(CaseText({"In", "Out"}, parts, start.flow, start.T));
+      ASSERT_TRUE(s.Converged()) << RunEnding(s.out);
+      EXPECT_NEAR(s.PressureDifference(), dp, kSameAnswer);
+      EXPECT_NEAR(s.state.nodes.at("Out").TT, Tout, 0.05);
+      EXPECT_NEAR(s.state.nodes.at("In").TT, kGasT, 0.05);
+    }
+  }
+}
+
+// A branch that a link short-circuits: the inlet (2 bar, 400 K) feeds A, a link (19) holds B at A's
+// pressure, an orifice takes the flow from B to the outlet (1 bar), and the branch A – loss – Z –
+// loss – B has no pressure difference and carries nothing. Z holds the inlet's gas, which reaches
+// it unchanged from either side. A dead end W off A through a windage element of temperature
+// ratio 1.05 (162, equal pressures) holds 1.05·400 K = 420 K. Every start gives both.
+TEST_F(ZeroFlow, ABranchWithoutFlowHoldsTheGasOfTheNetworkWhateverTheStart) {
+  const std::vector<double> loss = {1e-4, 1.5};
+  const std::vector<Part> parts = {{"Inlet", 1, {"A"}, {kInletP, kGasT, 0.01}},
+                                   {"Link", 19, {"A", "B"}, {}},
+                                   {"Upper", 11, {"A", "Z"}, loss},
+                                   {"Lower", 11, {"Z", "B"}, loss},
+                                   {"Exit", 13, {"B", "Out"}, {1e-4, 0.6}},
+                                   {"Outlet", 2, {"Out"}, {1e5, kGasT, 0.01}},
+                                   {"Windage", 162, {"A", "W"}, {0, 1.05}}};
+  for (const double startT : {300.0, 1500.0}) {
+    for (const double startFlow : {kDefaultStart, -kDefaultStart, 0.0}) {
+      SCOPED_TRACE(::testing::Message() << "start " << startFlow << " kg/s, " << startT << " K");
+      const Solved s = SolveCase(CaseText({"A", "B", "Z", "W", "Out"}, parts, startFlow, startT));
+      ASSERT_EQ(s.status, 0) << RunEnding(s.out);
+      EXPECT_LT(std::fabs(s.state.flows.at("Upper")[1]), 1e-7);
+      EXPECT_NEAR(s.state.nodes.at("Z").TT, kGasT, 0.05);
+      EXPECT_NEAR(s.state.nodes.at("W").TT, 1.05 * kGasT, 0.05);
+      EXPECT_NEAR(s.state.nodes.at("W").TP, kInletP, 0.5);
+    }
   }
 }
 
