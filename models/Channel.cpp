@@ -54,14 +54,13 @@ class PinFinBranch final : public FrictionBranch {
     const double Mref = SectionMach(gamma_, Q);
     return 1.0 + sign_ * 0.45 * gamma_ * loss_ * Mref * Mref / TotalOverStaticPressure(gamma_, M);
   }
+  // Q2 = M·sqrt(1 + b·M²)/s, b = (γ−1)/2, s = FlowParameterScale: Qref = 1.89 at
+  // M² = (sqrt(1 + 4·b·q²) − 1)/(2·b), q = s·1.89·0.9·Af/A2.
   double LastMach() const override {
-    if (!(ReferenceFlowParameter(1.0) > kAirChokedFlowParameter)) return 1.0;
-    double below = 0.0, above = 1.0;
-    while (above - below > 1e-14) {
-      const double M = 0.5 * (below + above);
-      (ReferenceFlowParameter(M) < kAirChokedFlowParameter ? below : above) = M;
-    }
-    return below;
+    const double b = (gamma_ - 1.0) / 2.0;
+    const double q = FlowParameterScale(gamma_) * kAirChokedFlowParameter / referenceRatio_;
+    const double M2 = (std::sqrt(1.0 + 4.0 * b * q * q) - 1.0) / (2.0 * b);
+    return M2 < 1.0 ? std::sqrt(M2) : 1.0;
   }
 
  private:
@@ -77,7 +76,7 @@ class PinFinBranch final : public FrictionBranch {
 // p_up − p_down = f·(L/Dh)·m²/(2·rho2·A2²) [Pa], Re = max(10, G·Dh/μ) with G = |m|/Am
 // [kg/(m² s)], written as the linear loss R0 = m1 + c·(p1 − p2), c = 2·rho2·A2²/(|m1|·f·L/Dh); at
 // rest (f at Re = 10) |m1| is the law's FlowAtRest. In a gas the law chokes where its branch does
-// (FindFrictionChoke): below that downstream pressure |m1| keeps its choked value.
+// (PastFrictionChoke): below that downstream pressure |m1| keeps its choked value.
 void CalcRectangularChannel(int id) {
   Component& c = ComponentMap[id];
   const double Am = (c.Feature[0] + c.Feature[1]) / 2.0;
@@ -94,8 +93,8 @@ void CalcRectangularChannel(int id) {
     const int up = m1 < 0.0 ? 0 : 1;
     const double gamma = Settings.CurrentMaterial.Gam;
     const double K = f * L / Dh * (c.A[1] / A2) * (c.A[1] / A2);
-    const FrictionChoke choke = FindFrictionChoke(c, up, ChannelBranch(gamma, up == 0, K), 0.0);
-    if (ChokedBeyond(c, up, choke)) {
+    FrictionChoke choke;
+    if (PastFrictionChoke(c, up, ChannelBranch(gamma, up == 0, K), 0.0, false, choke)) {
       // The unchoked row at the choke point, with the density of arm 2 there.
       const double p2Choke = up == 0 ? choke.DownstreamP : c.TP[1];
       const double M = choke.Mach;
@@ -121,7 +120,7 @@ void CalcRectangularChannel(int id) {
 // fp = 18.865·Re^−0.23·(X/d)^−1.69·(S/d)^−0.22·(H/d)^0.25·(1 − d/X)^1.77, Re = 0.25·G·d/μ, and
 // the reference state at 0.9·ps2 (still gas below the no-flow limit of the flow parameter). Types
 // 188, 189 add the heat of two walls (at most 100 K). In a gas the law chokes where its branch does
-// (FindFrictionChoke, the free area Af its throat): below that downstream pressure |m1| keeps its
+// (PastFrictionChoke, the free area Af its throat): below that downstream pressure |m1| keeps its
 // choked value, and the walls heat the air in its state at the choke.
 void CalcPinFinChannel(int id) {
   Component& c = ComponentMap[id];
@@ -177,8 +176,8 @@ void CalcPinFinChannel(int id) {
     const int up = m1 < 0.0 ? 0 : 1;
     const double armOne = c.A[0] / c.Feature[0];
     const PinFinBranch law(g, up == 0, pinBank(Re) * rows * armOne * armOne, c.A[1] / (0.9 * Af));
-    const FrictionChoke choke = FindFrictionChoke(c, up, law, Af);
-    if (ChokedBeyond(c, up, choke, true)) {
+    FrictionChoke choke;
+    if (PastFrictionChoke(c, up, law, Af, true, choke)) {
       // The unchoked row at the choke point: c·m* = |p_up − p_down| there.
       const double chokeCoeff = std::fabs(c.TP[up] - choke.DownstreamP) / choke.Flow;
       const double R0 = c.TP[0] - c.TP[1] + chokeCoeff * m1;

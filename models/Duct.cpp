@@ -92,7 +92,7 @@ class DuctBranch final : public FrictionBranch {
 // pick-up) [K], added downstream either way; Ts the static temperature of the gas leaving the duct
 // with that change, whichever way it runs. Areas A0, A1 [m²], Dh, L, radii, ribs [m], walls by
 // WallConductance; μ = VIS[1] [Pa s]. At rest cm is its limit, that of laminar creeping flow.
-// The law chokes where its branch does (FindFrictionChoke: its flow stops rising, an arm turns
+// The law chokes where its branch does (PastFrictionChoke: its flow stops rising, an arm turns
 // sonic, or arm 2 reaches Mach 1): below that downstream pressure the flow keeps its choked value
 // |m1| = m*, written as the orifice law's choked row, with the heat picked up by the gas that
 // leaves in its state at the choke.
@@ -188,8 +188,8 @@ void CalcDuct(int id) {
       return DuctBranch(g, up == 0, G, c.TT[1], leavingTs, area2 * area2, deltaT / c.TT[1] + frictionLoss);
     };
     DuctBranch law = branch(c.ST[out]);
-    FrictionChoke choke = FindFrictionChoke(c, up, law, 0.0);
-    if (ChokedBeyond(c, up, choke)) {
+    FrictionChoke choke;
+    if (PastFrictionChoke(c, up, law, 0.0, false, choke)) {
       // The gas leaves in its state at the choke, whatever lies beyond: the heat it picks up and
       // the choke are found together (a few passes; the heat moves the choke little).
       double leavingTs = c.ST[out];

@@ -246,6 +246,19 @@ class BranchWalk {
     if (best.excess >= 0.0) return LimitBetween(start, best);
     return best;
   }
+  // Whether a state with the downstream pressure pd and the flow |m| lies short of the choke, told
+  // from the branch at one Mach number M1 and just past it: where the flow still rises there, the
+  // downstream pressure still falls, no sonic limit is reached and M1 is below LastMach, the
+  // branch (whose flow has one largest value and whose ratio r(M) is monotonic) reaches its choke
+  // beyond M1, at a pressure below pd(M1) and on the line m/pd above m(M1)/pd(M1) (the flow per
+  // downstream pressure rises along it). A state at a higher pd and a lower m/pd is short of it.
+  bool ShortOfChoke(double M1, double last, double pd, double m) const {
+    const double M2 = M1 + 1e-3;
+    if (!(M2 < last)) return false;
+    const BranchPoint a = At(M1), b = At(M2);
+    return a.holds && b.holds && b.excess < 0.0 && b.flow > a.flow && b.downstreamP < a.downstreamP &&
+           pd > a.downstreamP && m * a.downstreamP < a.flow * pd;
+  }
   FrictionChoke Result(const BranchPoint& p) const {
     FrictionChoke choke;
     choke.Mach = p.M;
@@ -287,11 +300,27 @@ FrictionChoke FindFrictionChoke(const Component& c, int upstreamArm, const Frict
   return walk.Result(walk.MaximumBetween(before, previous));
 }
 
+namespace {
+
 bool ChokedBeyond(const Component& c, int upstreamArm, const FrictionChoke& choke, bool turnsBack) {
   if (!(choke.Flow > 0.0)) return false;
   const double pd = c.TP[1 - upstreamArm];
   if (pd <= choke.DownstreamP) return true;
   return turnsBack && pd < c.TP[upstreamArm] && std::fabs(c.MF[0]) * choke.DownstreamP >= choke.Flow * pd;
+}
+
+}  // namespace
+
+// The probe stands a little past arm 2's Mach number in the static state, where a state on the
+// branch below its choke lies; only a state near or past the choke walks the branch.
+bool PastFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat, bool turnsBack,
+                       FrictionChoke& choke) {
+  const BranchWalk walk(c, upstreamArm, law, throat);
+  if (!walk.Posed()) return false;
+  const double probe = 1.1 * c.MA[1] + 0.05;
+  if (probe < 1.0 && walk.ShortOfChoke(probe, law.LastMach(), c.TP[1 - upstreamArm], std::fabs(c.MF[0]))) return false;
+  choke = FindFrictionChoke(c, upstreamArm, law, throat);
+  return ChokedBeyond(c, upstreamArm, choke, turnsBack);
 }
 
 void WriteChokedFlowRow(Component& c, int upstreamArm, double flow, const std::array<double, 5>& chokePoint) {

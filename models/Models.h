@@ -230,12 +230,14 @@ struct FrictionChoke {
   double DownstreamP = 0.0;   // the downstream total pressure of the choke [Pa]
 };
 FrictionChoke FindFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat);
-// Whether c's state lies past that choke: its downstream total pressure pd at or below the
-// choke's p*. For a law whose relations turn back past the choke (`turnsBack`: a second branch on
-// which more flow passes at a higher downstream pressure), also, for p* < pd < Pu, a flow |m1| at
-// or above m*·pd/p*, beyond the line from rest through the choke point, which the branch below the
-// choke never reaches (it passes less than m* there).
-bool ChokedBeyond(const Component& c, int upstreamArm, const FrictionChoke& choke, bool turnsBack = false);
+// Whether c's state lies past that choke, `choke` then holding it: its downstream total pressure
+// pd at or below the choke's p*. For a law whose relations turn back past the choke (`turnsBack`:
+// a second branch on which more flow passes at a higher downstream pressure), also, for
+// p* < pd < Pu, a flow |m1| at or above m*·pd/p*, beyond the line from rest through the choke
+// point, which the branch below the choke never reaches (it passes less than m* there). A state
+// plainly short of the choke is told from two points of the branch, without walking it.
+bool PastFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat, bool turnsBack,
+                       FrictionChoke& choke);
 // The choked row of a law whose flow is held at `flow` from the upstream arm's total pressure Pu,
 // as the orifice law's choked branch writes it: R0 = ±m1 + k·Pu, k = flow/Pu held fixed (+ with
 // arm 1 upstream); f[0] = −R0, df[0..3] in the upstream pressure and m1. With the law's unchoked
