@@ -54,6 +54,34 @@ double WallConductance(const Component& c, int first, double L, double h) {
   return P * L / (1.0 / (a * kw) + t / kw + 1.0 / h);
 }
 
+// The momentum of the duct along its unchoked branch, with arm 2 at Mach M (FrictionBranch): its
+// static state Ts2 = T2/τ(M), τ = 1 + (γ−1)/2·M², turns the dynamic head of the law into
+// m²·p2/(2·A0²·ps2·ρ2) = (γ/2)·(A2/A0)²·M²·p2, so that
+//   p1/p2 = 1 − G·τ(M)/T2 + (γ/2)·(A2/A0)²·K·M²   with the gas entering at arm 1,
+//   p1/p2 = 1 − G/Ts1 − (γ/2)·(A2/A0)²·K·M²        with the gas entering at arm 2,
+// K = ΔT/T2 + 4·f·L/Dh, G [K] the centrifugal term, Ts1 [K] the static temperature of the gas
+// leaving by arm 1, T2 = TT[1] [K].
+class DuctBranch final : public FrictionBranch {
+ public:
+  DuctBranch(double gamma, bool fromArmOne, double G, double T2, double leavingTs, double headFactor, double K)
+      : gamma_(gamma), fromArmOne_(fromArmOne), G_(G), T2_(T2), leavingTs_(leavingTs), head_(headFactor * K) {}
+  double PressureRatio(double M) const override {
+    const double dynamic = gamma_ / 2.0 * head_ * M * M;
+    if (fromArmOne_) return 1.0 - G_ * TotalOverStaticTemperature(gamma_, M) / T2_ + dynamic;
+    return 1.0 - G_ / leavingTs_ - dynamic;
+  }
+  // The coefficient of the centrifugal rise on p2, G/Ts of the leaving gas, at arm 2's Mach M.
+  double CentrifugalFactor(double M) const {
+    return fromArmOne_ ? G_ * TotalOverStaticTemperature(gamma_, M) / T2_ : G_ / leavingTs_;
+  }
+  double Head() const { return head_; }
+
+ private:
+  double gamma_;
+  bool fromArmOne_;
+  double G_, T2_, leavingTs_, head_;
+};
+
 }  // namespace
 
 // Momentum over the length L with the loss frozen in cm [1/(m s)]:
@@ -64,6 +92,10 @@ double WallConductance(const Component& c, int first, double L, double h) {
 // pick-up) [K], added downstream either way; Ts the static temperature of the gas leaving the duct
 // with that change, whichever way it runs. Areas A0, A1 [m²], Dh, L, radii, ribs [m], walls by
 // WallConductance; μ = VIS[1] [Pa s]. At rest cm is its limit, that of laminar creeping flow.
+// The law chokes where its branch does (PastFrictionChoke: its flow stops rising, an arm turns
+// sonic, or arm 2 reaches Mach 1): below that downstream pressure the flow keeps its choked value
+// |m1| = m*, written as the orifice law's choked row, with the heat picked up by the gas that
+// leaves in its state at the choke.
 void CalcDuct(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -78,6 +110,7 @@ void CalcDuct(int id) {
   // The arm the gas enters by and the one it leaves by: arm 2 leaves unless the flow runs back.
   const int in = InflowArm(c) == 1 ? 1 : 0;
   const int out = 1 - in;
+  c.ChokedDownstreamArm = -1;
 
   const double Re = massFlow / Am * Dh / c.VIS[1];
   const double fs = SmoothFanningFactor(Re);
@@ -103,9 +136,9 @@ void CalcDuct(int id) {
     riseRot = w * w * rm * (r2 - r1) / gas.Cp;
   }
 
-  double h = 0.0, riseHeat = 0.0;
+  double h = 0.0, recovery = 0.0;
   if (kHeatTransferDucts.Has(type)) {
-    const double recovery = Re <= kLaminarReynolds ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
+    recovery = Re <= kLaminarReynolds ? std::sqrt(gas.Pr) : std::pow(gas.Pr, 0.333);
     h = SmoothHeatTransfer(Re, gas.Pr, k, Dh) * (1.0 + 1.4 * Dh / L);
     if (kRoughDucts.Has(type) && massFlow > 0.0) {
       // Rough walls: Stanton numbers of the smooth and ribbed walls blended by W/H (at rest h is
@@ -119,39 +152,83 @@ void CalcDuct(int id) {
       const double Str = halfFr / (std::sqrt(halfFr) * (g - Rr) + 1.0);
       h = (Sts + WH * Str) / (WH + 1.0) * Re * gas.Pr * k / Dh;
     }
-    // The walls drive against the adiabatic wall temperature of the leaving gas, Taw = Tout − δ,
-    // Tout = Tin + ΔTrot + ΔTheat and δ = Tt − Taw of the leaving arm's state; solved for ΔTheat
-    // from the gas that enters, so that the gas tends to the walls and never passes them.
-    // At rest h and the conductances vanish, the latter as h·P·L: the gas takes the walls'
-    // temperatures weighted by their perimeters.
-    if (kWallOneDucts.Has(type)) {
-      const double Taw = c.ST[out] + recovery * c.V[out] * c.V[out] / (2.0 * gas.Cp);
-      const double Tref = c.TT[in] + riseRot - (c.TT[out] - Taw);
-      const bool atRest = massFlow == 0.0;
-      const double UA1 = atRest ? c.Feature[15] * L : WallConductance(c, 11, L, h);
-      const double UA2 = !kWallTwoDucts.Has(type) ? 0.0 : atRest ? c.Feature[21] * L : WallConductance(c, 17, L, h);
-      riseHeat = WallHeatRise(massFlow, gas.Cp, Tref, UA1, c.Feature[12], UA2, c.Feature[18]);
-    }
   }
+  // The walls drive against the adiabatic wall temperature of the leaving gas, Taw = Tout − δ,
+  // Tout = Tin + ΔTrot + ΔTheat and δ = Tt − Taw of the leaving arm's state (static temperature
+  // Ts, speed V); solved for ΔTheat from the gas that enters, so that the gas tends to the walls
+  // and never passes them. At rest h and the conductances vanish, the latter as h·P·L: the gas
+  // takes the walls' temperatures weighted by their perimeters.
+  const auto heatRise = [&](double Ts, double V) {
+    if (!kWallOneDucts.Has(type)) return 0.0;
+    const double Taw = Ts + recovery * V * V / (2.0 * gas.Cp);
+    const double Tref = c.TT[in] + riseRot - (c.TT[out] - Taw);
+    const bool atRest = massFlow == 0.0;
+    const double UA1 = atRest ? c.Feature[15] * L : WallConductance(c, 11, L, h);
+    const double UA2 = !kWallTwoDucts.Has(type) ? 0.0 : atRest ? c.Feature[21] * L : WallConductance(c, 17, L, h);
+    return WallHeatRise(massFlow, gas.Cp, Tref, UA1, c.Feature[12], UA2, c.Feature[18]);
+  };
   // A rise above the cap (not a non-finite one) is cut to it; cooling stops at the walls.
-  const double deltaT = riseRot + (riseHeat > kMaxHeatPickUp ? kMaxHeatPickUp : riseHeat);
+  const auto change = [&](double riseHeat) {
+    return riseRot + (riseHeat > kMaxHeatPickUp ? kMaxHeatPickUp : riseHeat);
+  };
+  double deltaT = change(heatRise(c.ST[out], c.V[out]));
 
   const double p1 = c.TP[0], p2 = c.TP[1];
   const double ps2 = c.SP[1], Ts2 = c.ST[1];
   const double rho2 = ps2 / (gas.R * Ts2);
-  // At rest the laminar 16/Re leaves |m|·f = 16·Am·μ/Dh (over 1 + W/H with rough walls, whose
-  // rib factor stays finite) and ΔT no term: the finite coefficient of creeping flow.
-  const double restFriction = 16.0 * Am * c.VIS[1] / Dh / (kRoughDucts.Has(type) ? 1.0 + WH : 1.0);
-  const double cm = massFlow > 0.0
-                        ? -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + 4.0 * f * L / Dh)
-                        : -0.5 * p2 / (A0 * A0 * ps2 * rho2) * 4.0 * restFriction * L / Dh;
-  // The centrifugal rise takes the gas that leaves the duct, which carries the change ΔT.
-  const double R0 = (p2 - p1) - G * p2 / c.ST[out] + cm * m1;
-  c.f[0] = -R0;
-  c.df[0] = -1.0;
-  c.df[1] = 1.0;
-  c.df[2] = cm;
-  c.df[3] = 0.0;
+  const double area2 = c.A[1] / A0;
+  const double frictionLoss = 4.0 * f * L / Dh;
+
+  bool choked = false;
+  // Only a gas chokes (a compressible case, whose static state the law reads).
+  if (Case.SimulationType == 1 && massFlow > 0.0 && c.TP[0] > 0.0 && c.TP[1] > 0.0) {
+    const int up = m1 < 0.0 ? 0 : 1;
+    const double g = gas.Gam;
+    const auto branch = [&](double leavingTs) {
+      return DuctBranch(g, up == 0, G, c.TT[1], leavingTs, area2 * area2, deltaT / c.TT[1] + frictionLoss);
+    };
+    DuctBranch law = branch(c.ST[out]);
+    FrictionChoke choke;
+    if (PastFrictionChoke(c, up, law, 0.0, false, choke)) {
+      // The gas leaves in its state at the choke, whatever lies beyond: the heat it picks up and
+      // the choke are found together (a few passes; the heat moves the choke little).
+      double leavingTs = c.ST[out];
+      for (int pass = 0; pass < 8 && kWallOneDucts.Has(type); ++pass) {
+        leavingTs = c.TT[out] / TotalOverStaticTemperature(g, choke.ExitMach);
+        const double V = choke.ExitMach * std::sqrt(g * gas.R * leavingTs);
+        deltaT = change(heatRise(leavingTs, V));
+        law = branch(leavingTs);
+        const double before = choke.Mach;
+        choke = FindFrictionChoke(c, up, law, 0.0);
+        if (std::fabs(choke.Mach - before) <= 1e-12) break;
+      }
+      if (choke.Flow > 0.0) {
+        // The unchoked row at the choke point: cm·m* = (γ/2)·(A2/A0)²·K·M²·p2 there.
+        const double M = choke.Mach;
+        const double p2Choke = up == 0 ? choke.DownstreamP : c.TP[1];
+        const double cmChoke = -g / 2.0 * law.Head() * M * M * p2Choke / choke.Flow;
+        const double rise = law.CentrifugalFactor(M);
+        const double R0 = (p2 - p1) - rise * p2 + cmChoke * m1;
+        WriteChokedFlowRow(c, up, choke.Flow, {-R0, -1.0, 1.0 - rise, cmChoke, 0.0});
+        choked = true;
+      }
+    }
+  }
+  if (!choked) {
+    // At rest the laminar 16/Re leaves |m|·f = 16·Am·μ/Dh (over 1 + W/H with rough walls, whose
+    // rib factor stays finite) and ΔT no term: the finite coefficient of creeping flow.
+    const double restFriction = 16.0 * Am * c.VIS[1] / Dh / (kRoughDucts.Has(type) ? 1.0 + WH : 1.0);
+    const double cm = massFlow > 0.0
+                          ? -0.5 * massFlow * p2 / (A0 * A0 * ps2 * rho2) * (deltaT / c.TT[1] + frictionLoss)
+                          : -0.5 * p2 / (A0 * A0 * ps2 * rho2) * 4.0 * restFriction * L / Dh;
+    // The centrifugal rise takes the gas that leaves the duct, which carries the change ΔT.
+    const double R0 = (p2 - p1) - G * p2 / c.ST[out] + cm * m1;
+    c.f[0] = -R0;
+    c.df[0] = -1.0;
+    c.df[1] = 1.0;
+    c.df[2] = cm;
+    c.df[3] = 0.0;
+  }
   WriteContinuity(c);
 
   if (m1 < 0.0) c.TT[1] = c.TT[0] + deltaT;

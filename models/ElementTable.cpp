@@ -640,6 +640,24 @@ constexpr OutputDoc kRotorStatorOutputs[] = {
   " No wall temperature is written: with h = 1000·FH2 and Taw of the leaving arm, wall j's heat "             \
   "Q_j = UA_j·(Tw_j − Taw) puts its inner face at Taw + Q_j/(h·P_j·L) and its outer face at "                 \
   "Tw_j − Q_j/(a_j·k_j·P_j·L), while the pick-up stays below its cap."
+// The choke of the friction laws of the ducts and channels in a gas.
+#define FRICTION_CHOKE                                                                                         \
+  " In a gas the law chokes. Followed from rest as the downstream pressure falls (arm 2's Mach number "      \
+  "rising, its coefficients held at the present flow), its flow rises until it stops rising, the arm the "  \
+  "gas enters by reaches its sonic flow from the upstream total state, the arm it leaves by its sonic flow "  \
+  "at the downstream pressure"
+#define FRICTION_CHOKE_END                                                                                     \
+  "; below the downstream pressure of that point the flow keeps its value m* there, held in proportion to "  \
+  "the upstream total pressure as the choked orifice law holds its flow."
+#define DUCT_CHOKE FRICTION_CHOKE ", or arm 2 reaches Mach 1" FRICTION_CHOKE_END
+#define PIN_FIN_CHOKE                                                                                          \
+  FRICTION_CHOKE ", the free area its sonic flow from the upstream total state, or the flow "  \
+  "parameter of the reference section its limit 1.89, where that section is sonic" FRICTION_CHOKE_END
+#define DUCT_TURNING_CHOKE                                                                                     \
+  DUCT_CHOKE " The rotation works on the gas past the entry: the exit's sonic flow is that of its total "     \
+  "state, which the centrifugal rise lifts, so that a turning duct can pass more than the sonic flow of a "   \
+  "narrower exit from the upstream state, never more than its entry's."
+#define DUCT_HEATED_CHOKE DUCT_TURNING_CHOKE " Choked, the walls heat the gas in its state at that point."
 
 constexpr const char* kSmoothDuctArm1 = "end of area A0 (F0)";
 constexpr const char* kRotatingDuctArm1 = "end at radius r1 (F8), of area A0 (F0)";
@@ -696,60 +714,64 @@ constexpr Kind kKindRows[] = {
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}})
         .Explains("p1 − p2 = (4·f·L/Dh)·(p2/ps2)·m²/(2·ρ2·A0²), the right side taken negative when the flow runs "
                   "from arm 2 to arm 1; ps2, Ts2 and ρ2 = ps2/(R·Ts2) are arm 2's whichever way the flow runs. "
-                  DUCT_SMOOTH_FRICTION DUCT_OUTPUTS ".")
+                  DUCT_SMOOTH_FRICTION DUCT_OUTPUTS "." DUCT_CHOKE)
         .TwoArms(kSmoothDuctArm1, kSmoothDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(102, 102, "Duct", "rib-roughened rotating duct: friction, centrifugal pressure rise and pumping")
         .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
-        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "." DUCT_TURNING_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(103, 103, "Duct", "rotating smooth duct: friction, centrifugal pressure rise and pumping")
         .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "." DUCT_TURNING_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(104, 104, "Duct", "rotating smooth duct heated through wall 1 (pick-up at most 50 K)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}, {8, 15}})
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)."
+                  DUCT_WALL DUCT_HEATED_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(105, 105, "Duct", "rib-roughened rotating duct heated through wall 1 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 16}})
-        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)."
+                  DUCT_WALL DUCT_HEATED_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(106, 106, "Duct", "rotating smooth duct, as 103 (a heat-transfer coefficient is formed, no wall is heated)")
         .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "; FH2 is 0.")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "; FH2 is 0." DUCT_TURNING_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(107, 107, "Duct", "rotating smooth duct heated through walls 1 and 2")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}, {8, 15}, {17, 21}})
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)."
+                  DUCT_WALL DUCT_HEATED_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(108, 108, "Duct", "rib-roughened rotating duct heated through walls 1 and 2 (rough-wall heat transfer)")
         .Runs(CalcDuct).Areas(ArmAreaRule::TwoAreas).Expands({{1, 21}})
-        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)." DUCT_WALL)
+        .Explains(DUCT_LOSS DUCT_ROUGH_FRICTION DUCT_ROTATION DUCT_HEAT DUCT_SMOOTH_HEAT DUCT_ROUGH_HEAT DUCT_OUTPUTS ", FH2 is h in kW/(m² K)."
+                  DUCT_WALL DUCT_HEATED_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(109, 109, "Duct", "rotating smooth duct, as 103")
         .Runs(CalcDuct).Expands().Areas(ArmAreaRule::TwoAreas)
-        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS ".")
+        .Explains(DUCT_LOSS DUCT_SMOOTH_FRICTION DUCT_ROTATION ". " DUCT_OUTPUTS "." DUCT_TURNING_CHOKE)
         .TwoArms(kRotatingDuctArm1, kRotatingDuctArm2)
         .Reads(kDuctFeatures)
         .Writes(kDuctOutputs),
     Kind(186, 187, "PinFinChannel", "p1 − p2 = c·|m| from the pin-bank friction factor over N rows")
-        .Explains(PIN_FIN_LOSS)
+        .Explains(PIN_FIN_LOSS PIN_FIN_CHOKE)
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 10}})
         .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
@@ -762,7 +784,8 @@ constexpr Kind kKindRows[] = {
                   "Aw1 = F8·F9, Aw2 = F8·F10 and h = Nu·Codc/d, Nu = 0.069·Re^0.728 for S/d ≥ 2.5, else "
                   "0.092·Re^0.707. No wall temperature is written, and no output gives h: with h from these lines, "
                   "wall j's heat Q_j = UA_j·(Tg_j − Taw) puts its cooled face at Taw + Q_j/(h·Aw_j), and its hot face "
-                  "at Tg1 − Q1/(ho1·psi1·Aw1) (wall 1) or Tg2 − Q2·n·d·H/(ho2·psi2·Aw2) (wall 2).")
+                  "at Tg1 − Q1/(ho1·psi1·Aw1) (wall 1) or Tg2 − Q2·n·d·H/(ho2·psi2·Aw2) (wall 2)." PIN_FIN_CHOKE
+                  " Choked, the walls heat the air in its state at that point.")
         .Runs(CalcPinFinChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 15}, {17, 21}})
         .TwoArms("end of area A1; its density and velocity set the loss", "end of area A2")
         .Reads(kPinFinFeatures)
@@ -809,7 +832,7 @@ constexpr Kind kKindRows[] = {
     Kind(181, 185, "RectangularChannel", "p_up − p_down = f·(L/Dh)·m²/(2·ρ2·A2²), smooth rectangular channel")
         .Explains("f is the friction factor 24/Re for Re ≤ 2000, 0.079·Re^−0.25 for Re ≤ 30000, 0.046·Re^−0.2 above, "
                   "at Re = |m|·Dh/(Am·μ) (at least 10), Am = (A1 + A2)/2, μ the gas's constant Vis; ρ2 is arm 2's "
-                  "density whichever way the flow runs.")
+                  "density whichever way the flow runs." FRICTION_CHOKE ", or arm 2 reaches Mach 1" FRICTION_CHOKE_END)
         .Runs(CalcRectangularChannel).Areas(ArmAreaRule::TwoAreas).Expands({{1, 4}})
         .TwoArms("end of area A1", "end of area A2; its density ρ2 is used")
         .Reads(kRectangularChannelFeatures)

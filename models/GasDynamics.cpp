@@ -2,6 +2,7 @@
 // those of the current material; pressures in Pa, temperatures in K, areas in m^2.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "models/Models.h"
 #include "records/CaseState.h"
@@ -157,6 +158,182 @@ bool TakeChokePointRow(Component& c, int nodeId) {
   c.f[0] = c.ChokePointRow[0];
   for (int k = 0; k < 4; ++k) c.df[k] = c.ChokePointRow[k + 1];
   return true;
+}
+
+double SonicFlowFraction(double gamma, double M) {
+  return M * std::pow(SonicTotalOverStaticTemperature(gamma) / TotalOverStaticTemperature(gamma, M),
+                      (gamma + 1.0) / (2.0 * (gamma - 1.0)));
+}
+
+double SubsonicMachOfSonicFlowFraction(double gamma, double fraction) {
+  if (!(fraction < 1.0)) return 1.0;
+  if (!(fraction > 0.0)) return 0.0;
+  double below = 0.0, above = 1.0;
+  while (above - below > 1e-15) {
+    const double M = 0.5 * (below + above);
+    (SonicFlowFraction(gamma, M) < fraction ? below : above) = M;
+  }
+  return 0.5 * (below + above);
+}
+
+namespace {
+
+// One point of a friction law's branch: arm 2 at Mach M, the flow there and the downstream total
+// pressure, and how far the flow stands above the least sonic flow of the arms and the throat.
+struct BranchPoint {
+  double M = 0.0;
+  double flow = 0.0;
+  double downstreamP = 0.0;
+  double excess = 0.0;
+  bool holds = false;  // the law gives positive pressures there
+};
+
+class BranchWalk {
+ public:
+  BranchWalk(const Component& c, int upstreamArm, const FrictionBranch& law, double throat)
+      : law_(law), up_(upstreamArm), gamma_(Settings.CurrentMaterial.Gam) {
+    const double Kstar = ChokedFlowConstant(gamma_, Settings.CurrentMaterial.R);
+    const int down = 1 - up_;
+    pu_ = c.TP[up_];
+    armTwo_ = Kstar * c.A[1] / std::sqrt(c.TT[1]);
+    upstreamLimit_ = Kstar * std::min(c.A[up_], throat > 0.0 ? throat : c.A[up_]) * pu_ / std::sqrt(c.TT[up_]);
+    exitPerPressure_ = Kstar * c.A[down] / std::sqrt(c.TT[down]);
+  }
+  bool Posed() const {
+    return pu_ > 0.0 && armTwo_ > 0.0 && std::isfinite(armTwo_) && upstreamLimit_ > 0.0 &&
+           std::isfinite(upstreamLimit_) && exitPerPressure_ > 0.0 && std::isfinite(exitPerPressure_);
+  }
+  BranchPoint At(double M) const {
+    BranchPoint p;
+    p.M = M;
+    const double r = law_.PressureRatio(M);
+    p.holds = r > 0.0 && std::isfinite(r);
+    if (!p.holds) return p;
+    const double p2 = up_ == 0 ? pu_ / r : pu_;
+    p.downstreamP = up_ == 0 ? p2 : pu_ * r;
+    p.flow = armTwo_ * p2 * SonicFlowFraction(gamma_, M);
+    p.excess = p.flow - std::min(upstreamLimit_, exitPerPressure_ * p.downstreamP);
+    return p;
+  }
+  // The point between a (excess < 0) and b (excess ≥ 0) where the flow meets the sonic limit.
+  BranchPoint LimitBetween(BranchPoint a, BranchPoint b) const {
+    while (b.M - a.M > 1e-13) {
+      const BranchPoint mid = At(0.5 * (a.M + b.M));
+      (mid.holds && mid.excess < 0.0 ? a : b) = mid;
+    }
+    if (b.holds) b.flow -= std::max(b.excess, 0.0);
+    return b.holds ? b : a;
+  }
+  // The largest flow of the branch on [a, b] (golden section; b itself where the flow still rises
+  // there), then held to the sonic limit if it passes it.
+  BranchPoint MaximumBetween(BranchPoint a, BranchPoint b) const {
+    const BranchPoint start = a, end = b;
+    constexpr double kGolden = 0.6180339887498949;
+    BranchPoint x = At(b.M - kGolden * (b.M - a.M)), y = At(a.M + kGolden * (b.M - a.M));
+    while (b.M - a.M > 1e-10) {
+      if (x.flow < y.flow) {
+        a = x;
+        x = y;
+        y = At(a.M + kGolden * (b.M - a.M));
+      } else {
+        b = y;
+        y = x;
+        x = At(b.M - kGolden * (b.M - a.M));
+      }
+    }
+    BranchPoint best = x.flow < y.flow ? y : x;
+    if (end.holds && end.flow >= best.flow) best = end;
+    if (best.excess >= 0.0) return LimitBetween(start, best);
+    return best;
+  }
+  // Whether a state with the downstream pressure pd and the flow |m| lies short of the choke, told
+  // from the branch at one Mach number M1 and just past it: where the flow still rises there, the
+  // downstream pressure still falls, no sonic limit is reached and M1 is below LastMach, the
+  // branch (whose flow has one largest value and whose ratio r(M) is monotonic) reaches its choke
+  // beyond M1, at a pressure below pd(M1) and on the line m/pd above m(M1)/pd(M1) (the flow per
+  // downstream pressure rises along it). A state at a higher pd and a lower m/pd is short of it.
+  bool ShortOfChoke(double M1, double last, double pd, double m) const {
+    const double M2 = M1 + 1e-3;
+    if (!(M2 < last)) return false;
+    const BranchPoint a = At(M1), b = At(M2);
+    return a.holds && b.holds && b.excess < 0.0 && b.flow > a.flow && b.downstreamP < a.downstreamP &&
+           pd > a.downstreamP && m * a.downstreamP < a.flow * pd;
+  }
+  FrictionChoke Result(const BranchPoint& p) const {
+    FrictionChoke choke;
+    choke.Mach = p.M;
+    choke.Flow = p.flow;
+    choke.DownstreamP = p.downstreamP;
+    choke.ExitMach = up_ == 0 ? p.M : SubsonicMachOfSonicFlowFraction(gamma_, p.flow / (exitPerPressure_ * p.downstreamP));
+    return choke;
+  }
+
+ private:
+  const FrictionBranch& law_;
+  int up_;
+  double gamma_;
+  double pu_ = 0.0, armTwo_ = 0.0, upstreamLimit_ = 0.0, exitPerPressure_ = 0.0;
+};
+
+}  // namespace
+
+// The branch is sampled in 50 steps of arm 2's Mach number; the step where the flow stops rising
+// or passes the sonic limit is then narrowed down to the point itself.
+FrictionChoke FindFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat) {
+  const BranchWalk walk(c, upstreamArm, law, throat);
+  FrictionChoke none;
+  none.DownstreamP = -std::numeric_limits<double>::infinity();
+  if (!walk.Posed()) return none;
+  constexpr int kSteps = 50;
+  const double last = law.LastMach();
+  BranchPoint before = walk.At(0.0), previous = before;
+  if (!previous.holds) return none;
+  for (int i = 1; i <= kSteps; ++i) {
+    const BranchPoint p = walk.At(last * i / kSteps);
+    if (!p.holds) return walk.Result(previous);
+    // The flow may pass its largest value between the last step and the limit.
+    if (p.excess >= 0.0) return walk.Result(walk.MaximumBetween(before, walk.LimitBetween(previous, p)));
+    if (p.flow <= previous.flow) return walk.Result(walk.MaximumBetween(before, p));
+    before = previous;
+    previous = p;
+  }
+  return walk.Result(walk.MaximumBetween(before, previous));
+}
+
+namespace {
+
+bool ChokedBeyond(const Component& c, int upstreamArm, const FrictionChoke& choke, bool turnsBack) {
+  if (!(choke.Flow > 0.0)) return false;
+  const double pd = c.TP[1 - upstreamArm];
+  if (pd <= choke.DownstreamP) return true;
+  return turnsBack && pd < c.TP[upstreamArm] && std::fabs(c.MF[0]) * choke.DownstreamP >= choke.Flow * pd;
+}
+
+}  // namespace
+
+// The probe stands a little past arm 2's Mach number in the static state, where a state on the
+// branch below its choke lies; only a state near or past the choke walks the branch.
+bool PastFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat, bool turnsBack,
+                       FrictionChoke& choke) {
+  const BranchWalk walk(c, upstreamArm, law, throat);
+  if (!walk.Posed()) return false;
+  const double probe = 1.1 * c.MA[1] + 0.05;
+  if (probe < 1.0 && walk.ShortOfChoke(probe, law.LastMach(), c.TP[1 - upstreamArm], std::fabs(c.MF[0]))) return false;
+  choke = FindFrictionChoke(c, upstreamArm, law, throat);
+  return ChokedBeyond(c, upstreamArm, choke, turnsBack);
+}
+
+void WriteChokedFlowRow(Component& c, int upstreamArm, double flow, const std::array<double, 5>& chokePoint) {
+  const double Pu = c.TP[upstreamArm];
+  const double k = flow / Pu;
+  const double sign = upstreamArm == 0 ? 1.0 : -1.0;
+  c.f[0] = -(sign * c.MF[0] + k * Pu);
+  c.df[0] = upstreamArm == 0 ? k : 0.0;
+  c.df[1] = upstreamArm == 0 ? 0.0 : k;
+  c.df[2] = sign;
+  c.df[3] = 0.0;
+  c.ChokePointRow = chokePoint;
+  c.ChokedDownstreamArm = 1 - upstreamArm;
 }
 
 // Sutherland's law for air, θ = T/273.16: μ = 1.716e-5·θ^1.5·383.16/(T + 110) [Pa s]; within 2 %

@@ -16,6 +16,7 @@
 // through it, as they were when the pass began.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -195,6 +196,54 @@ void OrificeFlowEquation(Component& c, double X);
 // Where component c's orifice law is choked with node `nodeId` at its downstream arm: replaces
 // f[0] and df[0..3] by the choke-point row and returns true; otherwise changes nothing.
 bool TakeChokePointRow(Component& c, int nodeId);
+// The flow of a section at Mach M over the sonic flow of the same section from the same total
+// state (the area ratio A*/A): m/m* = M·((γ+1)/2/(1 + (γ−1)/2·M²))^((γ+1)/(2(γ−1))), with
+// m* = K*·A·pt/sqrt(Tt); 1 at M = 1. SubsonicMachOfSonicFlowFraction inverts it for M ≤ 1
+// (bisection to 1e-15; 1 for a fraction of 1 or more, 0 for none).
+double SonicFlowFraction(double gamma, double M);
+double SubsonicMachOfSonicFlowFraction(double gamma, double fraction);
+// A friction law of a two-armed element that takes the dynamic head of arm 2, on its unchoked
+// branch: the ratio r(M) = p1/p2 of the arm total pressures at which it passes the gas with arm 2
+// at Mach M (the section of area A[1] at total temperature TT[1]), its loss coefficients held at
+// the present state. LastMach is the largest Mach number of arm 2 that its relations hold.
+class FrictionBranch {
+ public:
+  virtual double PressureRatio(double M) const = 0;
+  virtual double LastMach() const { return 1.0; }
+
+ protected:
+  ~FrictionBranch() = default;
+};
+// The choke of such a law for the gas entering at `upstreamArm` (total state TP, TT of that arm).
+// Its branch is walked from rest (M = 0) as the downstream pressure falls: the flow through arm 2
+// m(M) = K*·A2·p2·(m/m*)(M)/sqrt(T2), with p2 = p1/r(M) (arm 1 upstream) or the upstream p2 and
+// p1 = p2·r(M) (arm 2 upstream), until it stops rising, reaches the sonic flow of an arm (the
+// entry at the upstream state, the exit at the downstream pressure of the branch and its own TT)
+// or of the law's throat (area `throat`, 0 for none, at the upstream state), or arm 2 reaches
+// LastMach. There the law chokes: it passes the flow it has reached at every lower downstream
+// pressure. DownstreamP is −∞ where no choke can be formed (no positive pressure, area or
+// temperature).
+struct FrictionChoke {
+  double Mach = 0.0;          // arm 2's Mach number at the choke
+  double ExitMach = 0.0;      // the Mach number of the arm the gas leaves by at the choke
+  double Flow = 0.0;          // the choked flow |m*| [kg/s]
+  double DownstreamP = 0.0;   // the downstream total pressure of the choke [Pa]
+};
+FrictionChoke FindFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat);
+// Whether c's state lies past that choke, `choke` then holding it: its downstream total pressure
+// pd at or below the choke's p*. For a law whose relations turn back past the choke (`turnsBack`:
+// a second branch on which more flow passes at a higher downstream pressure), also, for
+// p* < pd < Pu, a flow |m1| at or above m*·pd/p*, beyond the line from rest through the choke
+// point, which the branch below the choke never reaches (it passes less than m* there). A state
+// plainly short of the choke is told from two points of the branch, without walking it.
+bool PastFrictionChoke(const Component& c, int upstreamArm, const FrictionBranch& law, double throat, bool turnsBack,
+                       FrictionChoke& choke);
+// The choked row of a law whose flow is held at `flow` from the upstream arm's total pressure Pu,
+// as the orifice law's choked branch writes it: R0 = ±m1 + k·Pu, k = flow/Pu held fixed (+ with
+// arm 1 upstream); f[0] = −R0, df[0..3] in the upstream pressure and m1. With the law's unchoked
+// row at the choke point (`chokePoint` = {f[0], df[0..3]}) as its choke-point row for the
+// downstream node.
+void WriteChokedFlowRow(Component& c, int upstreamArm, double flow, const std::array<double, 5>& chokePoint);
 double SutherlandViscosity(double T);
 double SutherlandConductivity(double T);
 // Rise of the total temperature [K] of a gas of mass flow |m| [kg/s] heated by two walls of

@@ -3,6 +3,8 @@
 // model check at rest and the zero-flow table of whole runs.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 // How the element sits in a small network: between an inlet and a flow boundary, or after a swirl
@@ -86,6 +88,30 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
   for (int type = 156; type <= 159; ++type) cases.push_back({type, vortexCavity});
   for (int type = 172; type <= 175; ++type) cases.push_back({type, hole});
   for (int type = 177; type <= 179; ++type) cases.push_back({type, jets});
-  for (int type = 181; type <= 189; ++type) cases.push_back({type, type <= 185 ? channel : pinFins});
+  // The pin fins' narrowest area is their free area between the pins, (A1 + A2)/2 − n·d·H.
+  for (int type = 181; type <= 189; ++type)
+    cases.push_back({type, type <= 185 ? channel : pinFins, Setting::Plain, type <= 185 ? 0.0 : 8e-4});
+  // The variants of the ducts: a long smooth duct (L/Dh = 50); one rotating inward (r2 < r1); a
+  // wall at 600 K heating the gas, smooth and rib-roughened; one heated and one cooled wall; a wall
+  // at 100 K cooling the gas so strongly that the duct's entry chokes. Of the channels: a flat one
+  // (20 mm by 4 mm, 0.4 m) and pin fins of 6 rows of 4 pins of 3 mm, heated and not.
+  auto ductWith = [&](std::initializer_list<std::pair<int, double>> changes) {
+    std::vector<double> F = duct;
+    for (const auto& [position, value] : changes) F[position] = value;
+    return F;
+  };
+  const double a10 = 7.853981633974483e-05;
+  cases.push_back({101, ductWith({{0, a10}, {1, a10}, {3, 0.5}})});
+  cases.push_back({103, ductWith({{8, 0.2}, {9, 0.1}})});
+  cases.push_back({104, ductWith({{11, 1000}, {12, 600}})});
+  cases.push_back({105, ductWith({{11, 1000}, {12, 600}})});
+  cases.push_back({107, ductWith({{11, 1000}, {12, 600}, {17, 1000}, {18, 250}})});
+  cases.push_back({104, ductWith({{0, a10}, {1, a10}, {3, 1.0}, {10, 0}, {11, 1000}, {12, 100}, {15, 0.1}})});
+  const std::vector<double> flatChannel = {8e-5, 8e-5, 0.02, 0.4, 0.004};
+  const std::vector<double> pinBank = {2.4e-4, 2.4e-4, 0.003, 0.01, 0.009, 0.0075, 6, 4, 0.05, 0.4, 0.3,
+                                       900, 800, 0.002, 1.5, 18, 0, 700, 700, 0.003, 1.2, 22};
+  cases.push_back({181, flatChannel});
+  cases.push_back({186, pinBank, Setting::Plain, 1.2e-4});
+  cases.push_back({188, pinBank, Setting::Plain, 1.2e-4});
   return cases;
 }

@@ -3,9 +3,11 @@
 // reference state of the pin bank, and the heat picked up through two walls.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
+#include "TwoArmState.h"
 #include "models/Models.h"
 #include "records/CaseState.h"
 #include "records/Records.h"
@@ -397,6 +399,118 @@ TEST_F(ChannelModelTest, PinFinAtRestStepsToThePinBanksFlow) {
       EXPECT_TRUE(std::isfinite(c.TT[0]) && std::isfinite(c.TT[1]));
     }
   }
+}
+
+// The chokes of the channels' laws in a gas, with arm 2 at Mach M in its static state (τ = 1 +
+// (γ−1)/2·M², ps2 = p2·τ^(−γ/(γ−1)), ρ2 = ps2/(R·Ts2)), so that m²/(ρ2·A2²) = γ·ps2·M²; the flow
+// through arm 2 is m = K*·A2·p2·φ(M)/sqrt(T2), φ = m/m* of an isentropic section.
+const double kKstar = std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0)));
+double Tau(double M) { return 1.0 + (kGamma - 1.0) / 2.0 * M * M; }
+double StaticOverTotal(double M) { return std::pow(Tau(M), -kGamma / (kGamma - 1.0)); }
+double SonicFraction(double M) { return M * std::pow((kGamma + 1.0) / 2.0 / Tau(M), (kGamma + 1.0) / (2.0 * (kGamma - 1.0))); }
+double ChannelFriction(double Re) {
+  return Re <= 2000.0 ? 24.0 / Re : Re <= 30000.0 ? 0.079 * std::pow(Re, -0.25) : 0.046 * std::pow(Re, -0.2);
+}
+
+// A channel at arm pressures p1, p2 with m1, both arms at 400 K, arm 2 in the static state of
+// Mach M2 (its density ρ2 there).
+constexpr double kT = 400.0;
+const Component& ChannelAt(int type, const std::vector<double>& F, double p1, double p2, double m1, double M2) {
+  const double ps2 = p2 * StaticOverTotal(M2), Ts2 = kT / Tau(M2);
+  const ArmState arm1{p1, p1, kT, kT, m1, p1 / (kR * kT), kVis, 50.0, 0.1};
+  const ArmState arm2{p2, ps2, kT, Ts2, -m1, ps2 / (kR * Ts2), kVis, M2 * std::sqrt(kGamma * kR * Ts2), M2};
+  const int id = AddElement(type, F, arm1, arm2);
+  BuildComponentEquation(id);
+  return ComponentMap[id];
+}
+
+TEST_F(ChannelModelTest, InAGasTheRectangularChannelChokesAtTheLargestFlowOfItsLaw) {
+  // Along its branch the loss reads p1/p2 = 1 + (γ/2)·f·(L/Dh)·M²·ps2/p2, and the flow from p1,
+  // m = K*·A2·(p1/(p1/p2))·φ(M)/sqrt(T), is largest below Mach 1 (found here on a fine grid of M,
+  // with f at that flow). Below its p2* the channel keeps that flow, the orifice law's choked row;
+  // above it (arm 2 at M*) its own law holds the same flow; a liquid does not choke.
+  Case.SimulationType = 1;
+  const std::vector<double> F = {A1, A2, s2, L, s4};
+  const double p1 = 3.0e5;
+  double flow = 0.05, mach = 0.0, downstream = 0.0;
+  for (int i = 0; i < 12; ++i) {
+    const double K = ChannelFriction(flow / Am * Dh / kVis) * L / Dh;
+    double best = 0.0;
+    for (int j = 1; j <= 20000; ++j) {
+      const double M = j / 20000.0;
+      const double p2 = p1 / (1.0 + kGamma / 2.0 * K * M * M * StaticOverTotal(M));
+      const double m = kKstar * A2 * p2 * SonicFraction(M) / std::sqrt(kT);
+      if (m > best) best = m, mach = M, downstream = p2;
+    }
+    flow = best;
+  }
+  ASSERT_LT(mach, 1.0);
+  EXPECT_LT(flow, kKstar * A2 * p1 / std::sqrt(kT));
+  const Component& c = ChannelAt(181, F, p1, 0.3 * downstream, -flow, 1.0);
+  ASSERT_EQ(c.ChokedDownstreamArm, 1);
+  EXPECT_NEAR(c.df[0] * p1, flow, 1e-8 * flow);
+  EXPECT_EQ(c.df[1], 0.0);
+  EXPECT_EQ(c.df[2], 1.0);
+  ExpectVanishes(c.f[0], flow, 1e-8);
+  ExpectContinuity(c);
+  // Its choke-point row, the law at the choke, passes m* at p2* (found here to a relative 1e-4 of
+  // p1 − p2*) and less at a higher p2.
+  const auto& row = c.ChokePointRow;
+  ExpectVanishes(-row[0] + row[2] * (downstream - 0.3 * downstream), flow, 1e-4);
+  EXPECT_LT(row[2], 0.0);
+  const Component& above = ChannelAt(181, F, p1, downstream + 1e-6 * (p1 - downstream), -flow, mach);
+  EXPECT_EQ(above.ChokedDownstreamArm, -1);
+  ExpectVanishes(above.f[0], flow, 2e-6);
+  Case.SimulationType = 2;
+  EXPECT_EQ(ChannelAt(181, F, p1, 0.3 * downstream, -flow, 1.0).ChokedDownstreamArm, -1);
+}
+
+TEST_F(ChannelModelTest, InAGasThePinFinChannelPassesAtMostTheSonicFlowOfItsFreeArea) {
+  // 17 pins of 4 mm across a one-row channel leave the free area Af = A − n·d·H, 0.32 of the
+  // ends: the air reaches the sonic flow of Af from the upstream state, K*·Af·Pu/sqrt(Tu), before
+  // the law's reference section turns sonic, and keeps it below that downstream pressure, either
+  // way.
+  Case.SimulationType = 1;
+  const double area = 1e-3, free = area - 17.0 * 0.004 * 0.01;
+  const std::vector<double> F = {area, area, 0.004, 0.01, 0.008, 0.008, 1.0, 17.0};
+  const double pu = 3.0e5, sonic = kKstar * free * pu / std::sqrt(kT);
+  for (double m1 : {-sonic, sonic}) {
+    SCOPED_TRACE(m1);
+    const bool forward = m1 < 0.0;
+    const Component& c = ChannelAt(186, F, forward ? pu : 0.4 * pu, forward ? 0.4 * pu : pu, m1, forward ? 0.6 : 0.3);
+    ASSERT_EQ(c.ChokedDownstreamArm, forward ? 1 : 0);
+    EXPECT_NEAR(c.df[forward ? 0 : 1] * pu, sonic, 1e-12 * sonic);
+    EXPECT_EQ(c.df[forward ? 1 : 0], 0.0);
+    ExpectVanishes(c.f[0], sonic, 1e-12);
+  }
+}
+
+TEST_F(ChannelModelTest, InAGasThePinFinChannelChokesWhereItsReferenceSectionTurnsSonic) {
+  // The law's loss is the dynamic head of its reference section, the free area Af at 0.9·ps2:
+  // p1 − p2 = 0.45·γ·fp·N·Mref²·ps2, Mref the Mach number of Qref = Q2·A2/(0.9·Af), Q2 the flow
+  // parameter of arm 2, held at 1.89. Six rows of four pins across ends of 2.4 cm² pass a flow that
+  // rises until Qref = 1.89, below the sonic flow of Af: there Q2 = 1.89·0.9·Af/A2 fixes arm 2's
+  // Mach number, and p2* = p1/(1 + 0.45·γ·fp·N·Mref(1.89)²·ps2/p2) with fp at the flow
+  // m* = K*·A2·p2*·φ(M2)/sqrt(T). The model's Mach number of the reference section is good to a
+  // relative 1e-5.
+  Case.SimulationType = 1;
+  const double ends = 2.4e-4, free = ends - n * d * H;
+  const std::vector<double> F = {ends, ends, d, H, S, X, N, n};
+  const double p1 = 3.0e5;
+  const double M2 = MachOfFlowParameter(1.89 * 0.9 * free / ends), Mref = MachOfFlowParameter(1.89);
+  double flow = 0.05, downstream = 0.0;
+  for (int i = 0; i < 40; ++i) {
+    const double Re = 0.25 * flow / free * d / kVis;
+    const double fp = 18.865 * std::pow(Re, -0.23) * std::pow(X / d, -1.69) * std::pow(S / d, -0.22) *
+                      std::pow(H / d, 0.25) * std::pow(1.0 - d / X, 1.77);
+    downstream = p1 / (1.0 + 0.45 * kGamma * fp * N * Mref * Mref * StaticOverTotal(M2));
+    flow = kKstar * ends * downstream * SonicFraction(M2) / std::sqrt(kT);
+  }
+  EXPECT_LT(flow, 0.95 * kKstar * free * p1 / std::sqrt(kT));
+  const Component& c = ChannelAt(186, F, p1, 0.5 * downstream, -flow, 1.0);
+  ASSERT_EQ(c.ChokedDownstreamArm, 1);
+  EXPECT_NEAR(c.df[0] * p1, flow, 2e-5 * flow);
+  EXPECT_EQ(ChannelAt(186, F, p1, downstream * 1.001, -flow, M2).ChokedDownstreamArm, -1);
 }
 
 TEST_F(ChannelModelTest, ZeroFlowAndZeroAreaReturn) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -388,6 +389,175 @@ TEST_F(DuctTest, AtRestTheLossCoefficientIsThatOfCreepingFlow) {
     for (const double sign : {-1.0, 1.0})
       EXPECT_NEAR(Built(sign * FlowForReynolds(1e-6)).df[2], -slope, 1e-6 * slope) << sign;
   }
+}
+
+// The choke of the duct's law in a gas. With arm 2 at Mach M in its static state (Ts2 = T2/τ,
+// τ = 1 + (γ−1)/2·M², ps2 = p2·τ^(−γ/(γ−1))), the dynamic head m²·p2/(2·A0²·ps2·ρ2) is
+// (γ/2)·(A2/A0)²·M²·p2, so the law along its branch reads p1/p2 = d0 + d1·M² with
+// d0 = 1 − G/T2 and d1 = (γ/2)·(A2/A0)²·K − G·(γ−1)/(2·T2), K = ΔT/T2 + 4·f·L/Dh, and the flow
+// from p1 is m = K*·A2·(p1/(d0 + d1·M²))·φ(M)/sqrt(T2), φ = m/m* of an isentropic section. Where
+// d1 > 0 it is largest at x = M² with d ln m/d ln M = (1 − x)/τ − 2·d1·x/(d0 + d1·x) = 0:
+//   γ·d1·x² + (d0 + d1)·x − d0 = 0,
+// below Mach 1; with d1 ≤ 0 it rises to Mach 1.
+constexpr double kGamma = 1.4;
+const double kKstar = std::sqrt(kGamma / kR * std::pow(2.0 / (kGamma + 1.0), (kGamma + 1.0) / (kGamma - 1.0)));
+double SonicFraction(double M) {
+  return M * std::pow((kGamma + 1.0) / 2.0 / (1.0 + (kGamma - 1.0) / 2.0 * M * M), (kGamma + 1.0) / (2.0 * (kGamma - 1.0)));
+}
+double Tau(double M) { return 1.0 + (kGamma - 1.0) / 2.0 * M * M; }
+double MachOfLargestFlow(double d0, double d1) {
+  if (d1 <= 0.0) return 1.0;
+  return std::sqrt((-(d0 + d1) + std::sqrt((d0 + d1) * (d0 + d1) + 4.0 * kGamma * d1 * d0)) / (2.0 * kGamma * d1));
+}
+double SmoothFanning(double Re) { return Re <= 2300.0 ? 16.0 / Re : 0.0791 * std::pow(Re, -0.25); }
+
+// The choke of a smooth duct (101, or 103 at a speed) that does not exchange heat, its friction
+// factor taken at the choked flow itself (a fixed point): the flow, arm 2's Mach number and the
+// downstream pressure, with arm 1 upstream at p1 (arm areas F[0], F[1]; the gas leaves at T2).
+struct Choke {
+  double flow, mach, downstream;
+};
+Choke ForwardChoke(const std::vector<double>& F, double p1, double T2, double G, double rise) {
+  Choke k{0.01, 0.0, 0.0};
+  const double area2 = F[1] / F[0];
+  for (int i = 0; i < 60; ++i) {
+    const double Re = k.flow / ((F[0] + F[1]) / 2.0) * kDh / kViscosity;
+    const double K = rise / T2 + 4.0 * SmoothFanning(Re) * kLength / kDh;
+    const double d0 = 1.0 - G / T2, d1 = kGamma / 2.0 * area2 * area2 * K - G * (kGamma - 1.0) / (2.0 * T2);
+    k.mach = MachOfLargestFlow(d0, d1);
+    k.downstream = p1 / (d0 + d1 * k.mach * k.mach);
+    k.flow = kKstar * F[1] * k.downstream * SonicFraction(k.mach) / std::sqrt(T2);
+  }
+  return k;
+}
+
+// The duct at arm pressures p1, p2 with m1 and arm 2 in the static state of Mach M2, the gas
+// entering at Tin and leaving at Tout (no dynamic temperature at arm 1).
+const Component& DuctAt(int type, const std::vector<double>& F, double p1, double p2, double m1, double M2,
+                        double Tin, double Tout) {
+  const bool forward = m1 < 0.0;
+  const double T2 = forward ? Tout : Tin;
+  const ArmState arm1{p1, p1, forward ? Tin : Tout, forward ? Tin : Tout, m1, 0.0, kViscosity, 0.0, 0.0};
+  const ArmState arm2{p2, p2 / std::pow(Tau(M2), kGamma / (kGamma - 1.0)), T2, T2 / Tau(M2), -m1, 0.0, kViscosity,
+                      M2 * std::sqrt(kGamma * kR * T2 / Tau(M2)), M2};
+  const int id = AddElement(type, F, arm1, arm2);
+  BuildComponentEquation(id);
+  return ComponentMap[id];
+}
+
+// The row R0 (f = −R0) of `row` = {f, dR0/dp1, dR0/dp2, dR0/dm1, dR0/dm2} written at (p1, p2, m1),
+// taken to (q1, q2, n1): it is linear in them.
+double RowAt(const std::array<double, 5>& row, double p1, double p2, double m1, double q1, double q2, double n1) {
+  return -row[0] + row[1] * (q1 - p1) + row[2] * (q2 - p2) + row[3] * (n1 - m1);
+}
+
+TEST_F(DuctTest, InAGasTheDuctChokesAtTheLargestFlowOfItsLaw) {
+  // Below the downstream pressure p2* of the largest flow the duct keeps that flow, written as
+  // the orifice law's choked row m1 + k·p1 = 0, k = m*/p1; its choke-point row is the law's own
+  // row at the choke, which passes m* at p2* and less at a higher p2. At p2* the two rows agree:
+  // just above it the law (with arm 2 at M*) and just below it the choked row hold the same flow.
+  Case.SimulationType = 1;
+  const std::vector<double> F = DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 1.0);
+  const double p1 = 2.0e5;
+  const Choke k = ForwardChoke(F, p1, kTin, 0.0, 0.0);
+  ASSERT_LT(k.mach, 0.99);
+  const double sonic = kKstar * kArea * p1 / std::sqrt(kTin);
+  EXPECT_LT(k.flow, sonic);
+  // The choke is found to a relative 1e-8 in p2* (its flow is flat there).
+  for (double p2 : {0.2 * k.downstream, k.downstream * (1.0 - 1e-6)}) {
+    SCOPED_TRACE(p2);
+    const Component& c = DuctAt(101, F, p1, p2, -k.flow, 1.0, kTin, kTin);
+    EXPECT_NEAR(c.df[0], k.flow / p1, 1e-9 * k.flow / p1);
+    EXPECT_EQ(c.df[1], 0.0);
+    EXPECT_EQ(c.df[2], 1.0);
+    EXPECT_EQ(c.df[3], 0.0);
+    ExpectVanishes(c.f[0], k.flow, 1e-9);
+    ExpectContinuity(c);
+    ASSERT_EQ(c.ChokedDownstreamArm, 1);
+    const auto& row = c.ChokePointRow;
+    ExpectVanishes(RowAt(row, p1, p2, -k.flow, p1, k.downstream, -k.flow), p1, 1e-7);
+    EXPECT_EQ(row[2], 1.0);
+    EXPECT_LT(row[3], 0.0);  // at a higher p2 the row passes less
+    EXPECT_EQ(row[4], 0.0);
+  }
+  const Component& above = DuctAt(101, F, p1, k.downstream * (1.0 + 1e-6), -k.flow, k.mach, kTin, kTin);
+  EXPECT_EQ(above.ChokedDownstreamArm, -1);
+  EXPECT_EQ(above.df[1], 1.0);
+  ExpectVanishes(above.f[0], p1, 2e-6);
+  // A liquid does not choke, nor a case that computes no static state.
+  for (int simulation : {0, 2}) {
+    Case.SimulationType = simulation;
+    const Component& liquid = DuctAt(101, F, p1, 0.2 * k.downstream, -k.flow, 1.0, kTin, kTin);
+    EXPECT_EQ(liquid.df[1], 1.0) << simulation;
+    EXPECT_EQ(liquid.ChokedDownstreamArm, -1) << simulation;
+  }
+}
+
+TEST_F(DuctTest, InReverseFlowTheDuctChokesWhereArmOneTurnsSonic) {
+  // From arm 2 the law takes the dynamic head of the gas that enters: p1/p2 = 1 − a·M², a =
+  // (γ/2)·4·f·L/Dh, with m = K*·A·p2·φ(M)/sqrt(T) rising to Mach 1. The gas leaves by arm 1,
+  // which passes at most its sonic flow K*·A·p1/sqrt(T) at its own pressure: the duct chokes where
+  // φ(M) = 1 − a·M² (a bisection here), below Mach 1 at arm 2.
+  Case.SimulationType = 1;
+  const std::vector<double> F = DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 1.0);
+  const double p2 = 2.0e5;
+  double flow = 0.01, mach = 0.0, p1Star = 0.0;
+  for (int i = 0; i < 60; ++i) {
+    const double a = kGamma / 2.0 * 4.0 * SmoothFanning(flow / kArea * kDh / kViscosity) * kLength / kDh;
+    double lo = 0.0, hi = 1.0;
+    for (int j = 0; j < 200; ++j) ((SonicFraction(0.5 * (lo + hi)) < 1.0 - a * 0.25 * (lo + hi) * (lo + hi)) ? lo : hi) = 0.5 * (lo + hi);
+    mach = 0.5 * (lo + hi);
+    p1Star = p2 * (1.0 - a * mach * mach);
+    flow = kKstar * kArea * p2 * SonicFraction(mach) / std::sqrt(kTin);
+  }
+  ASSERT_LT(mach, 0.99);
+  EXPECT_NEAR(flow, kKstar * kArea * p1Star / std::sqrt(kTin), 1e-12 * flow);
+  const Component& c = DuctAt(101, F, 0.3 * p1Star, p2, flow, mach, kTin, kTin);
+  EXPECT_EQ(c.ChokedDownstreamArm, 0);
+  EXPECT_EQ(c.df[0], 0.0);
+  EXPECT_NEAR(c.df[1], flow / p2, 1e-9 * flow / p2);
+  EXPECT_EQ(c.df[2], -1.0);
+  ExpectVanishes(c.f[0], flow, 1e-9);
+  ExpectVanishes(RowAt(c.ChokePointRow, 0.3 * p1Star, p2, flow, p1Star, p2, flow), p2, 1e-7);
+  const Component& above = DuctAt(101, F, p1Star * (1.0 + 1e-6), p2, flow, mach, kTin, kTin);
+  EXPECT_EQ(above.ChokedDownstreamArm, -1);
+  ExpectVanishes(above.f[0], p2, 2e-6);
+}
+
+TEST_F(DuctTest, ARotatingDuctChokesAtItsExitsRaisedTotalPressure) {
+  // Turning outward at 12000 rpm from 0.1 m to 0.3 m the duct works on its gas past the entry:
+  // G = ω²·(r2² − r1²)/(2R) and the pumping rise take d0 = 1 − G/T2 below 1. Its exit, half the
+  // entry's area, then passes more than its sonic flow at the upstream state, K*·A2·p1/sqrt(T1),
+  // and less than the entry's, K*·A1·p1/sqrt(T1), the flow no rotation lifts.
+  Case.SimulationType = 1;
+  std::vector<double> F = DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 2.0);
+  F[1] = kArea / 2.0;
+  const double w = 2.0 * kPi * 12000.0 / 60.0;
+  const double work = w * w * (0.3 * 0.3 - 0.1 * 0.1) / 2.0;
+  const double T2 = kTin + work / kCp, p1 = 2.0e5;
+  const Choke k = ForwardChoke(F, p1, T2, work / kR, work / kCp);
+  const Component& c = DuctAt(103, F, p1, 0.2 * k.downstream, -k.flow, 1.0, kTin, T2);
+  EXPECT_EQ(c.ChokedDownstreamArm, 1);
+  EXPECT_NEAR(c.df[0] * p1, k.flow, 1e-8 * k.flow);
+  EXPECT_GT(k.flow, 1.2 * kKstar * F[1] * p1 / std::sqrt(kTin));
+  EXPECT_LT(k.flow, kKstar * F[0] * p1 / std::sqrt(kTin));
+  // The centrifugal rise stands in its choke-point row: at p2* it passes m*.
+  ExpectVanishes(RowAt(c.ChokePointRow, p1, 0.2 * k.downstream, -k.flow, p1, k.downstream, -k.flow), p1, 1e-7);
+}
+
+TEST_F(DuctTest, AStronglyCooledDuctChokesAtItsEntry) {
+  // A wall at 100 K on gas entering at 470 K: ΔT/T2 outweighs the friction, K < 0, and the law's
+  // flow rises with M without bound; the gas that enters passes at most the sonic flow of the
+  // entry from the upstream state, K*·A·p1/sqrt(T1).
+  Case.SimulationType = 1;
+  const std::vector<double> F = DuctFeatures(0.0, 0.0, 0.0, 0.1, 0.3, 0.0, Walls{100.0, 0.5});
+  const double p1 = 2.0e5, sonic = kKstar * kArea * p1 / std::sqrt(kTin);
+  const Component& c = DuctAt(104, F, p1, 0.9 * p1, -sonic, 0.3, kTin, 160.0);
+  EXPECT_EQ(c.ChokedDownstreamArm, 1);
+  EXPECT_NEAR(c.df[0] * p1, sonic, 1e-9 * sonic);
+  ExpectVanishes(c.f[0], sonic, 1e-9);
+  EXPECT_GT(c.TT[1], 100.0);
+  EXPECT_LT(c.TT[1], kTin - 100.0);
 }
 
 TEST_F(DuctTest, SwirlFollowsTheFlowWhenSolved) {

@@ -115,6 +115,22 @@ TEST(GasDynamics, FineMachEdges) {
   EXPECT_EQ(FineMachFromScaledFlowParameter(gamma, -1e-3), 0.5);
 }
 
+TEST(GasDynamics, SonicFlowFractionIsTheFluxOverTheSonicFluxOfOneTotalState) {
+  for (double gamma : {1.4, 1.3}) {
+    const Section sonic = IsentropicSection(gamma, 287.0, 2e5, 400.0, 1.0);
+    for (double M : {0.0, 1e-4, 0.3, 0.7, 0.95, 1.0}) {
+      SCOPED_TRACE(::testing::Message() << gamma << " M " << M);
+      const double fraction = IsentropicSection(gamma, 287.0, 2e5, 400.0, M).flux / sonic.flux;
+      EXPECT_NEAR(SonicFlowFraction(gamma, M), fraction, 1e-14);
+      if (M > 0.0) {
+        EXPECT_NEAR(SubsonicMachOfSonicFlowFraction(gamma, fraction), M, 1e-12);
+      }
+    }
+    EXPECT_EQ(SubsonicMachOfSonicFlowFraction(gamma, 1.2), 1.0);
+    EXPECT_EQ(SubsonicMachOfSonicFlowFraction(gamma, 0.0), 0.0);
+  }
+}
+
 TEST(GasDynamics, LagrangeReproducesThePolynomialThroughItsNodes) {
   // n nodes reproduce a polynomial of degree n − 1 anywhere, inside and outside their range, and
   // return the node values exactly.

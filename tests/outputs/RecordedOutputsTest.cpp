@@ -90,6 +90,7 @@ const FixtureCase kFixtures[] = {
     {"incompressible_loop", true, "2", "own"},
     {"channels", false, "2", "own"},
     {"choked_orifice", false, "2", "own"},
+    {"cooled_duct", false, "2", "own"},
     {"discharge_holes", false, "2", "own"},
     {"ducts", false, "2", "own"},
     {"extraction", false, "2", "air.mtl"},

@@ -52,6 +52,10 @@ bool Rotates(const TwoArmedCase& row) {
   return false;
 }
 
+// A rotating duct turns the gas past its entry, which passes at most its sonic flow from the
+// upstream chamber: with the equal arm areas of the rows, the sonic flow of the narrowest area.
+bool EntryBoundsTheFlow(const TwoArmedCase& row) { return kRotatingDucts.Has(row.type); }
+
 // What the convergence test leaves of a flow m (kg/s): its absolute floor of 1e-7 kg/s over the
 // relaxation factor, and its relative tolerance, with room.
 double Noise(double m) { return 1e-6 + 1e-5 * std::fabs(m); }
@@ -180,7 +184,7 @@ std::string Faults(const TwoArmedCase& row, const std::vector<Point>& points, bo
     if (previous && m > previous->flow[0] + noise)
       f << "pb/p0 " << p.ratio << ": more flow (" << m << ") than at the lower back pressure " << previous->ratio
         << " (" << previous->flow[0] << ")\n";
-    if (!rotates && !liquid && p.sonic[0] > 0.0 && std::fabs(m) > p.sonic[0] * (1.0 + 1e-3))
+    if ((!rotates || EntryBoundsTheFlow(row)) && !liquid && p.sonic[0] > 0.0 && std::fabs(m) > p.sonic[0] * (1.0 + 1e-3))
       f << "pb/p0 " << p.ratio << ": " << m << " kg/s exceeds the sonic flow " << p.sonic[0] << " of the narrowest area\n";
     if (!rotates && m * (1.0 - p.ratio) < 0.0 && std::fabs(m) > noise)
       f << "pb/p0 " << p.ratio << ": " << m << " kg/s against the pressure difference\n";
@@ -202,11 +206,10 @@ std::vector<TwoArmedCase> SweptRows() {
 // The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
 // out of this list.
 const char* const kCompressibleAwaitingMend[] = {
-    "Type11", "Type14", "Type16", "Type20", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
-    "Type107", "Type108", "Type109", "Type111", "Type112", "Type113", "Type114", "Type121_AfterCavity", "Type122",
+    "Type11", "Type14", "Type16", "Type20",
+    "Type111", "Type112", "Type113", "Type114", "Type121_AfterCavity", "Type122",
     "Type131", "Type132", "Type133", "Type134", "Type135", "Type136", "Type141_AfterSwirlSource",
     "Type142_AfterSwirlSource", "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource",
-    "Type181", "Type182", "Type183", "Type184", "Type185", "Type186", "Type187", "Type188", "Type189",
 };
 
 template <std::size_t N>

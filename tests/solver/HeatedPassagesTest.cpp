@@ -139,6 +139,28 @@ TEST(HeatedPassages, ReversedPassagesConvergeWithTheirGasWithinTheWalls) {
   }
 }
 
+TEST(HeatedPassages, StronglyCooledDuctChokesAtItsEntryFromEitherStart) {
+  // Its 100 K wall takes so much heat from the gas that the duct's law passes ever more flow as
+  // its Mach number rises; what bounds it is the entry, which passes at most the sonic flow of its
+  // area from the supply, K*·A·p0/sqrt(T0), K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))). From a start
+  // of +0.01 kg/s and of −0.01 kg/s the run ends there (the results file keeps six figures), the
+  // gas leaving between its wall and the supply temperatures.
+  const double gamma = 1.4;
+  const double Kstar = std::sqrt(gamma / kR * std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (gamma - 1.0)));
+  const double sonic = Kstar * kArea * 2.0e5 / std::sqrt(400.0);
+  for (const char* start : {"0.01", "-0.01"}) {
+    SCOPED_TRACE(std::string("from ") + start + " kg/s");
+    const SolvedRun run = SolveFixture("cooled_duct", [&](const std::string& text) {
+      return Replaced(text, "\"MF\": \"0.01\"", std::string("\"MF\": \"") + start + "\"");
+    });
+    ExpectConverged(run);
+    const auto& duct = run.results.components.at("CooledDuct");
+    EXPECT_NEAR(duct.at("M2"), sonic, 1e-5 * sonic);
+    EXPECT_GT(duct.at("TT2"), 100.0);
+    EXPECT_LT(duct.at("TT2"), 400.0);
+  }
+}
+
 TEST(HeatedPassages, ImpingementFedByAFlowAtOrNearRestStandsAtTheOutletPressure) {
   // The impingement fixture with its supply a mass-flow boundary of 0 or 1e-9 kg/s: the hole and
   // the jet array pass (nearly) nothing, so Supply and Chamber stand at the pressure of Exit,

@@ -206,8 +206,14 @@ TEST_F(ZeroFlow, ADeadEndHoldsWhatAVanishingFlowFromTheNetworkBringsWhateverTheS
   };
   const Start starts[] = {{kDefaultStart, 300.0, false}, {kDefaultStart, kGasT, false}, {kDefaultStart, 1500.0, false},
                           {-kDefaultStart, kGasT, false}, {0.0, kGasT, false},        {kDefaultStart, 300.0, true}};
+  // The closed form is that of the rows turning outward from 0.1 to 0.2 m between walls at 300 K
+  // (F8, F9, F12 and F18), at speed index 1 (F10); the variants of the table are left out.
+  auto closedFormDuct = [](const Row& row) {
+    const std::vector<double>& F = row.features;
+    return F[8] == 0.1 && F[9] == 0.2 && F[10] == 1.0 && F[12] == 300.0 && F[18] == 300.0;
+  };
   for (const Row& row : Rows()) {
-    if (!kRotatingDucts.Has(row.type) && !kRotorStatorAnnuli.Has(row.type)) continue;
+    if (!(kRotatingDucts.Has(row.type) && closedFormDuct(row)) && !kRotorStatorAnnuli.Has(row.type)) continue;
     SCOPED_TRACE(RowName(row));
     double dp = 0.0, Tout = 0.0;
     if (kRotatingDucts.Has(row.type)) {
