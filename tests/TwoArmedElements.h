@@ -75,6 +75,13 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {176, {1e-4}},
       {201, {0}},
   };
+  // The variants of the holes: the rotating hole in modes 1, 3 and 4.
+  const std::vector<TwoArmedCase> variants = {
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 1, 5}, Setting::AfterCavity},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 3, 5}, Setting::AfterCavity},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 4, 5}, Setting::AfterCavity},
+  };
+  cases.insert(cases.end(), variants.begin(), variants.end());
   for (int type = 102; type <= 109; ++type) cases.push_back({type, duct});
   for (int type = 124; type <= 129; ++type) cases.push_back({type, {1e-4}});
   for (int type = 131; type <= 136; ++type) cases.push_back({type, seal});

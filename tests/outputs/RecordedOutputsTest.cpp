@@ -86,6 +86,7 @@ const FixtureCase kFixtures[] = {
     {"incompressible_loop", true, "2", "own"},
     {"channels", false, "2", "own"},
     {"choked_orifice", false, "2", "own"},
+    {"choked_rotating_holes", false, "2", "air.mtl"},
     {"discharge_holes", false, "2", "own"},
     {"ducts", false, "2", "own"},
     {"extraction", false, "2", "air.mtl"},

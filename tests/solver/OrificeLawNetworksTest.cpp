@@ -3,8 +3,8 @@
 // closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
 // and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
 // hole run backwards, and a rotating hole fed by a jet that slows with its own flow, give one
-// answer whatever their start; and the pressure difference across every element of the family is
-// continuous through zero flow.
+// answer whatever their start; the pressure difference across every element of the family is
+// continuous through zero flow; and rotating holes that choke give one answer from either start.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -309,6 +309,31 @@ TEST(OrificeLawFamily, PressureDifferenceIsContinuousThroughZeroFlow) {
       }
       EXPECT_NEAR(dp, expected, 5e-3 * std::fabs(expected) + 0.5);
       EXPECT_GT(dp * m, 0.0);
+    }
+  }
+}
+
+TEST(ChokedRotatingHoles, OneAnswerFromEitherStartThatHoldsAsTheBackPressureFalls) {
+  // Rotating holes whose coefficient follows the source jet (modes 2 and 3), discharging into
+  // 0.4 bar and into 0.2 bar from a 2 bar supply: both choke, and from a start of +0.01 and of
+  // −0.01 kg/s every run gives the same flows, from the rim to the exit, below the sonic flow of
+  // each hole's area at the rim.
+  const std::string fixture = Fixture("choked_rotating_holes.inp");
+  std::vector<Solved> runs;
+  for (const char* outlet : {"40000", "20000"})
+    for (const char* start : {"0.01", "-0.01"})
+      runs.push_back(Solve(Replaced(Replaced(fixture, R"("MF": "0.01")", std::string(R"("MF": ")") + start + "\""),
+                                    R"(["40000", "400", "0.05"])", std::string("[\"") + outlet + R"(", "400", "0.05"])")));
+  for (const char* hole : {"IncidenceHole", "JetHole"}) {
+    SCOPED_TRACE(hole);
+    const std::string key = std::string(hole) + "/2/MF";
+    for (const Solved& s : runs) {
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+      EXPECT_GT(s.Restart(key), 0.0);
+      EXPECT_NEAR(s.Restart(key), runs[0].Restart(key), 1e-6 * runs[0].Restart(key));
+      const double sonic = ChokedConstant() * 1e-4 * s.Restart("Rim/TP") / std::sqrt(s.Restart("Rim/TT"));
+      EXPECT_LT(s.Restart(key), sonic);
     }
   }
 }
