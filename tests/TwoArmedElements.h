@@ -75,11 +75,16 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {176, {1e-4}},
       {201, {0}},
   };
-  // The variants of the holes: the rotating hole in modes 1, 3 and 4.
+  // The variants of the holes: the rotating hole in modes 1, 3 and 4; the discharge hole of no
+  // length, turning, and of kinds 2 and 3.
   const std::vector<TwoArmedCase> variants = {
       {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 1, 5}, Setting::AfterCavity},
       {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 3, 5}, Setting::AfterCavity},
       {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 4, 5}, Setting::AfterCavity},
+      {122, {1e-4, 0.01, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {122, {1e-4, 0.01, 0, 0, 1, 0.1, 0, 0, 0, 0}},
+      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 2}},
+      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 3}},
   };
   cases.insert(cases.end(), variants.begin(), variants.end());
   for (int type = 102; type <= 109; ++type) cases.push_back({type, duct});

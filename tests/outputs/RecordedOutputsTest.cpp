@@ -107,6 +107,7 @@ const FixtureCase kFixtures[] = {
     {"rotor_stator_windage", false, "2", "own"},
     {"swirl_cavity_feeders", false, "2", "own"},
     {"tabulated_element", false, "2", "own"},
+    {"turning_hole_reverse", false, "2", "air.mtl"},
     {"vortex_links", false, "2", "own"},
     {"kw_loss_f1", false, "1", ""},
     {"kw_orifice_f1", false, "1", ""},

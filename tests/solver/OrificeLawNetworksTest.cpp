@@ -4,7 +4,8 @@
 // and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
 // hole run backwards, and a rotating hole fed by a jet that slows with its own flow, give one
 // answer whatever their start; the pressure difference across every element of the family is
-// continuous through zero flow; and rotating holes that choke give one answer from either start.
+// continuous through zero flow; and rotating holes that choke, and a turning hole run backwards,
+// give one answer from either start.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -336,6 +337,27 @@ TEST(ChokedRotatingHoles, OneAnswerFromEitherStartThatHoldsAsTheBackPressureFall
       EXPECT_LT(s.Restart(key), sonic);
     }
   }
+}
+
+TEST(TurningHoleRunBackwards, OneAnswerFromEitherStart) {
+  // The turning hole of no length between a 2 bar supply and a 2.1 bar outlet: from a start of
+  // +0.01 kg/s (against the pressures) and of −0.01 kg/s one flow, from the outlet into the
+  // supply, at a coefficient, as the orifice law gives it from the state, within the table's
+  // values for L/d = 0 (0.597 to 0.75 over the ratios reached) and at least the largest rotation
+  // correction 1/sqrt(15).
+  const std::string fixture = Fixture("turning_hole_reverse.inp");
+  const Solved forward = Solve(Replaced(fixture, R"("MF": "0.01")", R"("MF": "-0.01")"));
+  const Solved backward = Solve(fixture);
+  for (const Solved* s : {&forward, &backward}) {
+    ASSERT_EQ(s->run.status, 0) << s->run.out << s->run.err;
+    EXPECT_NE(s->run.out.find("Convergent!\n"), std::string::npos);
+    const double flow = s->Restart("Hole/1/MF");
+    EXPECT_GT(flow, 0.0);
+    const double Cd = flow / NozzleFlow(1e-4, s->Restart("Pocket/TP"), 400.0, s->Restart("Hole/1/SP"));
+    EXPECT_GT(Cd, 0.597 / std::sqrt(15.0) - 1e-4);
+    EXPECT_LT(Cd, 0.75 + 1e-4);
+  }
+  EXPECT_NEAR(forward.Restart("Hole/1/MF"), backward.Restart("Hole/1/MF"), 1e-6 * backward.Restart("Hole/1/MF"));
 }
 
 }  // namespace
