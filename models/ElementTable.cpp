@@ -602,6 +602,12 @@ constexpr const char* kRotatingDuctArm2 =
     "end at radius r2 (F9), of area A1 (F1); its static state and viscosity give the loss, whichever way the flow "
     "runs";
 
+// Where a labyrinth seal chokes.
+#define SEAL_CHOKE                                                                                              \
+  "The seal chokes where Martin's formula is largest, at pd/Pu = r* with 2r²·(n − ln r*) = 1 − r*² (0.380, "    \
+  "0.296, 0.224 for 2, 4, 8 throttles), where its last throttle chokes, or where its flow first reaches the "    \
+  "sonic flow K*·A·Pu/sqrt(Tu) of its area; at every lower pd it keeps that flow."
+
 // The annulus's gas state, heat transfer and windage, and the wall heat of type 153.
 #define ROTOR_STATOR_DETAIL                                                                                    \
   "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas "  \
@@ -809,14 +815,14 @@ constexpr Kind kKindRows[] = {
     Kind(131, 136, "CorrelatedLabyrinth",
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
          "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
-         "upstream arm, pd static pressure of the downstream arm at the area A (0.528·p_down once that arm is sonic)")
+         "upstream arm, pd static pressure of the downstream arm at the area A; choked below the peak of the formula")
         .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature. "
                   "The codes pair up, each pair with its seal constant K: 131 and 132 K = 1.176 and 1.0, 133 and "
                   "134 K = 1.01864 and 0.85, 135 and 136 K = 0.683 and 0.61. The odd code takes the carry-over "
                   "factor φ = ((s/c)/10)^−0.089; the even code φ = Cd·E, Cd fitted in ln Re at the clearance "
                   "ratios c/w = 0.22, 0.44 and 0.83 (extrapolated beyond them) and E the kinetic-energy factor of "
                   "FH2. The heat-transfer coefficient is h = Nu·Codc/(2c) with Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·"
-                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136.")
+                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136. " SEAL_CHOKE)
         .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}})
         .TwoArms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures)
@@ -915,10 +921,7 @@ constexpr Kind kKindRows[] = {
         .OrificeLaw(),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
          "pressure and temperature of the upstream arm, pd static pressure of the downstream arm at the area A")
-        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. The law has no choked "
-                  "limit: when the seal's flow reaches the sonic flow of A at the downstream node's pressure, "
-                  "K*·A·TP2/sqrt(TT2), arm 2 shows MA2 = 1 and pd = 0.528·TP2, which still follows the downstream "
-                  "pressure.")
+        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. " SEAL_CHOKE)
         .Runs(CalcLabyrinth).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Explains("p1, p2 are the node total pressures; t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp), rm = (r1 + r2)/2, is "
@@ -998,6 +1001,7 @@ constexpr Kind kKindRows[] = {
 #undef DUCT_OUTPUTS
 #undef ROTOR_STATOR_DETAIL
 #undef ROTOR_STATOR_WALL_HEAT
+#undef SEAL_CHOKE
 
 constexpr int kNumKinds = static_cast<int>(sizeof kKindRows / sizeof kKindRows[0]);
 

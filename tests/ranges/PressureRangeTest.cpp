@@ -214,9 +214,8 @@ std::vector<TwoArmedCase> SweptRows() {
 // The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
 // out of these lists.
 const char* const kCompressibleAwaitingMend[] = {
-    "Type11", "Type14", "Type16", "Type20", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
-    "Type107", "Type108", "Type109", "Type111", "Type112", "Type113", "Type114", "Type131", "Type132", "Type133",
-    "Type134", "Type135", "Type136", "Type141_AfterSwirlSource",
+    "Type11", "Type16", "Type20", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
+    "Type107", "Type108", "Type109", "Type111", "Type112", "Type113", "Type114", "Type141_AfterSwirlSource",
     "Type142_AfterSwirlSource", "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource",
     "Type181", "Type182", "Type183", "Type184", "Type185", "Type186", "Type187", "Type188", "Type189",
 };
