@@ -191,12 +191,12 @@ constexpr FeatureDoc kVariableAreaLossFeatures[] = {
 
 constexpr FeatureDoc kOrificeFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms); only the product Cd·A enters the law", kRequired, {}},
-    {1, "Cd", "-", "discharge coefficient", kRequired, {}},
+    {1, "Cd", "-", "discharge coefficient, below 1", kRequired, {}},
 };
 
 constexpr FeatureDoc kRotatingOrificeFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms)", kRequired, {}},
-    {1, "Cd", "-", "discharge coefficient", kRequired, {}},
+    {1, "Cd", "-", "discharge coefficient, below 1", kRequired, {}},
     {3, "L", "m", "characteristic length of the hole (outputs only)", kOptional, {}},
     SpeedIndex(4),
 };
@@ -209,7 +209,7 @@ constexpr FeatureDoc kLabyrinthFeatures[] = {
      "contract; 1, 2, 3 give φ = 1.176, 0.952, 0.683 times ((s/10)/c)^−0.089, less the wider the pitch s is "
      "against the clearance c; any other kind φ = 1, n ideal throttles that lose all the jet's kinetic energy",
      kOptional, {}},
-    {2, "n", "-", "number of throttles (integer part)", kRequired, {}},
+    {2, "n", "-", "number of throttles (integer part), more than φ²", kRequired, {}},
     {3, "s", "m", "tooth pitch (kinds 1 to 3)", kOptional, {}},
     {4, "c", "m", "radial clearance (kinds 1 to 3; required there)", kOptional, {}},
 };
@@ -301,7 +301,9 @@ constexpr FeatureDoc kPinFinFeatures[] = {
 constexpr FeatureDoc kImpingementHoleFeatures[] = {
     {0, "A", "m²", "flow area of the hole (also of both arms)", kRequired, {}},
     {1, "d", "m", "jet diameter", kRequired, {}},
-    {2, "L2", "m", "length that enters as L2/d, in the discharge coefficient and the heat transfer",
+    {2, "L2", "m",
+     "length that enters as L2/d, in the discharge coefficient and the heat transfer; L2/d below 84.5, where "
+     "the coefficient of a sonic jet reaches 1",
      kRequired, {}},
     {3, "L3", "m", "length that enters as d/L3 in the heat transfer", kRequired, kHeatedHoles},
     {4, "L4", "m", "length that enters as d/L4 in the heat transfer", kRequired, kHeatedHoles},
@@ -385,7 +387,7 @@ constexpr FeatureDoc kRotatingHoleFeatures[] = {
 constexpr FeatureDoc kDischargeHoleFeatures[] = {
     {0, "A", "m²", "hole area (also of both arms)", kRequired, {}},
     {1, "d", "m", "hole diameter; b = L/d", kRequired, kCorrelatedDischargeHoles},
-    {1, "Cd", "-", "discharge coefficient", kRequired, kGivenDischargeHoles},
+    {1, "Cd", "-", "discharge coefficient, below 1", kRequired, kGivenDischargeHoles},
     {3, "L", "m", "hole length", kOptional, kCorrelatedDischargeHoles},
     {4, "speed", "-", "index into the rotational speeds (kinds 1 or less); 0: the hole does not rotate", kOptional,
      kCorrelatedDischargeHoles},
@@ -402,7 +404,7 @@ constexpr FeatureDoc kCorrelatedLabyrinthFeatures[] = {
     {1, "c", "m", "radial clearance; the hydraulic diameter is 2c", kRequired, {}},
     {2, "w", "m", "tooth tip width (the discharge coefficient uses c/w)", kRequired, kEvenSeals},
     {3, "s", "m", "tooth pitch", kRequired, {}},
-    {4, "n", "-", "number of teeth (the even codes need more than 1)", kRequired, {}},
+    {4, "n", "-", "number of teeth, more than (φ·K)² (the even codes need 2 or more)", kRequired, {}},
     {5, "L", "m", "length of the heat-transfer correlation; 0: the pitch s", kOptional, {}},
 };
 
@@ -705,12 +707,12 @@ constexpr Kind kKindRows[] = {
         .Reads(kPinFinFeatures)
         .GasViscosity(),
     Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; no heat")
-        .Runs(CalcImpingementHole).Expands({{1, 4}})
+        .Runs(CalcImpingementHole).Expands({{1, 4}}).Checks(CheckImpingementDischargeBelowOne)
         .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw(),
     Kind(172, 175, "ImpingementHole", "impingement hole whose air picks up heat through the struck wall")
-        .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}})
+        .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}}).Checks(CheckImpingementDischargeBelowOne)
         .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw().GasViscosity(),
@@ -808,7 +810,7 @@ constexpr Kind kKindRows[] = {
         .Reads(kDischargeHoleFeatures)
         .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(123, 123, "DischargeHole", "orifice law through Cd·A with the given Cd")
-        .Runs(CalcDischargeHole).Expands({{1, 1}})
+        .Runs(CalcDischargeHole).Expands({{1, 1}}).Checks(CheckDischargeCoefficientBelowOne)
         .TwoArms(kOneEnd, kOtherEnd)
         .Reads(kDischargeHoleFeatures)
         .Writes(kDischargeHoleOutputs).OrificeLaw(),
@@ -822,8 +824,11 @@ constexpr Kind kKindRows[] = {
                   "factor φ = ((s/c)/10)^−0.089; the even code φ = Cd·E, Cd fitted in ln Re at the clearance "
                   "ratios c/w = 0.22, 0.44 and 0.83 (extrapolated beyond them) and E the kinetic-energy factor of "
                   "FH2. The heat-transfer coefficient is h = Nu·Codc/(2c) with Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·"
-                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136. " SEAL_CHOKE)
-        .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}})
+                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136. " SEAL_CHOKE
+                  " A seal whose (φ·K)² is not below its whole teeth n is refused when the case is read (for the even "
+                  "codes φ = Cd·E with Cd at Re = 20000), as is an even code with fewer than 2 teeth: Martin's law on "
+                  "the static pressure at the seal's area then has no single solution.")
+        .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}}).Checks(CheckLabyrinthThrottles)
         .TwoArms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures)
         .Writes(kCorrelatedLabyrinthOutputs),
@@ -879,7 +884,7 @@ constexpr Kind kKindRows[] = {
         .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Expands({{1, 5}}).Checks(CheckDiskWindageLink)
         .TwoArms(kOneEnd, kOtherEnd).Reads(kHubDiskFeatures),
     Kind(140, 140, "RotatingOrifice", "orifice law through Cd·A; the rotation enters only the outputs")
-        .Runs(CalcRotatingOrifice).Expands({{1, 4}})
+        .Runs(CalcRotatingOrifice).Expands({{1, 4}}).Checks(CheckDischargeCoefficientBelowOne)
         .TwoArms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
         .Reads(kRotatingOrificeFeatures)
         .Writes(kRotatingOrificeOutputs).OrificeLaw(),
@@ -917,12 +922,18 @@ constexpr Kind kKindRows[] = {
                   "when SP2 ≤ 0.528·TP1, and shows MA2 = 1 once TP2/TP1 ≤ Cd (at equal temperatures); otherwise "
                   "m = Cd·A·TP1·sqrt(7/(R·TT1)·(pr^(10/7) − pr^(12/7))), pr = SP2/TP1 (γ 1.4). The textbook law on "
                   "the node pressures TP2/TP1 gives less flow.")
-        .Runs(CalcOrifice).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
+        .Runs(CalcOrifice).ReadsAsGiven().Checks(CheckDischargeCoefficientBelowOne)
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
         .OrificeLaw(),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
          "pressure and temperature of the upstream arm, pd static pressure of the downstream arm at the area A")
-        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. " SEAL_CHOKE)
-        .Runs(CalcLabyrinth).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
+        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. " SEAL_CHOKE
+                  " A seal whose φ² is not below n is refused when the case is read: with pd taken at the seal's own "
+                  "area the law then has no single solution (at a small pressure difference m²·(1 − φ²/n) = "
+                  "2·ρ·φ²·A²·Δp/n). A single throttle of kind 0 is such a seal, and so is one of kind 1 or 2 with a "
+                  "pitch below 62 or 5.75 clearances; a single throttle is an orifice (type 13).")
+        .Runs(CalcLabyrinth).ReadsAsGiven().Checks(CheckLabyrinthThrottles)
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Explains("p1, p2 are the node total pressures; t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp), rm = (r1 + r2)/2, is "
                   "the static temperature of the swirling gas.")

@@ -3,10 +3,12 @@
 // also report a heat-transfer coefficient. Neither changes the total temperature across the seal.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {
@@ -261,3 +263,44 @@ void CalcCorrelatedLabyrinth(int id) {
   c.FH[3] = 0.0;
 }
 
+// A seal whose factor on its area reaches the square root of its throttles, φ² ≥ n (type 14) or
+// (φ·K)² ≥ n (131 to 136; for the even codes φ = Cd·E with Cd at the Reynolds cap of its
+// correlation, where the seal's flows lie), is refused: with the downstream static pressure taken
+// at the seal's own area, Martin's law at a small pressure difference reads
+// m²·(1 − φ²/n) = 2·ρ·φ²·A²·Δp/n, which has no single solution there. So is an even code with
+// fewer than two teeth, for which the discharge coefficient has no correlation.
+void CheckLabyrinthThrottles(const Component& c) {
+  const std::string name = "Component " + c.Name + " (type " + std::to_string(c.Type) + "): ";
+  const std::string single = "take a single throttle as an orifice (type 13) with a discharge coefficient below 1";
+  double factor, n;
+  std::string factorName, throttles;
+  if (c.Type == 14) {
+    factor = CarryOverFactor(c);
+    n = std::trunc(c.Feature[2]);
+    factorName = "its carry-over factor phi = ";
+    throttles = "throttles";
+  } else {
+    const double clearance = c.Feature[1], pitch = c.Feature[3], teeth = c.Feature[4];
+    if (kEvenSeals.Has(c.Type) && !(teeth >= 2.0))
+      throw FatalError(name + "its number of teeth n = " + NumberText(teeth) +
+                           " is below 2: the discharge coefficient of the codes 132, 134 and 136 is correlated for "
+                           "two teeth or more and passes no flow below; give n of 2 or more, or " + single,
+                       kStatusBadInput);
+    const SealConstants constants = CorrelatedSealConstants(c.Type, clearance, pitch, teeth);
+    const bool even = kEvenSeals.Has(c.Type);
+    const double phi =
+        even ? CorrelatedDischargeCoefficient(kMaxSealReynolds, teeth, clearance / c.Feature[2]) * constants.E
+             : constants.carryOver;
+    factor = phi * constants.K;
+    n = std::trunc(teeth);
+    factorName = even ? "its factor Cd*E*K (Cd at Re = 20000) = " : "its factor phi*K = ";
+    throttles = "teeth";
+  }
+  if (!(factor * factor >= n)) return;
+  throw FatalError(name + factorName + NumberText(factor) + " squared (" + NumberText(factor * factor) +
+                       ") is not below its number of " + throttles + " n = " + NumberText(n) +
+                       ": Martin's law on the static pressure at the seal's own area has no single solution then, "
+                       "and the flow may run against the pressure difference; give more " + throttles +
+                       " than the factor squared, or " + single,
+                   kStatusBadInput);
+}

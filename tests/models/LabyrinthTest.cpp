@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "NetworkBuilder.h"
@@ -451,6 +452,50 @@ TEST_F(LabyrinthTest, AFlowTakenAgainstALargePressureRatioIsDrivenBack) {
     BuildComponentEquation(id);
     const double stepped = c.MF[0] + c.f[0] / c.df[2];
     EXPECT_TRUE(fromArm2 ? stepped < 0.0 : stepped > 0.0) << stepped;
+  }
+}
+
+TEST_F(LabyrinthTest, SealsWhoseFactorIsNotBelowTheirThrottlesAreRefusedWhenRead) {
+  // φ² ≥ n (type 14), (φ·K)² ≥ n (131 to 136; Cd·E at the Reynolds cap for the even codes), or an
+  // even code below 2 teeth: Martin's law on the static pressure at the seal's own area has no
+  // single solution there. The message names the component, its factor and its throttles.
+  struct Row {
+    int type;
+    std::vector<double> F;
+    bool refused;
+    const char* words;
+  };
+  const Row rows[] = {
+      {14, {kA, 0.0, 1.0, kPitch, kClearance}, true, "phi = 1 squared (1) is not below its number of throttles n = 1"},
+      {14, {kA, 1.0, 1.0, kPitch, kClearance}, true, "throttles n = 1"},
+      {14, {kA, 1.0, 1.9, kPitch, kClearance}, true, "throttles n = 1"},
+      {14, {kA, 2.0, 1.0, 1e-3, kClearance}, true, "throttles n = 1"},  // φ = 0.952·(1/3)^−0.089 = 1.05
+      {14, {kA, 0.0, 0.0, kPitch, kClearance}, true, "n = 0"},
+      {14, {kA, 1.0, 2.0, kPitch, kClearance}, false, ""},
+      {14, {kA, 2.0, 1.0, kPitch, kClearance}, false, ""},
+      {14, {kA, 3.0, 1.0, kPitch, kClearance}, false, ""},
+      {131, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, true, "its factor phi*K = "},
+      {133, {kA, 5e-4, kTipWidth, 5e-3, 1.0, 0.0}, true, "teeth n = 1"},  // φ·K = 1.01864
+      {133, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, false, ""},    // φ·K = 0.993
+      {135, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, false, ""},
+      {131, {kA, kClearance, kTipWidth, kPitch, 2.0, 0.0}, false, ""},
+      {132, {kA, kClearance, kTipWidth, kPitch, 1.5, 0.0}, true, "teeth n = 1.5 is below 2"},
+      {136, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, true, "is below 2"},
+      {132, {kA, 5e-4, 3e-4, 5e-3, 2.0, 0.0}, true, "Cd*E*K (Cd at Re = 20000)"},
+      {134, {kA, 5e-4, 3e-4, 5e-3, 2.0, 0.0}, false, ""},
+      {132, {kA, kClearance, kTipWidth, kPitch, 4.0, 0.0}, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " n " << row.F[row.type == 14 ? 2 : 4]);
+    ResetCaseState();
+    UseGas();
+    const int id = AddElement(row.type, row.F, ArmState{}, ArmState{});
+    const Refusal r = RefusalAfterReading(ComponentMap[id]);
+    EXPECT_EQ(r.refused, row.refused) << r.message;
+    if (!r.refused) continue;
+    EXPECT_TRUE(r.namesComponent) << r.message;
+    EXPECT_NE(r.message.find(row.words), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("orifice (type 13)"), std::string::npos) << r.message;
   }
 }
 
