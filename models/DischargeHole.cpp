@@ -151,7 +151,9 @@ void CalcDischargeHole(int id) {
         double target;
         if (kind != 1) target = CorrelatedDischarge(kind, x, T2 / gc / Ts);
         else if (!turns) target = InterpolateDischargeTable(x, b, 0.0);
-        else target = RotatingTableDischarge(InterpolateDischargeTable(x, b, 0.0), U / (std::sqrt(gam * R * T2 / gc) * Mc), nodeRatio);
+        else
+          target = RotatingTableDischarge(InterpolateDischargeTable(x, b, 0.0), U / (std::sqrt(gam * R * T2 / gc) * Mc),
+                                          nodeRatio);
         if (std::fabs(target - Cd) < 1e-4 || n > 50) break;
         Cd = (Cd + target) / 2.0;
       }

@@ -780,9 +780,10 @@ constexpr Kind kKindRows[] = {
                   "toward 0. At rest the exit velocity is 0 and N is the value that small flows tend to, above 0 in "
                   "modes 1 to 4, so that a pressure difference always drives a flow; a jet at rest meets a turning "
                   "hole at α = −90°, a still one at atan(Fr). The exit state of the iteration is that of continuity "
-                  "at the exit arm's static pressure; where that would need a jet through min(1, N)·A faster than "
-                  "sound, the jet leaves at its sonic pressure instead, so that N, and with it the flow, holds once "
-                  "the hole chokes.")
+                  "at the exit arm's static pressure, but no lower than where the hole chokes: the pressure "
+                  "0.528·Pu at which its orifice law chokes, or, where it is higher, the sonic pressure of a jet "
+                  "through min(1, N)·A, below which that jet would leave faster than sound; so N, and with it the "
+                  "flow, holds once the hole chokes.")
         .Runs(CalcRotatingHoleIncidence).Expands({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
         .TwoArms("inlet side, at the node where the linked cavity ends with its arm 2",
                  "exit side; its static pressure is used")

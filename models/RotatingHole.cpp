@@ -123,16 +123,20 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   const double Ce = mode == 2.0 ? IncidenceFactor(A, AZ, VZ, U) : 0.0;
 
   // Exit state without a discharge coefficient (through A) at the exit static pressure ps2, then
-  // through N·A. A jet through min(1, N)·A that would leave faster than sound leaves at the sonic
-  // pressure of that area instead, and the whole pass takes its exit there.
+  // through N·A. The exit is taken no lower than where the hole chokes: the pressure crit·Pu at
+  // which its orifice law chokes (Pu the upstream total pressure), below which that law's flow no
+  // longer follows ps2, nor the sonic pressure of a jet through min(1, N)·A, below which continuity
+  // would make that jet leave faster than sound. The whole pass takes its exit there.
   const HoleExit atArm = ExitAt(ps2, A, m, W, Cp, R, T2);
+  const double chokedExit = CriticalPressureRatio(g) * c.TP[c.MF[0] < 0.0 ? 0 : 1];
 
   double N = 0.5;
   double target = 0.0;
   double Va = 0.0, t = 0.0, incidence = 0.0;
   for (int n = 0;;) {
     const double sonic = SonicExitPressure(m, std::min(1.0, N) * A, W, g, Cp, R, T2);
-    const HoleExit exit = sonic > ps2 && std::isfinite(sonic) ? ExitAt(sonic, A, m, W, Cp, R, T2) : atArm;
+    const double least = std::isfinite(sonic) ? std::max(sonic, chokedExit) : chokedExit;
+    const HoleExit exit = least > ps2 ? ExitAt(least, A, m, W, Cp, R, T2) : atArm;
     const double pe = exit.pressure, V0 = exit.V0, Ts2 = exit.Ts2, c0 = exit.c0;
     const double Vn = ExitVelocity(exit.beta, m / N, W, Cp, T2);
     const double Tb = T2 - (Vn * Vn + W * W) / (2.0 * Cp);

@@ -315,6 +315,9 @@ TEST(OrificeLawFamily, PressureDifferenceIsContinuousThroughZeroFlow) {
   }
 }
 
+// Two flows that the restart file writes as one or as neighbours: it writes 6 decimals (kg/s).
+constexpr double kRestartFlowResolution = 1.5e-6;
+
 // The flow m [kg/s] that solves law(m, pd(m)) = 0, pd the static pressure of a downstream arm of
 // area A at m below the node pressure p (T the gas temperature), with law rising in m.
 double FlowOnTheArmStaticPressure(const std::function<double(double, double)>& law, double A, double p, double T,
@@ -375,7 +378,7 @@ TEST(OneAnswerOrRefusal, BelowTheirBoundTheSameElementsGiveTheirLawFromEitherSta
       const double expected = FlowOnTheArmStaticPressure(row.law, A, s.Restart("Downstream/TP"), T, 1.0);
       EXPECT_NEAR(flows[k], expected, 1e-5 * expected);
     }
-    EXPECT_NEAR(flows[0], flows[1], 1e-6 * flows[0]);
+    EXPECT_NEAR(flows[0], flows[1], kRestartFlowResolution);
   }
 }
 
@@ -397,7 +400,7 @@ TEST(ChokedRotatingHoles, OneAnswerFromEitherStartThatHoldsAsTheBackPressureFall
       ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
       EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
       EXPECT_GT(s.Restart(key), 0.0);
-      EXPECT_NEAR(s.Restart(key), runs[0].Restart(key), 1e-6 * runs[0].Restart(key));
+      EXPECT_NEAR(s.Restart(key), runs[0].Restart(key), kRestartFlowResolution);
       const double sonic = ChokedConstant() * 1e-4 * s.Restart("Rim/TP") / std::sqrt(s.Restart("Rim/TT"));
       EXPECT_LT(s.Restart(key), sonic);
     }
@@ -422,7 +425,7 @@ TEST(TurningHoleRunBackwards, OneAnswerFromEitherStart) {
     EXPECT_GT(Cd, 0.597 / std::sqrt(15.0) - 1e-4);
     EXPECT_LT(Cd, 0.75 + 1e-4);
   }
-  EXPECT_NEAR(forward.Restart("Hole/1/MF"), backward.Restart("Hole/1/MF"), 1e-6 * backward.Restart("Hole/1/MF"));
+  EXPECT_NEAR(forward.Restart("Hole/1/MF"), backward.Restart("Hole/1/MF"), kRestartFlowResolution);
 }
 
 }  // namespace
