@@ -17,6 +17,10 @@ namespace {
 // The discharge coefficient of a table hole (kind 1 or less) whose exit is choked, in place of the
 // table.
 constexpr double kChokedTableDischarge = 0.85;
+// The pressure ratio from which the rotation's correction of the table fades, and the one from
+// which it no longer lowers the coefficient.
+constexpr double kRotationFadeStart = 1.04;
+constexpr double kRotationFadeEnd = 1.05;
 
 // Discharge coefficients by total-to-static pressure ratio x (rows) and length-to-diameter
 // ratio b (columns).
@@ -41,6 +45,29 @@ int HoleKind(double v) {
   return 4;
 }
 
+// Whether a table hole whose exit arm is sonic is choked by its node pressures: its exit arm, of the
+// hole's area, cannot pass the flow K*·C0·A·Pu/sqrt(Tu) of the table's coefficient C0 at the
+// sonic contraction, K*·A·Pd/sqrt(Td) ≤ that, Pd and Td the total state of the downstream node.
+// Where it can, a sonic exit arm is the state of the unchoked law at C0, and taking 0.85 there
+// would give the hole a second answer between Pd/Pu = C0 and 0.85.
+bool ChokedByItsNodes(const Component& c, double b, double Qc) {
+  const int up = c.MF[0] < 0.0 ? 0 : 1;
+  const double sonicTable = InterpolateDischargeTable(Qc, b, 0.0);
+  return c.TP[1 - up] / std::sqrt(c.TT[1 - up]) <= sonicTable * c.TP[up] / std::sqrt(c.TT[up]);
+}
+
+// The table's coefficient v of a hole turning at c = U/V_jet > 0, at the pressure ratio `ratio`:
+// v/sqrt(min(15, 1 + c²)) below a ratio of 1.04, none above 1.05, and between them the
+// correction fades linearly, v·((1 − s)/sqrt(min(15, 1 + c²)) + s), s = (ratio − 1.04)/0.01, so
+// that the coefficient is continuous in the pressure ratio: cut off at 1.05, a hole near that
+// ratio has no discharge coefficient of its own and its flow no single value.
+double RotatingTableDischarge(double v, double c, double ratio) {
+  if (!(c > 0.0 && ratio < kRotationFadeEnd)) return v;
+  const double full = std::sqrt(std::min(15.0, 1.0 + c * c));
+  const double share = (ratio - kRotationFadeStart) / (kRotationFadeEnd - kRotationFadeStart);
+  return share > 0.0 ? v * ((1.0 - share) / full + share) : v / full;
+}
+
 // Correlated discharge coefficient of kinds 2 and 3 at the contraction pressure ratio x, with the
 // factor Tc/Ts of the contraction over the exit static temperature.
 double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
@@ -53,7 +80,7 @@ double CorrelatedDischarge(int kind, double x, double temperatureFactor) {
 
 // Cd(x, b, c): b = L/d above 10 gives 0.75, from 2 to 10 gives 0.8, below 2 the Lagrange
 // interpolation of the table (degree 4 in x, then degree 5 in b, no clamping); a rotating hole
-// (c = U/V_jet > 0) at x < 1.05 has Cd/sqrt(min(15, 1 + c²)).
+// (c = U/V_jet > 0) has RotatingTableDischarge at the ratio x.
 double InterpolateDischargeTable(double x, double b, double c) {
   double v;
   if (b > 10.0) {
@@ -69,8 +96,7 @@ double InterpolateDischargeTable(double x, double b, double c) {
     }
     v = Lagrange(kRatioB, column, kColumns, b);
   }
-  if (c > 0.0 && x < 1.05) v /= std::sqrt(std::min(15.0, 1.0 + c * c));
-  return v;
+  return RotatingTableDischarge(v, c, x);
 }
 
 // Discharge hole of area A [m²]: the orifice law through X = Cd·A, m² = 2γ/(R(γ−1))·X²·p_u²/T_u
@@ -94,7 +120,8 @@ void CalcDischargeHole(int id) {
   double Cd = c.Feature[1];
   if (kCorrelatedDischargeHoles.Has(c.Type)) {
     const int kind = HoleKind(c.Feature[9]);
-    const bool choked = Q >= 0.999 * Qc || c.MA[1] > 0.999;
+    const double b = c.Feature[3] / c.Feature[1];
+    const bool choked = (Q >= 0.999 * Qc || c.MA[1] > 0.999) && (kind != 1 || ChokedByItsNodes(c, b, Qc));
     // A hole without flow is at rest (the coarse Mach number's 0 below the no-flow limit), which
     // keeps the contraction pressure ratio x = (1 + (γ−1)/2·M²)^(γ/(γ−1)) within 1 to Q*, the
     // range of the table and of the correlations.
@@ -104,20 +131,29 @@ void CalcDischargeHole(int id) {
       // At Mach 1 in the contraction: x* = Qc and Tc = T2/((γ+1)/2).
       Cd = kind == 1 ? kChokedTableDischarge : CorrelatedDischarge(kind, Qc, T2 / SonicTotalOverStaticTemperature(gam) / Ts);
     } else {
-      const double b = c.Feature[3] / c.Feature[1];
-      double rotation = 0.0;
-      if (kind == 1 && std::fabs(c.Feature[4]) >= 1e-20) {
-        const double U = c.Feature[5] * AngularSpeedFromIndex(c.Feature[4]);
-        rotation = U / (std::sqrt(gam * R * Ts) * M);
-      }
+      // A turning hole (kind 1 or less) corrects the table by the ratio c = U/Vc of its speed to the
+      // jet's velocity Vc = Mc·sqrt(γ·R·T2/gc) in the contraction, at the pressure ratio of its
+      // nodes, upstream over downstream total: both follow the pressures, where the exit velocity
+      // through the hole's area, proportional to the flow, would make the corrected coefficient
+      // proportional to the flow too and leave the flow nearly undetermined, and the contraction's
+      // ratio, which falls with the exit arm's static pressure as the flow grows, would let a
+      // larger flow escape the correction that a smaller one takes.
+      const bool turns = kind == 1 && std::fabs(c.Feature[4]) >= 1e-20;
+      const double U = turns ? c.Feature[5] * AngularSpeedFromIndex(c.Feature[4]) : 0.0;
+      const int up = m1 < 0.0 ? 0 : 1;
+      const double nodeRatio = c.TP[up] / c.TP[1 - up];
       Cd = 0.6;
       for (int n = 0;; ++n) {
         const double Qi = Q / Cd;
         const double Mc = Qi >= Qc ? 1.0 : SectionMach(gam, Qi);
         const double gc = TotalOverStaticTemperature(gam, Mc);
         const double x = IsentropicPressureRatio(gam, gc);
-        const double target =
-            kind == 1 ? InterpolateDischargeTable(x, b, rotation) : CorrelatedDischarge(kind, x, T2 / gc / Ts);
+        double target;
+        if (kind != 1) target = CorrelatedDischarge(kind, x, T2 / gc / Ts);
+        else if (!turns) target = InterpolateDischargeTable(x, b, 0.0);
+        else
+          target = RotatingTableDischarge(InterpolateDischargeTable(x, b, 0.0), U / (std::sqrt(gam * R * T2 / gc) * Mc),
+                                          nodeRatio);
         if (std::fabs(target - Cd) < 1e-4 || n > 50) break;
         Cd = (Cd + target) / 2.0;
       }

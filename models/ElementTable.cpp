@@ -191,12 +191,12 @@ constexpr FeatureDoc kVariableAreaLossFeatures[] = {
 
 constexpr FeatureDoc kOrificeFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms); only the product Cd·A enters the law", kRequired, {}},
-    {1, "Cd", "-", "discharge coefficient", kRequired, {}},
+    {1, "Cd", "-", "discharge coefficient, below 1", kRequired, {}},
 };
 
 constexpr FeatureDoc kRotatingOrificeFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms)", kRequired, {}},
-    {1, "Cd", "-", "discharge coefficient", kRequired, {}},
+    {1, "Cd", "-", "discharge coefficient, below 1", kRequired, {}},
     {3, "L", "m", "characteristic length of the hole: it enters only the outputs FH2 and FH3", kOptional, {}},
     SpeedIndex(4),
 };
@@ -209,7 +209,7 @@ constexpr FeatureDoc kLabyrinthFeatures[] = {
      "contract; 1, 2, 3 give φ = 1.176, 0.952, 0.683 times ((s/10)/c)^−0.089, less the wider the pitch s is "
      "against the clearance c; any other kind φ = 1, n ideal throttles that lose all the jet's kinetic energy",
      kOptional, {}},
-    {2, "n", "-", "number of throttles (integer part)", kRequired, {}},
+    {2, "n", "-", "number of throttles (integer part), more than φ²", kRequired, {}},
     {3, "s", "m", "tooth pitch (kinds 1 to 3)", kOptional, {}},
     {4, "c", "m", "radial clearance (kinds 1 to 3; required there)", kOptional, {}},
 };
@@ -318,7 +318,8 @@ constexpr FeatureDoc kImpingementHoleFeatures[] = {
     {1, "d", "m", "jet diameter; the jet Reynolds number is |m|·d/(A·Vis)", kRequired, {}},
     {2, "L2", "m",
      "distance from the hole to the wall the jet strikes: Cd takes (L2/d)^0.045 and the heated codes "
-     "exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), so the heat transfer falls as the wall moves away",
+     "exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), so the heat transfer falls as the wall moves away; L2/d below 84.5, where the coefficient of a sonic jet "
+     "reaches 1",
      kRequired, {}},
     {3, "L3", "m",
      "pitch of the holes in one direction of the plate (a side of the wall area each jet cools): Nu takes "
@@ -414,7 +415,7 @@ constexpr FeatureDoc kRotatingHoleFeatures[] = {
 constexpr FeatureDoc kDischargeHoleFeatures[] = {
     {0, "A", "m²", "hole area (also of both arms)", kRequired, {}},
     {1, "d", "m", "hole diameter; b = L/d", kRequired, kCorrelatedDischargeHoles},
-    {1, "Cd", "-", "discharge coefficient", kRequired, kGivenDischargeHoles},
+    {1, "Cd", "-", "discharge coefficient, below 1", kRequired, kGivenDischargeHoles},
     {3, "L", "m", "hole length", kOptional, kCorrelatedDischargeHoles},
     {4, "speed", "-", "index into the rotational speeds (kinds 1 or less); 0: the hole does not rotate", kOptional,
      kCorrelatedDischargeHoles},
@@ -431,7 +432,7 @@ constexpr FeatureDoc kCorrelatedLabyrinthFeatures[] = {
     {1, "c", "m", "radial clearance; the hydraulic diameter is 2c", kRequired, {}},
     {2, "w", "m", "tooth tip width (the discharge coefficient uses c/w)", kRequired, kEvenSeals},
     {3, "s", "m", "tooth pitch", kRequired, {}},
-    {4, "n", "-", "number of teeth (the even codes need more than 1)", kRequired, {}},
+    {4, "n", "-", "number of teeth, more than (φ·K)² (the even codes need 2 or more)", kRequired, {}},
     {5, "L", "m",
      "length over which the seal's heat-transfer coefficient is formed, (L/c)^−0.3 (131 to 134) or (L/c)^−0.15 "
      "(135, 136), such as the seal's axial length; 0: the pitch s",
@@ -667,6 +668,12 @@ constexpr const char* kRotatingDuctArm2 =
     "end at radius r2 (F9), of area A1 (F1); its static state and viscosity give the loss, whichever way the flow "
     "runs";
 
+// Where a labyrinth seal chokes.
+#define SEAL_CHOKE                                                                                              \
+  "The seal chokes where Martin's formula is largest, at pd/Pu = r* with 2r²·(n − ln r*) = 1 − r*² (0.380, "    \
+  "0.296, 0.224 for 2, 4, 8 throttles), where its last throttle chokes, or where its flow first reaches the "    \
+  "sonic flow K*·A·Pu/sqrt(Tu) of its area; at every lower pd it keeps that flow."
+
 // The annulus's gas state, heat transfer and windage, and the wall heat of type 153.
 #define ROTOR_STATOR_DETAIL                                                                                    \
   "p1, p2 are the node total pressures; t = (T1 + T2)/2 − Vk²/(2·Cp) is the static temperature of the gas "  \
@@ -793,7 +800,7 @@ constexpr Kind kKindRows[] = {
     Kind(171, 171, "ImpingementHole", "orifice law through Cd·A, Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; no heat")
         .Explains("The hole of 172 to 175 without heat: the air passes at its own total temperature. A plate of "
                   "equal holes is one element with A the area of all its holes: Cd does not depend on A.")
-        .Runs(CalcImpingementHole).Expands({{1, 4}})
+        .Runs(CalcImpingementHole).Expands({{1, 4}}).Checks(CheckImpingementDischargeBelowOne)
         .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw(),
@@ -803,7 +810,7 @@ constexpr Kind kKindRows[] = {
                   "Nu = 0.63·Re^0.7·sqrt(d/L3)·(d/L4)^0.6·exp(−1.27·sqrt(d/L3)·(L2/d)·(d/L4)^1.2), and Aw = F5. "
                   IMPINGEMENT_HEAT "A plate of equal holes is one element with A the area of all its holes, Aw the "
                   "area they cool. " IMPINGEMENT_WALL)
-        .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}})
+        .Runs(CalcImpingementHole).Expands({{1, 5}, {11, 15}}).Checks(CheckImpingementDischargeBelowOne)
         .TwoArms("supply side of the hole", "jet side; its Mach number M2 sets Cd, held at 0.1 or more (an incompressible jet)")
         .Reads(kImpingementHoleFeatures)
         .OrificeLaw().GasViscosity(),
@@ -880,7 +887,11 @@ constexpr Kind kKindRows[] = {
                   "to the mean velocity through the hole rises from 0 to 0.75; any other mode: no target, N relaxes "
                   "toward 0. At rest the exit velocity is 0 and N is the value that small flows tend to, above 0 in "
                   "modes 1 to 4, so that a pressure difference always drives a flow; a jet at rest meets a turning "
-                  "hole at α = −90°, a still one at atan(Fr).")
+                  "hole at α = −90°, a still one at atan(Fr). The exit state of the iteration is that of continuity "
+                  "at the exit arm's static pressure, but no lower than where the hole chokes: the pressure "
+                  "0.528·Pu at which its orifice law chokes, or, where it is higher, the sonic pressure of a jet "
+                  "through min(1, N)·A, below which that jet would leave faster than sound; so N, and with it the "
+                  "flow, holds once the hole chokes.")
         .Runs(CalcRotatingHoleIncidence).Expands({{3, 4}, {7, 7}}).Checks(CheckRotatingHoleLinks)
         .TwoArms("inlet side, at the node where the linked cavity ends with its arm 2",
                  "exit side; its static pressure is used")
@@ -894,8 +905,12 @@ constexpr Kind kKindRows[] = {
         .Explains("The kind F9 sets how Cd follows the flow, found by relaxation at the state of the hole's "
                   "contraction, x being its total-to-static pressure ratio: 1 or less, the table of a sharp-edged "
                   "hole over x from 1 to 3 and b = L/d from 0 to 2, from 0.597 (x = 1, b = 0) to 0.8 (0.8 for b "
-                  "from 2 to 10, 0.75 above), divided by sqrt(min(15, 1 + c²)) below x = 1.05 for a hole that "
-                  "rotates (speed index F4, radius F5), c its speed r·ω over the jet's velocity; choked, 0.85. "
+                  "from 2 to 10, 0.75 above); for a hole that rotates (speed index F4, radius F5) divided by "
+                  "sqrt(min(15, 1 + c²)), c its speed r·ω over the jet's velocity in the contraction, while the "
+                  "ratio of the node pressures, upstream over downstream, is below 1.04, a division that fades "
+                  "linearly to none at 1.05; choked, 0.85, once the node pressures choke it, Pd/sqrt(Td) ≤ "
+                  "C0·Pu/sqrt(Tu) with C0 the table's value at the sonic ratio x = 1.893 (a sonic exit arm with "
+                  "less between the nodes is the table's law at C0). "
                   "2, (0.25·ln x + 0.642)·1.042 (0.669 at x = 1, 0.849 at x = 2), and 3, 0.12·ln x + 0.859 (0.859 "
                   "and 0.942), each times the ratio of the contraction's static temperature to the exit's; choked, "
                   "at the sonic ratio x = 1.893.")
@@ -904,22 +919,25 @@ constexpr Kind kKindRows[] = {
         .Reads(kDischargeHoleFeatures)
         .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(123, 123, "DischargeHole", "orifice law through Cd·A with the given Cd")
-        .Runs(CalcDischargeHole).Expands({{1, 1}})
+        .Runs(CalcDischargeHole).Expands({{1, 1}}).Checks(CheckDischargeCoefficientBelowOne)
         .TwoArms(kOneEnd, kOtherEnd)
         .Reads(kDischargeHoleFeatures)
         .Writes(kDischargeHoleOutputs).OrificeLaw(),
     Kind(131, 136, "CorrelatedLabyrinth",
          "Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))), X = (φ·K·A)²; φ by carry-over (odd codes) "
          "or a discharge coefficient in ln Re and c/w (even codes); Pu, Tu total pressure and temperature of the "
-         "upstream arm, pd static pressure of the downstream arm at the area A (0.528·p_down once that arm is sonic)")
+         "upstream arm, pd static pressure of the downstream arm at the area A; choked below the peak of the formula")
         .Explains("Re = (|m|/A)·2c/μ, capped at 20000, with Sutherland's viscosity μ at arm 2's total temperature. "
                   "The codes pair up, each pair with its seal constant K: 131 and 132 K = 1.176 and 1.0, 133 and "
                   "134 K = 1.01864 and 0.85, 135 and 136 K = 0.683 and 0.61. The odd code takes the carry-over "
                   "factor φ = ((s/c)/10)^−0.089; the even code φ = Cd·E, Cd fitted in ln Re at the clearance "
                   "ratios c/w = 0.22, 0.44 and 0.83 (extrapolated beyond them) and E the kinetic-energy factor of "
                   "FH2. The heat-transfer coefficient is h = Nu·Codc/(2c) with Nu = 0.043·(L/c)^−0.3·(s/c)^−0.2·"
-                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136.")
-        .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}})
+                  "Re^0.8 for 131 to 134 and Nu = 0.135·(L/c)^−0.15·(s/c)^−0.55·Re^0.8 for 135 and 136. " SEAL_CHOKE
+                  " A seal whose (φ·K)² is not below its whole teeth n is refused when the case is read (for the even "
+                  "codes φ = Cd·E with Cd at Re = 20000), as is an even code with fewer than 2 teeth: Martin's law on "
+                  "the static pressure at the seal's area then has no single solution.")
+        .Runs(CalcCorrelatedLabyrinth).Expands({{1, 5}}).Checks(CheckLabyrinthThrottles)
         .TwoArms(kOneEnd, "the other end; its total temperature sets the viscosity")
         .Reads(kCorrelatedLabyrinthFeatures)
         .Writes(kCorrelatedLabyrinthOutputs),
@@ -975,7 +993,7 @@ constexpr Kind kKindRows[] = {
         .Runs(CalcDiskWindage).Areas(ArmAreaRule::None).Expands({{1, 5}}).Checks(CheckDiskWindageLink)
         .TwoArms(kOneEnd, kOtherEnd).Reads(kHubDiskFeatures),
     Kind(140, 140, "RotatingOrifice", "orifice law through Cd·A; the rotation enters only the outputs")
-        .Runs(CalcRotatingOrifice).Expands({{1, 4}})
+        .Runs(CalcRotatingOrifice).Expands({{1, 4}}).Checks(CheckDischargeCoefficientBelowOne)
         .TwoArms("one end, whose density and viscosity give the outputs; the flow may run either way", kOtherEnd)
         .Reads(kRotatingOrificeFeatures)
         .Writes(kRotatingOrificeOutputs).OrificeLaw(),
@@ -1013,15 +1031,18 @@ constexpr Kind kKindRows[] = {
                   "when SP2 ≤ 0.528·TP1, and shows MA2 = 1 once TP2/TP1 ≤ Cd (at equal temperatures); otherwise "
                   "m = Cd·A·TP1·sqrt(7/(R·TT1)·(pr^(10/7) − pr^(12/7))), pr = SP2/TP1 (γ 1.4). The textbook law on "
                   "the node pressures TP2/TP1 gives less flow.")
-        .Runs(CalcOrifice).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
+        .Runs(CalcOrifice).ReadsAsGiven().Checks(CheckDischargeCoefficientBelowOne)
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kOrificeFeatures)
         .OrificeLaw(),
     Kind(14, 14, "Labyrinth", "Martin's law m² = (φ·A)²·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) with a carry-over factor φ; Pu, Tu total "
          "pressure and temperature of the upstream arm, pd static pressure of the downstream arm at the area A")
-        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. The law has no choked "
-                  "limit: when the seal's flow reaches the sonic flow of A at the downstream node's pressure, "
-                  "K*·A·TP2/sqrt(TT2), arm 2 shows MA2 = 1 and pd = 0.528·TP2, which still follows the downstream "
-                  "pressure.")
-        .Runs(CalcLabyrinth).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
+        .Explains("For flow from arm 1 to arm 2, Pu = TP1, Tu = TT1 and pd = SP2 of the results. " SEAL_CHOKE
+                  " A seal whose φ² is not below n is refused when the case is read: with pd taken at the seal's own "
+                  "area the law then has no single solution (at a small pressure difference m²·(1 − φ²/n) = "
+                  "2·ρ·φ²·A²·Δp/n). A single throttle of kind 0 is such a seal, and so is one of kind 1 or 2 with a "
+                  "pitch below 62 or 5.75 clearances; a single throttle is an orifice (type 13).")
+        .Runs(CalcLabyrinth).ReadsAsGiven().Checks(CheckLabyrinthThrottles)
+        .TwoArms(kOneEnd, kOtherEnd).Reads(kLabyrinthFeatures),
     Kind(15, 15, "ForcedVortex", "p2/p1 = exp(K²·ω²·(r2² − r1²)/(2·R·t)) of a gas swirling at K times the rotor speed")
         .Explains("p1, p2 are the node total pressures; t = (T1 + T2)/2 − (K·ω·rm)²/(2·Cp), rm = (r1 + r2)/2, is "
                   "the static temperature of the swirling gas.")
@@ -1104,6 +1125,7 @@ constexpr Kind kKindRows[] = {
 #undef DUCT_WALL
 #undef IMPINGEMENT_HEAT
 #undef IMPINGEMENT_WALL
+#undef SEAL_CHOKE
 
 constexpr int kNumKinds = static_cast<int>(sizeof kKindRows / sizeof kKindRows[0]);
 

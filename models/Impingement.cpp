@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "models/ElementKinds.h"
 #include "models/Models.h"
 #include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {
@@ -63,6 +65,12 @@ void FinishHeatedElement(Component& c, double dT) {
 // satisfy the law whatever the pressures. So M2 is held at 0.1 or more.
 constexpr double kLeastJetMach = 0.1;
 
+// Discharge coefficient of an impingement hole, 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057, at the jet
+// Mach number M2 (the arm's, at most 1).
+double ImpingementDischarge(const Component& c, double jetMach) {
+  return 0.819 * std::pow(c.Feature[2] / c.Feature[1], 0.045) * std::pow(std::max(jetMach, kLeastJetMach), 0.057);
+}
+
 }  // namespace
 
 // Impingement hole, area A [m²], jet diameter d [m]: Cd = 0.819·(L2/d)^0.045·max(M2, 0.1)^0.057; heat from
@@ -75,7 +83,7 @@ void CalcImpingementHole(int id) {
   const double A = c.Feature[0], d = c.Feature[1];
   const double L2 = c.Feature[2], L3 = c.Feature[3], L4 = c.Feature[4];
   const double Tin = c.TT[EntryArm(c)];
-  const double Cd = 0.819 * std::pow(L2 / d, 0.045) * std::pow(std::max(c.MA[1], kLeastJetMach), 0.057);
+  const double Cd = ImpingementDischarge(c, c.MA[1]);
 
   double dT = 0.0;
   if (kHeatedHoles.Has(c.Type)) {
@@ -147,4 +155,19 @@ void CalcJetArrayImpingement(int id) {
 
   WriteHeatedOrificeEquation(c, 0.8 * A, Tout);
   FinishHeatedElement(c, dT);
+}
+
+// An impingement hole whose discharge coefficient reaches 1 with a sonic jet (M2 = 1, where it is
+// largest: L2/d of 84.53 or more) is refused: the orifice law on the static pressure at the hole's
+// own area has no single solution at Cd ≥ 1 (m²·(1 − Cd²) = 2·ρ·Cd²·A²·Δp at a small pressure
+// difference).
+void CheckImpingementDischargeBelowOne(const Component& c) {
+  const double largest = ImpingementDischarge(c, 1.0);
+  if (!(largest >= 1.0)) return;
+  throw FatalError("Component " + c.Name + " (type " + std::to_string(c.Type) + "): its discharge coefficient " +
+                       "0.819*(L2/d)^0.045*M2^0.057 reaches " + NumberText(largest) + " at L2/d = " +
+                       NumberText(c.Feature[2] / c.Feature[1]) +
+                       " with a sonic jet, and the orifice law on the static pressure at the hole's own area has no "
+                       "single solution at a coefficient of 1 or more; give L2/d below 84.5",
+                   kStatusBadInput);
 }

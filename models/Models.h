@@ -268,9 +268,11 @@ void CalcIncompressibleStaticPressureBoundary(int id);
 // Orifice.cpp (13, 140)
 void CalcOrifice(int id);
 void CalcRotatingOrifice(int id);
+void CheckDischargeCoefficientBelowOne(const Component& c);
 // Labyrinth.cpp (14, 131 to 136)
 void CalcLabyrinth(int id);
 void CalcCorrelatedLabyrinth(int id);
+void CheckLabyrinthThrottles(const Component& c);
 // VortexLink.cpp (15 to 19, 201)
 void CalcForcedVortex(int id);
 void CalcAreaChange(int id);
@@ -311,6 +313,7 @@ void CalcRotatingCavity(int id);
 // Impingement.cpp (171 to 179)
 void CalcImpingementHole(int id);
 void CalcJetArrayImpingement(int id);
+void CheckImpingementDischargeBelowOne(const Component& c);
 // Channel.cpp (181 to 189)
 void CalcRectangularChannel(int id);
 void CalcPinFinChannel(int id);

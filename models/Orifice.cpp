@@ -2,8 +2,10 @@
 // orifice in a rotating part (type 140). Both write the orifice law through X = Cd·A (m²) in
 // either direction, choked or not, continuity m1 + m2 = 0 and the upwinded arm states.
 #include <cmath>
+#include <string>
 
 #include "models/Models.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {
@@ -34,4 +36,18 @@ void CalcRotatingOrifice(int id) {
   c.FH[1] = std::fabs(c.MF[0]) / (L * mu1) / 100000.0;
   c.FH[2] = L * L * c.DEN[0] * omega / mu1;
   c.FH[3] = 0.0;
+}
+
+// An orifice law whose effective area Cd·A = F0·F1 reaches the area F0 of its arms, Cd ≥ 1
+// (types 13, 123, 140), is refused: with the downstream static pressure taken at the arm of the
+// orifice's own area the law at a small pressure difference reads m²·(1 − Cd²) = 2·ρ·Cd²·A²·Δp,
+// which has no single solution there.
+void CheckDischargeCoefficientBelowOne(const Component& c) {
+  if (!(c.Feature[0] > 0.0 && c.Feature[1] >= 1.0)) return;
+  throw FatalError("Component " + c.Name + " (type " + std::to_string(c.Type) + "): its discharge coefficient Cd = " +
+                       NumberText(c.Feature[1]) +
+                       " is not below 1: the orifice law on the static pressure at the orifice's own area has no "
+                       "single solution then (the flow may run against the pressure difference); give a discharge "
+                       "coefficient below 1, about 0.6 for a sharp-edged orifice",
+                   kStatusBadInput);
 }

@@ -56,6 +56,32 @@ double ExitVelocity(double beta, double m, double W, double Cp, double T2) {
   return headroom * m / (beta / 2.0 + std::sqrt(beta * beta / 4.0 + headroom * m * m));
 }
 
+// The exit of the hole at the static pressure pe [Pa]: through the geometric area A, V0 [m/s] of
+// continuity and energy (ExitVelocity, β = 2·pe·Cp·A/R), its static temperature
+// Ts2 = T2 − (V0² + W²)/(2·Cp) [K] and c0 = sqrt(T2 − W²/(2·Cp) − Ts2) = V0/sqrt(2·Cp).
+struct HoleExit {
+  double pressure, beta, V0, Ts2, c0;
+};
+
+HoleExit ExitAt(double pe, double A, double m, double W, double Cp, double R, double T2) {
+  HoleExit e;
+  e.pressure = pe;
+  e.beta = 2.0 * pe * Cp * A / R;
+  e.V0 = ExitVelocity(e.beta, m, W, Cp, T2);
+  e.Ts2 = T2 - (e.V0 * e.V0 + W * W) / (2.0 * Cp);
+  e.c0 = std::sqrt(T2 - W * W / (2.0 * Cp) - e.Ts2);
+  return e;
+}
+
+// The static pressure [Pa] at which |m| [kg/s] leaves the area Ae [m²] at the speed of sound, by
+// the energy of ExitVelocity: V*² = γ·R·Tr/(1 + γ·R/(2·Cp)) with Tr = T2 − W²/(2·Cp) [K],
+// Ts* = V*²/(γ·R), p* = |m|·R·Ts*/(Ae·V*). Below it continuity at the exit would need a
+// supersonic jet: a hole whose jet is sonic has that exit pressure whatever lies behind it.
+double SonicExitPressure(double m, double Ae, double W, double gamma, double Cp, double R, double T2) {
+  const double Vs2 = gamma * R * (T2 - W * W / (2.0 * Cp)) / (1.0 + gamma * R / (2.0 * Cp));
+  return m * R * (Vs2 / (gamma * R)) / (Ae * std::sqrt(Vs2));
+}
+
 }  // namespace
 
 // Rotating hole of area A [m²] at radius r [m], speed U = r·ω: the air arrives with the core swirl
@@ -96,17 +122,23 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
   double Wt = (K - 1.0) * U;
   const double Ce = mode == 2.0 ? IncidenceFactor(A, AZ, VZ, U) : 0.0;
 
-  // Exit state without a discharge coefficient (through A), then through N·A.
-  const double beta = 2.0 * ps2 * Cp * A / R;
-  const double V0 = ExitVelocity(beta, m, W, Cp, T2);
-  const double Ts2 = T2 - (V0 * V0 + W * W) / (2.0 * Cp);
-  const double c0 = std::sqrt(T2 - W * W / (2.0 * Cp) - Ts2);
+  // Exit state without a discharge coefficient (through A) at the exit static pressure ps2, then
+  // through N·A. The exit is taken no lower than where the hole chokes: the pressure crit·Pu at
+  // which its orifice law chokes (Pu the upstream total pressure), below which that law's flow no
+  // longer follows ps2, nor the sonic pressure of a jet through min(1, N)·A, below which continuity
+  // would make that jet leave faster than sound. The whole pass takes its exit there.
+  const HoleExit atArm = ExitAt(ps2, A, m, W, Cp, R, T2);
+  const double chokedExit = CriticalPressureRatio(g) * c.TP[c.MF[0] < 0.0 ? 0 : 1];
 
   double N = 0.5;
   double target = 0.0;
   double Va = 0.0, t = 0.0, incidence = 0.0;
   for (int n = 0;;) {
-    const double Vn = ExitVelocity(beta, m / N, W, Cp, T2);
+    const double sonic = SonicExitPressure(m, std::min(1.0, N) * A, W, g, Cp, R, T2);
+    const double least = std::isfinite(sonic) ? std::max(sonic, chokedExit) : chokedExit;
+    const HoleExit exit = least > ps2 ? ExitAt(least, A, m, W, Cp, R, T2) : atArm;
+    const double pe = exit.pressure, V0 = exit.V0, Ts2 = exit.Ts2, c0 = exit.c0;
+    const double Vn = ExitVelocity(exit.beta, m / N, W, Cp, T2);
     const double Tb = T2 - (Vn * Vn + W * W) / (2.0 * Cp);
     const double E = T2 - Wt * Wt / (2.0 * Cp);
 
@@ -122,13 +154,13 @@ void CalcRotatingHoleIncidence(int id, const EquationPass& pass) {
       T = T + dT / 2.0;
       j = j + 1;
     }
-    const double pa = ps2 / P;
+    const double pa = pe / P;
     Va = m / ((pa / (R * T)) * A);
 
     if (mode == 1.0) {
       target = kFixedModeDischarge;
     } else if (mode == 2.0) {
-      target = (0.112 * std::log(std::max(1.0, pa / ps2) - 0.9) + 1.252) * (Tb / Ts2) * Ce;
+      target = (0.112 * std::log(std::max(1.0, pa / pe) - 0.9) + 1.252) * (Tb / Ts2) * Ce;
     } else if (mode == 3.0 || mode == 4.0) {
       Wt = VZ * std::cos(thetaZ * kPi / 180.0) - U;
       t = Wt / std::max(10.0, Va);

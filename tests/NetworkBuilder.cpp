@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "models/ElementKinds.h"
+#include "models/Models.h"
 #include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 Material TestAir() { return Material{"Air", 0.025, 1004.5, 1.0, 1.4, 0.7, 287.0, 273.15, 1.82e-5}; }
@@ -59,5 +61,16 @@ void CopyNodeStateToArms(Component& c) {
   for (int j = 0; j < c.NumArms; ++j) {
     c.TP[j] = NodeMap[c.ArmNodeIds[j]].TP;
     c.TT[j] = NodeMap[c.ArmNodeIds[j]].TT;
+  }
+}
+
+Refusal RefusalAfterReading(const Component& c) {
+  try {
+    ValidateModelReferences();
+    return {};
+  } catch (const FatalError& e) {
+    const std::string message = e.what();
+    const std::string name = "Component " + c.Name + " (type " + std::to_string(c.Type) + "): ";
+    return {true, e.Status() == kStatusBadInput && message.rfind(name, 0) == 0, message};
   }
 }

@@ -26,3 +26,13 @@ int AddTestComponent(const std::string& name, int type, std::initializer_list<st
 
 // Copies the total pressure and temperature of each arm's node into the arm (TP, TT).
 void CopyNodeStateToArms(Component& c);
+
+// What the checks after reading (ValidateModelReferences) make of the network as it stands: whether
+// they refuse it, with its message, and whether the refusal is that of a refused input (status 2)
+// whose message begins by naming component `c`: "Component <name> (type <code>): ".
+struct Refusal {
+  bool refused = false;
+  bool namesComponent = false;
+  std::string message;
+};
+Refusal RefusalAfterReading(const Component& c);

@@ -77,6 +77,29 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {176, {1e-4}},
       {201, {0}},
   };
+  // The variants of the seals and holes: every carry-over kind, one throttle where φ² < 1 (a kind-1
+  // seal of pitch 2c, whose Martin peak lies above the sonic flow of its area), the even seals at
+  // their least two teeth, the one-tooth seal 135; the rotating hole in modes 1, 3 and 4; the
+  // discharge hole of no length, turning, and of kinds 2 and 3.
+  const std::vector<TwoArmedCase> variants = {
+      {14, {1e-4, 0, 4, 5e-3, 5e-4}},
+      {14, {1e-4, 2, 4, 5e-3, 5e-4}},
+      {14, {1e-4, 3, 4, 5e-3, 5e-4}},
+      {14, {1e-4, 3, 1, 5e-3, 5e-4}},
+      {14, {1e-4, 2, 1, 5e-3, 5e-4}},
+      {14, {1e-4, 1, 2, 1e-3, 5e-4}},
+      {134, {1e-4, 5e-4, 3e-4, 5e-3, 2, 0}},
+      {136, {1e-4, 5e-4, 3e-4, 5e-3, 2, 0}},
+      {135, {1e-4, 5e-4, 3e-4, 5e-3, 1, 0}},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 1, 5}, Setting::AfterCavity},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 3, 5}, Setting::AfterCavity},
+      {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 4, 5}, Setting::AfterCavity},
+      {122, {1e-4, 0.01, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {122, {1e-4, 0.01, 0, 0, 1, 0.1, 0, 0, 0, 0}},
+      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 2}},
+      {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 3}},
+  };
+  cases.insert(cases.end(), variants.begin(), variants.end());
   for (int type = 102; type <= 109; ++type) cases.push_back({type, duct});
   for (int type = 124; type <= 129; ++type) cases.push_back({type, {1e-4}});
   for (int type = 131; type <= 136; ++type) cases.push_back({type, seal});

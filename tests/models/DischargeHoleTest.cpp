@@ -91,8 +91,10 @@ TEST_F(DischargeHole, DischargeTableValues) {
       // Between the rows: the degree-4 polynomial of the column; between the columns: degree 5.
       {1.25, 1.4, 0.0, PolynomialThrough({1.0, 1.5, 2.0, 2.5, 3.0}, {0.7781, 0.7969, 0.8, 0.8, 0.8}, 1.25)},
       {2.0, 0.6, 0.0, PolynomialThrough({0, 0.4, 0.8, 1.0, 1.4, 2.0}, {0.75, 0.775, 0.8, 0.8, 0.8, 0.8}, 0.6)},
-      // Rotation: below x = 1.05 divided by sqrt(min(15, 1 + c²)).
+      // Rotation: below x = 1.04 divided by sqrt(min(15, 1 + c²)), fading to none at 1.05.
       {1.0, 0.0, 1.0, 0.597 / std::sqrt(2.0)},
+      {1.045, 0.0, 3.0, PolynomialThrough({1.0, 1.5, 2.0, 2.5, 3.0}, {0.597, 0.6875, 0.75, 0.7844, 0.8}, 1.045) *
+                            (0.5 / std::sqrt(10.0) + 0.5)},
       {1.0, 0.0, 10.0, 0.597 / std::sqrt(15.0)},
       {1.0, 0.0, -1.0, 0.597},
       {1.05, 0.0, 1.0, at105},
@@ -190,19 +192,45 @@ TEST_F(DischargeHole, ChokedTableHoleCarriesTheChokedFlowAt085) {
     Upstream up;
     double exitMach;
   };
-  // Choked by the exit flow parameter, or (reverse flow here) by the arm-2 Mach number; a rotating
-  // hole keeps 0.85.
+  // Choked by the exit flow parameter, or (reverse flow here) by the arm-2 Mach number, between
+  // nodes that choke it: the downstream node at 1.2 bar cannot pass the flow K*·C0·A·Pu/sqrt(Tu)
+  // of the table's coefficient at the sonic contraction (C0 = 0.8 for L/d = 1, above 0.4); a
+  // rotating hole keeps 0.85.
   const Row rows[] = {{0, 0, Upstream::Arm1, 0.3}, {1, 1, Upstream::Arm1, 0.3}, {0, 0, Upstream::Arm2, 1.0}};
-  const double Pu = 300000.0, Tu = 450.0, psDown = 100000.0;
+  const double Pu = 300000.0, Tu = 450.0, Pd = 120000.0, psDown = 100000.0;
   for (const Row& row : rows) {
     const int id = AddHole(122, kD, kD, row.kind, row.speedIndex, 0.2);
     Component& c = ComponentMap[id];
     const double flow = Kstar() * 0.85 * kArea * Pu / std::sqrt(Tu);  // m* = K*·Cd·A·p0/sqrt(T0)
-    SetThroughFlow(c, row.up, Pu, Tu, 0.99 * Pu, psDown, Tu, flow);
+    SetThroughFlow(c, row.up, Pu, Tu, Pd, psDown, Tu, flow);
     c.MA[1] = row.exitMach;
     Build(id);
     EXPECT_EQ(c.FH[0], 0.85) << row.kind;
     EXPECT_NEAR(c.f[0], 0.0, 1e-9 * flow) << row.kind;
+  }
+}
+
+TEST_F(DischargeHole, ASonicExitArmBetweenNodesThatDoNotChokeTheHoleTakesTheTable) {
+  // The exit arm has the hole's own area, so it turns sonic once the flow passes K*·A·Pd/sqrt(Td):
+  // with Pd = 0.9·Pu that is below the flow K*·C0·A·Pu/sqrt(Tu) of the table's coefficient C0 at
+  // the sonic contraction (0.8, L/d = 1) only when C0 ≥ 0.9, which it is not. So a sonic exit arm
+  // there is the state of the table's law at C0 itself, not of the choked 0.85 (which would give
+  // the hole a second answer between Pd/Pu = 0.8 and 0.85); with Pd at 0.75·Pu it is choked.
+  const double Pu = 300000.0, Tu = 450.0, psDown = 100000.0;
+  const double C0 = InterpolateDischargeTable(SonicTotalToStatic(), 1.0, 0.0);
+  for (const double Pd : {0.9 * Pu, 0.75 * Pu}) {
+    const int id = AddHole(122, kD, kD, 0.0);
+    Component& c = ComponentMap[id];
+    const double flow = Kstar() * C0 * kArea * Pu / std::sqrt(Tu);
+    SetThroughFlow(c, Upstream::Arm1, Pu, Tu, Pd, psDown, Tu, flow);
+    c.MA[1] = 1.0;
+    Build(id);
+    if (Pd > C0 * Pu) {
+      EXPECT_NEAR(c.FH[0], C0, 1e-4) << Pd;
+      EXPECT_NEAR(c.f[0], 0.0, 2e-4 * flow) << Pd;
+    } else {
+      EXPECT_EQ(c.FH[0], 0.85) << Pd;
+    }
   }
 }
 
@@ -249,29 +277,41 @@ TEST_F(DischargeHole, CorrelatedHoleSettlesOnItsCorrelationAndTheOrificeLaw) {
   }
 }
 
-TEST_F(DischargeHole, RotationLowersTheTableCoefficientOnlyAtLowPressureRatios) {
-  // A hole turning at U = r·ω settles on Cd = table(x, L/d, c) with c = U/V the ratio of its speed to
-  // the exit jet velocity V = M·sqrt(γ·R·Ts), which divides the table value by sqrt(1 + c²) for
-  // x < 1.05; at higher ratios the rotation changes nothing.
-  const double Pu = 300000.0, Tu = 450.0, r = 0.02, U = r * 2.0 * 3.141592653589793 * 10000.0 / 60.0;
-  for (double psDown : {299000.0, 150000.0}) {
+TEST_F(DischargeHole, RotationLowersTheTableCoefficientBelowANodePressureRatioOf105) {
+  // A hole turning at U = r·ω settles on Cd = table(x, L/d)·F with c = U/Vc the ratio of its speed
+  // to the jet's velocity in the contraction, Vc = Mc·sqrt(γ·R·T2/(1 + (γ−1)/2·Mc²)), Mc that of the
+  // flow parameter Q/Cd. F = 1/sqrt(1 + c²) while the node pressures, upstream over downstream,
+  // stand below 1.04; from 1.04 to 1.05 it fades linearly to 1, F = (1 − s)/sqrt(1 + c²) + s with
+  // s = (ratio − 1.04)/0.01; above 1.05 the rotation changes nothing, whatever the contraction's
+  // ratio x.
+  const double Pu = 300000.0, Tu = 450.0, r = 0.05, U = r * 2.0 * 3.141592653589793 * 10000.0 / 60.0;
+  const double psDown = 295000.0;
+  for (double nodeRatio : {1.01, 1.045, 1.06}) {
+    SCOPED_TRACE(nodeRatio);
+    const double Pd = Pu / nodeRatio;
     const int still = AddHole(122, kD, kD, 0.0);
     const int turning = AddHole(122, kD, kD, 0.0, 1.0, r);
     const double flow = NozzleFlow(0.6 * kArea, Pu, Tu, psDown);
-    Residual(still, Upstream::Arm1, Pu, Tu, psDown, Tu, flow);
-    Residual(turning, Upstream::Arm1, Pu, Tu, psDown, Tu, flow);
+    for (int id : {still, turning}) {
+      SetThroughFlow(ComponentMap[id], Upstream::Arm1, Pu, Tu, Pd, psDown, Tu, flow);
+      Build(id);
+    }
     const double CdStill = ComponentMap[still].FH[0], CdTurning = ComponentMap[turning].FH[0];
-    if (psDown == 150000.0) {
+    if (nodeRatio > 1.05) {
       EXPECT_EQ(CdTurning, CdStill);
       continue;
     }
     const double Q = flow * std::sqrt(Tu) / (Kstar() * kArea * psDown);
-    const double M = MachOfFlowParameter(Q), Mc = MachOfFlowParameter(Q / CdTurning);
-    const double c = U / (std::sqrt(1.4 * 287.0 * Tu / (1.0 + 0.2 * M * M)) * M);
-    const double x = std::pow(1.0 + 0.2 * Mc * Mc, 3.5);
+    const double Mc = MachOfFlowParameter(Q / CdTurning);
+    const double gc = 1.0 + 0.2 * Mc * Mc;
+    const double c = U / (std::sqrt(1.4 * 287.0 * Tu / gc) * Mc);
+    const double x = std::pow(gc, 3.5);
     ASSERT_LT(x, 1.05);
-    EXPECT_NEAR(CdTurning, InterpolateDischargeTable(x, 1.0, 0.0) / std::sqrt(1.0 + c * c), 5e-4);
-    EXPECT_LT(CdTurning, 0.75 * CdStill);
+    const double s = nodeRatio < 1.04 ? 0.0 : (nodeRatio - 1.04) / 0.01;
+    const double F = (1.0 - s) / std::sqrt(1.0 + c * c) + s;
+    ASSERT_LT(1.0 + c * c, 15.0);
+    EXPECT_NEAR(CdTurning, InterpolateDischargeTable(x, 1.0, 0.0) * F, 5e-4);
+    EXPECT_LT(CdTurning, (s == 0.0 ? 0.85 : 0.95) * CdStill);
   }
 }
 

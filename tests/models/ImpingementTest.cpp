@@ -349,4 +349,29 @@ TEST_F(ImpingementTest, HostileInputEndsTheIterationsWithinTheirBounds) {
   }
 }
 
+TEST_F(ImpingementTest, AHoleWhoseCoefficientReachesOneWithASonicJetIsRefusedWhenRead) {
+  // Cd = 0.819·(L2/d)^0.045·M2^0.057 is largest with a sonic jet, M2 = 1, and reaches 1 at
+  // L2/d = (1/0.819)^(1/0.045) = 84.53: from there the orifice law on the static pressure at the
+  // hole's own area has no single solution at a sonic jet. The jet arrays (Cd 0.8) are not refused.
+  const double limit = std::pow(1.0 / 0.819, 1.0 / 0.045);
+  struct Row {
+    int type;
+    double L2OverD;
+    bool refused;
+  };
+  const Row rows[] = {{171, 1.001 * limit, true}, {174, 200.0, true}, {171, 0.999 * limit, false},
+                      {172, 3.0, false},          {176, 200.0, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " L2/d " << row.L2OverD);
+    ResetCaseState();
+    UseGas();
+    const int id = Add(row.type, 0.01, row.L2OverD * d, L3, L4, 2e-3);
+    const Refusal r = RefusalAfterReading(ComponentMap[id]);
+    EXPECT_EQ(r.refused, row.refused) << r.message;
+    if (!r.refused) continue;
+    EXPECT_TRUE(r.namesComponent) << r.message;
+    EXPECT_NE(r.message.find("L2/d below 84.5"), std::string::npos) << r.message;
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "NetworkBuilder.h"
@@ -23,9 +24,9 @@ constexpr double kPd = 1.5e5;   // downstream static pressure (Pa)
 
 // Upstream total pressure at which Martin's law m² = X·(Pu² − pd²)/(R·Tu·(n − ln(pd/Pu))) passes
 // the flow m, by fixed point on Pu (the logarithm changes slowly with Pu).
-double MartinUpstreamPressure(double X, double n, double m) {
-  double Pu = 2.0 * kPd;
-  for (int i = 0; i < 200; ++i) Pu = std::sqrt(kPd * kPd + m * m * kR * kTu * (n - std::log(kPd / Pu)) / X);
+double MartinUpstreamPressure(double X, double n, double m, double pd = kPd) {
+  double Pu = 2.0 * pd;
+  for (int i = 0; i < 200; ++i) Pu = std::sqrt(pd * pd + m * m * kR * kTu * (n - std::log(pd / Pu)) / X);
   return Pu;
 }
 
@@ -34,14 +35,14 @@ double MartinUpstreamPressure(double X, double n, double m) {
 struct SealSides {
   ArmState up, down;
 };
-SealSides SidesFor(double X, double n, double m, double downTT = kTu) {
+SealSides SidesFor(double X, double n, double m, double downTT = kTu, double pd = kPd) {
   SealSides s;
-  s.up.TP = MartinUpstreamPressure(X, n, m);
+  s.up.TP = MartinUpstreamPressure(X, n, m, pd);
   s.up.SP = 0.97 * s.up.TP;
   s.up.TT = kTu;
   s.up.MF = -m;
-  s.down.TP = 1.02 * kPd;
-  s.down.SP = kPd;
+  s.down.TP = 1.02 * pd;
+  s.down.SP = pd;
   s.down.TT = downTT;
   s.down.MF = m;
   return s;
@@ -145,7 +146,8 @@ TEST_F(LabyrinthTest, CorrelatedSealsFollowMartinsLawAndReportTheirHeatTransfer)
   struct Row {
     int type;
     double teeth;
-    double m;       // mass flow (kg/s): 0.01 gives Re near 1000, 0.5 one above the cap
+    double m;       // mass flow (kg/s): 0.01 gives Re near 1000, 0.5 one above the cap (at 20 bar downstream,
+                    // where the seal passes it unchoked)
     double length;  // Feature[5]; 0 takes the pitch
   };
   const Row rows[] = {{131, 4.0, 0.01, 0.0},  {131, 4.0, 0.5, 0.0},   {133, 4.0, 0.5, 3e-3},
@@ -167,7 +169,7 @@ TEST_F(LabyrinthTest, CorrelatedSealsFollowMartinsLawAndReportTheirHeatTransfer)
     }
     const double X = std::pow(phi * K * kA, 2.0);
     const std::vector<double> F = {kA, kClearance, kTipWidth, kPitch, row.teeth, row.length};
-    ExpectLawInBothDirections(row.type, F, SidesFor(X, row.teeth, row.m));
+    ExpectLawInBothDirections(row.type, F, SidesFor(X, row.teeth, row.m, kTu, row.m > 0.1 ? 2e6 : kPd));
 
     const double L = row.length > 0.0 ? row.length : kPitch;
     const double Nu = row.type <= 134 ? 0.043 * std::pow(L / kClearance, -0.3) * std::pow(kPitch / kClearance, -0.2)
@@ -301,6 +303,200 @@ TEST_F(LabyrinthTest, SwirlFollowsTheFlowWhenSolved) {
   BuildComponentEquation(id);
   EXPECT_EQ(ComponentMap[id].SW[0], 0.6);
   EXPECT_EQ(ComponentMap[id].SW[1], 0.6);
+}
+
+// Martin's flow function f(r) = (1 − r²)/(n − ln r) of r = pd/Pu: m = Pu·sqrt(X·f/(R·Tu)).
+double MartinFunction(double r, double n) { return (1.0 - r * r) / (n - std::log(r)); }
+
+// The largest value of Martin's flow function and the ratio it takes it at, from a scan of 2e5
+// ratios over (0, 1).
+struct MartinPeak {
+  double ratio = 0.0, function = 0.0;
+};
+MartinPeak ScanMartinPeak(double n) {
+  MartinPeak peak;
+  constexpr int kSteps = 200000;
+  for (int i = 1; i < kSteps; ++i) {
+    const double r = static_cast<double>(i) / kSteps;
+    if (MartinFunction(r, n) > peak.function) peak = {r, MartinFunction(r, n)};
+  }
+  return peak;
+}
+
+// The choked constant of air, K* = sqrt(γ/R·(2/(γ+1))^((γ+1)/(γ−1))): sonic flow K*·A·Pu/sqrt(Tu).
+double SonicConstant() { return std::sqrt(1.4 / kR * std::pow(2.0 / 2.4, 2.4 / 0.4)); }
+
+// A seal between Pu (arm `upstream`) and a downstream arm at the static pressure r·Pu, passing m.
+int SealAt(int type, const std::vector<double>& F, bool arm1Upstream, double Pu, double r, double m) {
+  const ArmState up{Pu, 0.97 * Pu, kTu, 0.0, -m};
+  const ArmState down{1.02 * r * Pu, r * Pu, kTu, 0.0, m};
+  return arm1Upstream ? AddElement(type, F, up, down) : AddElement(type, F, down, up);
+}
+
+TEST_F(LabyrinthTest, BelowThePeakOfMartinsFormulaTheSealKeepsItsLargestFlow) {
+  // Martin's flow from (Pu, Tu) is largest at the ratio r* of pd/Pu where its last throttle
+  // chokes; below it the seal keeps that flow, m* = Pu·sqrt(X·f(r*)/(R·Tu)), with no term in its
+  // downstream pressure, in both directions. Above r* it is Martin's law, and passes less. The
+  // peak is scanned here; the correlated seal 134 runs above its Reynolds cap, where X is fixed.
+  const double Pu = 4e6;
+  const double phiKind1 = 1.176 * std::pow(kPitch / (10.0 * kClearance), -0.089);
+  const double phiOdd = std::pow(kPitch / kClearance / 10.0, -0.089);
+  struct Row {
+    int type;
+    std::vector<double> F;
+    double n, X;
+  };
+  const double E = SealCarryOver(4.0, kClearance / kPitch);
+  const Row rows[] = {
+      {14, {kA, 1.0, 2.0, kPitch, kClearance}, 2.0, std::pow(phiKind1 * kA, 2.0)},
+      {14, {kA, 1.0, 4.0, kPitch, kClearance}, 4.0, std::pow(phiKind1 * kA, 2.0)},
+      {14, {kA, 0.0, 8.0, kPitch, kClearance}, 8.0, kA * kA},
+      {131, {kA, kClearance, kTipWidth, kPitch, 4.0, 0.0}, 4.0, std::pow(phiOdd * 1.176 * kA, 2.0)},
+      {135, {kA, kClearance, kTipWidth, kPitch, 6.0, 0.0}, 6.0, std::pow(phiOdd * 0.683 * kA, 2.0)},
+      {134, {kA, kClearance, kTipWidth, kPitch, 4.0, 0.0}, 4.0,
+       std::pow(SealDischarge(20000.0, 4.0, kClearance / kTipWidth) * E * 0.85 * kA, 2.0)},
+  };
+  for (const Row& row : rows) {
+    const MartinPeak peak = ScanMartinPeak(row.n);
+    const double chokedFlow = Pu * std::sqrt(row.X * peak.function / (kR * kTu));
+    ASSERT_LT(chokedFlow, SonicConstant() * kA * Pu / std::sqrt(kTu));
+    for (const double r : {0.02, 0.5 * peak.ratio, 0.98 * peak.ratio}) {
+      for (const bool arm1Upstream : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << row.type << " n " << row.n << " pd/Pu " << r
+                                          << (arm1Upstream ? " from arm 1" : " from arm 2"));
+        const Component& c = ComponentMap[SealAt(row.type, row.F, arm1Upstream, Pu, r, chokedFlow)];
+        BuildComponentEquation(c.Id);
+        ExpectVanishes(c.f[0], chokedFlow);
+        EXPECT_NEAR(c.df[arm1Upstream ? 0 : 1], chokedFlow / Pu, 1e-9 * chokedFlow / Pu);
+        EXPECT_EQ(c.df[arm1Upstream ? 1 : 0], 0.0);
+        EXPECT_EQ(c.df[2], arm1Upstream ? 1.0 : -1.0);
+        ExpectContinuity(c);
+      }
+    }
+    // Just above the peak: Martin's law, which passes less.
+    const double r = 1.02 * peak.ratio;
+    const double m = Pu * std::sqrt(row.X * MartinFunction(r, row.n) / (kR * kTu));
+    EXPECT_LT(m, chokedFlow);
+    const Component& c = ComponentMap[SealAt(row.type, row.F, true, Pu, r, m)];
+    BuildComponentEquation(c.Id);
+    ExpectVanishes(c.f[0], m);
+    EXPECT_LT(c.df[1], 0.0);
+  }
+}
+
+TEST_F(LabyrinthTest, APeakAboveTheSonicFlowOfItsAreaChokesTheSealAtThatFlow) {
+  // A kind-1 seal of pitch 2c (φ = 1.176·0.2^−0.089 = 1.357, φ² = 1.84 below its 2 throttles):
+  // Martin's peak passes more than the sonic flow K*·A·Pu/sqrt(Tu) of the seal's area, so the seal
+  // chokes where Martin's flow first reaches that flow, at a ratio r_c above r*, and keeps it at
+  // every lower ratio.
+  const double pitch = 2.0 * kClearance, n = 2.0, Pu = 4e6;
+  const std::vector<double> F = {kA, 1.0, n, pitch, kClearance};
+  const double X = std::pow(1.176 * std::pow(pitch / (10.0 * kClearance), -0.089) * kA, 2.0);
+  const double sonic = SonicConstant() * kA * Pu / std::sqrt(kTu);
+  const auto Martin = [&](double r) { return Pu * std::sqrt(X * MartinFunction(r, n) / (kR * kTu)); };
+  const MartinPeak peak = ScanMartinPeak(n);
+  ASSERT_GT(Martin(peak.ratio), sonic);
+  double rc = peak.ratio;
+  while (Martin(rc + 1e-6) >= sonic) rc += 1e-6;
+  for (const double r : {0.5 * peak.ratio, peak.ratio, 0.5 * (peak.ratio + rc), rc - 1e-5}) {
+    SCOPED_TRACE(::testing::Message() << "pd/Pu " << r);
+    const Component& c = ComponentMap[SealAt(14, F, true, Pu, r, sonic)];
+    BuildComponentEquation(c.Id);
+    ExpectVanishes(c.f[0], sonic);
+    EXPECT_EQ(c.df[1], 0.0);
+  }
+  const double r = rc + 1e-3;
+  const Component& c = ComponentMap[SealAt(14, F, true, Pu, r, Martin(r))];
+  BuildComponentEquation(c.Id);
+  ExpectVanishes(c.f[0], sonic);
+  EXPECT_LT(c.df[1], 0.0);
+}
+
+TEST_F(LabyrinthTest, AChokedSealLeavesItsLawAtTheChokePointForANodeWithoutAnotherRow) {
+  // Where its downstream pressure stands in no other row, the assembly takes the seal's law at its
+  // choke point, the coefficients held there: R0 = m1 + v·(Pu² − (σ·p_down)²), v = X/(R·Tu·
+  // (n − ln r*)·m*), σ = ps_down/p_down, which passes m* at σ·p_down = r*·Pu and less above (to
+  // the resolution of the scanned r*).
+  const double Pu = 4e6, n = 4.0;
+  const std::vector<double> F = {kA, 1.0, n, kPitch, kClearance};
+  const double X = std::pow(1.176 * std::pow(kPitch / (10.0 * kClearance), -0.089) * kA, 2.0);
+  const MartinPeak peak = ScanMartinPeak(n);
+  const double chokedFlow = Pu * std::sqrt(X * peak.function / (kR * kTu));
+  Component& c = ComponentMap[SealAt(14, F, true, Pu, 0.5 * peak.ratio, 0.8 * chokedFlow)];
+  BuildComponentEquation(c.Id);
+  EXPECT_EQ(c.df[1], 0.0);
+  ASSERT_TRUE(TakeChokePointRow(c, c.ArmNodeIds[1]));
+  const double v = X / (kR * kTu * (n - std::log(peak.ratio)) * chokedFlow);
+  const double sigma = 1.0 / 1.02, pDown = c.TP[1];
+  const double R0 = c.MF[0] + v * (Pu * Pu - sigma * sigma * pDown * pDown);
+  EXPECT_NEAR(c.f[0], -R0, 2e-5 * chokedFlow);
+  EXPECT_NEAR(c.df[0], v * Pu, 2e-5 * v * Pu);
+  EXPECT_NEAR(c.df[1], -v * sigma * sigma * pDown, 2e-5 * v * sigma * sigma * pDown);
+  EXPECT_EQ(c.df[2], 1.0);
+  // Its upstream node is no node of the choke point.
+  EXPECT_FALSE(TakeChokePointRow(c, c.ArmNodeIds[0]));
+}
+
+TEST_F(LabyrinthTest, AFlowTakenAgainstALargePressureRatioIsDrivenBack) {
+  // One throttle (kind 3, φ = 0.683·((s/10)/c)^−0.089): a flow taken from arm 2 (m1 > 0) while arm
+  // 1 stands five times higher would make n − ln(pd/Pu) = 1 − ln 5 negative and Martin's law carry
+  // it on. At least one throttle's head is lost: the step at the present pressures turns the flow
+  // toward the lower pressure, in either direction.
+  const std::vector<double> F = {kA, 3.0, 1.0, kPitch, kClearance};
+  for (const bool fromArm2 : {true, false}) {
+    SCOPED_TRACE(fromArm2 ? "taken from arm 2" : "taken from arm 1");
+    const ArmState high{5.0e5, 4.9e5, kTu, 0.0, fromArm2 ? 0.02 : -0.02};
+    const ArmState low{1.0e5, 0.98e5, kTu, 0.0, fromArm2 ? -0.02 : 0.02};
+    const int id = fromArm2 ? AddElement(14, F, high, low) : AddElement(14, F, low, high);
+    const Component& c = ComponentMap[id];
+    BuildComponentEquation(id);
+    const double stepped = c.MF[0] + c.f[0] / c.df[2];
+    EXPECT_TRUE(fromArm2 ? stepped < 0.0 : stepped > 0.0) << stepped;
+  }
+}
+
+TEST_F(LabyrinthTest, SealsWhoseFactorIsNotBelowTheirThrottlesAreRefusedWhenRead) {
+  // φ² ≥ n (type 14), (φ·K)² ≥ n (131 to 136; Cd·E at the Reynolds cap for the even codes), or an
+  // even code below 2 teeth: Martin's law on the static pressure at the seal's own area has no
+  // single solution there. The message names the component, its factor and its throttles.
+  struct Row {
+    int type;
+    std::vector<double> F;
+    bool refused;
+    const char* words;
+  };
+  const Row rows[] = {
+      {14, {kA, 0.0, 1.0, kPitch, kClearance}, true, "phi = 1 squared (1) is not below its number of throttles n = 1"},
+      {14, {kA, 1.0, 1.0, kPitch, kClearance}, true, "throttles n = 1"},
+      {14, {kA, 1.0, 1.9, kPitch, kClearance}, true, "throttles n = 1"},
+      {14, {kA, 2.0, 1.0, 1e-3, kClearance}, true, "throttles n = 1"},  // φ = 0.952·(1/3)^−0.089 = 1.05
+      {14, {kA, 0.0, 0.0, kPitch, kClearance}, true, "n = 0"},
+      {14, {kA, 1.0, 2.0, kPitch, kClearance}, false, ""},
+      {14, {kA, 2.0, 1.0, kPitch, kClearance}, false, ""},
+      {14, {kA, 3.0, 1.0, kPitch, kClearance}, false, ""},
+      {131, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, true, "its factor phi*K = "},
+      {133, {kA, 5e-4, kTipWidth, 5e-3, 1.0, 0.0}, true, "teeth n = 1"},  // φ·K = 1.01864
+      {133, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, false, ""},    // φ·K = 0.993
+      {135, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, false, ""},
+      {131, {kA, kClearance, kTipWidth, kPitch, 2.0, 0.0}, false, ""},
+      {132, {kA, kClearance, kTipWidth, kPitch, 1.5, 0.0}, true, "teeth n = 1.5 is below 2"},
+      {136, {kA, kClearance, kTipWidth, kPitch, 1.0, 0.0}, true, "is below 2"},
+      {132, {kA, 5e-4, 3e-4, 5e-3, 2.0, 0.0}, true, "Cd*E*K (Cd at Re = 20000)"},
+      {134, {kA, 5e-4, 3e-4, 5e-3, 2.0, 0.0}, false, ""},
+      {132, {kA, kClearance, kTipWidth, kPitch, 4.0, 0.0}, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " n " << row.F[row.type == 14 ? 2 : 4]);
+    ResetCaseState();
+    UseGas();
+    const int id = AddElement(row.type, row.F, ArmState{}, ArmState{});
+    const Refusal r = RefusalAfterReading(ComponentMap[id]);
+    EXPECT_EQ(r.refused, row.refused) << r.message;
+    if (!r.refused) continue;
+    EXPECT_TRUE(r.namesComponent) << r.message;
+    EXPECT_NE(r.message.find(row.words), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("orifice (type 13)"), std::string::npos) << r.message;
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // the upstream total state (pu, Tu) to the downstream static pressure pd, from the energy
 // equation, m = Cd·A·ρe·Ve with Te = Tu·(pd/pu)^((γ−1)/γ), Ve = sqrt(2·cp·(Tu − Te)).
 #include <cmath>
+#include <string>
 
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "models/Models.h"
 #include "records/CaseState.h"
+#include "records/Error.h"
 #include "records/Records.h"
 
 namespace {
@@ -255,6 +257,34 @@ TEST_F(OrificeTest, SwirlIsCarriedFromTheInflowArm) {
     CalcOrifice(c.Id);
     EXPECT_EQ(c.SW[1 - upstream], 0.6);
     EXPECT_EQ(c.SW[upstream], 0.6);
+  }
+}
+
+TEST_F(OrificeTest, ADischargeCoefficientOfOneOrMoreIsRefusedWhenRead) {
+  // The law takes the downstream static pressure at the arm of the orifice's own area: at a small
+  // pressure difference m²·(1 − Cd²) = 2·ρ·Cd²·A²·Δp, which has no single solution from Cd = 1.
+  // The orifices 13 and 140 and the given hole 123 are refused there, by name; an area and a
+  // coefficient given the other way round (the arms then of area 0.6 m²) are not.
+  struct Row {
+    int type;
+    double F0, F1;
+    bool refused;
+  };
+  const Row rows[] = {{13, 1e-3, 1.0, true},   {13, 1e-3, 1.2, true},  {140, 1e-3, 1.0, true},
+                      {123, 1e-3, 1.0, true},  {13, 1e-3, 0.999, false}, {123, 1e-3, 0.7, false},
+                      {13, 0.6, 1e-3, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.type << " F0 " << row.F0 << " F1 " << row.F1);
+    ResetCaseState();
+    UseGas();
+    const int id = AddTestComponent("Hole7", row.type, {"U", "D"}, {row.F0, row.F1, 0, 0.01, 1});
+    const Refusal r = RefusalAfterReading(ComponentMap[id]);
+    EXPECT_EQ(r.refused, row.refused) << r.message;
+    if (!r.refused) continue;
+    EXPECT_TRUE(r.namesComponent) << r.message;
+    EXPECT_NE(r.message.find("its discharge coefficient Cd = " + NumberText(row.F1) + " is not below 1"),
+              std::string::npos)
+        << r.message;
   }
 }
 

@@ -1,6 +1,7 @@
 // Rotating holes fed by a swirling stream (type 121): the discharge-coefficient iteration by
 // mode, the swirl ratio of the arriving air, the choice of the linked cavity, the orifice law in
 // both directions, the bounded iterations on hostile input, and the refusal of missing links.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -349,6 +350,52 @@ TEST_F(RotatingHoleTest, MissingSourceOrCavityRefusesTheCase) {
     EXPECT_NE(message.find("Hole7"), std::string::npos) << message;
     EXPECT_NE(message.find("cavity"), std::string::npos) << message;
     EXPECT_NE(message.find("swirl source 5 "), std::string::npos) << message;
+  }
+}
+
+TEST_F(RotatingHoleTest, AChokedHoleKeepsItsCoefficientWhateverLiesBehindIt) {
+  // The exit of the coefficient iteration is taken at the exit static pressure ps2, but no lower
+  // than where the hole chokes: the pressure crit·p1 at which its orifice law chokes (p1 = 3 bar
+  // upstream) and the sonic pressure of its jet, p* = |m|·R·Ts*/(N·A·V*) with V*² = γ·R·Tr/(1 +
+  // γ·R/(2·Cp)), Tr = T2 − W²/(2·Cp), Ts* = V*²/(γ·R), below which continuity at ps2 would make the
+  // jet leave faster than sound. Modes 2 and 3 (U = 100 m/s, K = 0.5: S = 0.514, W = (S − 1)·U)
+  // take the same N at every ps2 below the larger of the two: a flow of 0.01 kg/s, whose jet is
+  // sonic below crit·p1, and one of 0.05 kg/s, more than N·A passes choked, whose sonic pressure
+  // lies above it. At that pressure itself the N is the same.
+  const double T2 = 400.0, A = 1e-4, U = 100.0, p1 = 3.0e5;
+  const double crit = std::pow(2.0 / (kGamma + 1.0), kGamma / (kGamma - 1.0));
+  const double W = (0.514 - 1.0) * U, Tr = T2 - W * W / (2.0 * kCp);
+  const double Vs = std::sqrt(kGamma * kR * Tr / (1.0 + kGamma * kR / (2.0 * kCp)));
+  const double Ts = Vs * Vs / (kGamma * kR);
+  for (double mode : {2.0, 3.0}) {
+    for (double m : {0.01, 0.05}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << m << " kg/s");
+      double N[3] = {0.0, 0.0, 0.0};
+      double incidence[3] = {0.0, 0.0, 0.0};
+      double exitPressure = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        ResetCaseState();
+        UseGas();
+        Settings.RotationalSpeed = {RpmFor(1000.0), 0.0, 0.0};
+        const int id = BuildHole(mode, 0.5);
+        Component& h = ComponentMap[id];
+        h.MF = {-m, m, 0.0};
+        h.TP[1] = 1.0e5;
+        if (k == 2) exitPressure = std::max(crit * p1, m * kR * Ts / (std::min(1.0, N[0]) * A * Vs));
+        h.SP[1] = k == 0 ? 1.0e4 : k == 1 ? 0.4e4 : exitPressure;
+        BuildComponentEquation(id);
+        N[k] = h.FH[0];
+        incidence[k] = h.FH[1];
+      }
+      EXPECT_EQ(N[0], N[1]);
+      EXPECT_EQ(incidence[0], incidence[1]);
+      EXPECT_NEAR(N[2], N[0], 1e-3 * N[0]);
+      EXPECT_GT(N[0], 0.1);
+      EXPECT_LT(N[0], 1.0);
+      if (m > 0.04) {
+        EXPECT_GT(exitPressure, crit * p1);
+      }
+    }
   }
 }
 

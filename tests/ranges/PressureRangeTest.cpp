@@ -206,9 +206,7 @@ std::vector<TwoArmedCase> SweptRows() {
 // The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
 // out of this list.
 const char* const kCompressibleAwaitingMend[] = {
-    "Type11", "Type14", "Type16", "Type20",
-    "Type111", "Type112", "Type113", "Type114", "Type121_AfterCavity", "Type122",
-    "Type131", "Type132", "Type133", "Type134", "Type135", "Type136", "Type141_AfterSwirlSource",
+    "Type11", "Type16", "Type20", "Type111", "Type112", "Type113", "Type114", "Type141_AfterSwirlSource",
     "Type142_AfterSwirlSource", "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource",
 };
 

@@ -3,8 +3,10 @@
 // closed form of isentropic nozzle flow, so does a feed whose first step brings the flow to rest,
 // and a draw the orifice cannot pass when choked is not reported as converged; a turning discharge
 // hole run backwards, and a rotating hole fed by a jet that slows with its own flow, give one
-// answer whatever their start; and the pressure difference across every element of the family is
-// continuous through zero flow.
+// answer whatever their start; the pressure difference across every element of the family is
+// continuous through zero flow; a one-throttle seal and an orifice whose factor on their area
+// leaves their law without a single solution are refused, and below it give one answer; rotating
+// holes that choke, and a turning hole run backwards, give one answer from either start.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -315,6 +317,119 @@ TEST(OrificeLawFamily, PressureDifferenceIsContinuousThroughZeroFlow) {
       EXPECT_GT(dp * m, 0.0);
     }
   }
+}
+
+// Two flows that the restart file writes as one or as neighbours: it writes 6 decimals (kg/s).
+constexpr double kRestartFlowResolution = 1.5e-6;
+
+// The flow m [kg/s] that solves law(m, pd(m)) = 0, pd the static pressure of a downstream arm of
+// area A at m below the node pressure p (T the gas temperature), with law rising in m.
+double FlowOnTheArmStaticPressure(const std::function<double(double, double)>& law, double A, double p, double T,
+                                  double hi) {
+  return Root([&](double m) { return law(m, ArmStaticPressure(A, p, T, m)); }, 1e-9, hi);
+}
+
+TEST(OneAnswerOrRefusal, AOneThrottleSealAndAnOrificeOfCdOneAreRefusedFromEitherStart) {
+  // From 10 bar into 9.9 bar, a seal of one throttle with φ² = 1.38 and an orifice of Cd = 1 have
+  // no single answer (both ran against the pressure difference from one start): refused when
+  // read, by name and factor, before any iteration, with no output file, whatever the start.
+  struct Row {
+    const char* fixture;
+    const char* words;
+  };
+  for (const Row& row : {Row{"one_throttle_seal.inp", "Component Fin (type 14): its carry-over factor phi = 1.176 "
+                                                      "squared (1.38298) is not below its number of throttles n = 1"},
+                         Row{"unit_cd_orifice.inp", "Component Nozzle (type 13): its discharge coefficient Cd = 1 "
+                                                    "is not below 1"}}) {
+    for (const char* start : {"0.1", "-0.1"}) {
+      SCOPED_TRACE(std::string(row.fixture) + " from " + start);
+      const Solved s = Solve(Replaced(Fixture(row.fixture), R"("MF": "0.1")", std::string(R"("MF": ")") + start + "\""));
+      EXPECT_EQ(s.run.status, 2);
+      EXPECT_NE((s.run.out + s.run.err).find(row.words), std::string::npos) << s.run.out << s.run.err;
+      EXPECT_EQ(s.run.out.find("iter:"), std::string::npos);
+      EXPECT_TRUE(s.restart.empty());
+    }
+  }
+}
+
+TEST(OneAnswerOrRefusal, BelowTheirBoundTheSameElementsGiveTheirLawFromEitherStart) {
+  // The seal of kind 3 (φ = 0.683: φ² below its one throttle) and the orifice at Cd = 0.6 between
+  // the same pressures: from +0.1 and −0.1 kg/s one flow, from the supply into the outlet, that of
+  // their law on the static pressure pd of their downstream arm (1e-3 m²) at the downstream node:
+  // Martin's m² = X·(Pu² − pd²)/(R·T·(1 − ln(pd/Pu))) with X = (φ·A)², and the nozzle flow of
+  // Cd·A from Pu to pd.
+  const double A = 1e-3, Pu = 1e6, T = 400.0;
+  const double X = std::pow(0.683 * A, 2.0);
+  struct Row {
+    std::string text;
+    std::function<double(double, double)> law;
+  };
+  const Row rows[] = {
+      {Replaced(Fixture("one_throttle_seal.inp"), R"(["1e-3", "1", "1", )", R"(["1e-3", "3", "1", )"),
+       [&](double m, double pd) { return m * m - X * (Pu * Pu - pd * pd) / (kR * T * (1.0 - std::log(pd / Pu))); }},
+      {Replaced(Fixture("unit_cd_orifice.inp"), R"(["1e-3", "1"])", R"(["1e-3", "0.6"])"),
+       [&](double m, double pd) { return m - NozzleFlow(0.6 * A, Pu, T, pd); }},
+  };
+  for (const Row& row : rows) {
+    double flows[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(row.text.substr(2, 24) + (k == 0 ? " from +0.1" : " from -0.1"));
+      const Solved s = Solve(k == 0 ? row.text : Replaced(row.text, R"("MF": "0.1")", R"("MF": "-0.1")"));
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      const std::string element = s.restart.count("Fin/2/MF") ? "Fin" : "Nozzle";
+      flows[k] = s.Restart(element + "/2/MF");
+      EXPECT_GT(flows[k], 0.0);
+      const double expected = FlowOnTheArmStaticPressure(row.law, A, s.Restart("Downstream/TP"), T, 1.0);
+      EXPECT_NEAR(flows[k], expected, 1e-5 * expected);
+    }
+    EXPECT_NEAR(flows[0], flows[1], kRestartFlowResolution);
+  }
+}
+
+TEST(ChokedRotatingHoles, OneAnswerFromEitherStartThatHoldsAsTheBackPressureFalls) {
+  // Rotating holes whose coefficient follows the source jet (modes 2 and 3), discharging into
+  // 0.4 bar and into 0.2 bar from a 2 bar supply: both choke, and from a start of +0.01 and of
+  // −0.01 kg/s every run gives the same flows, from the rim to the exit, below the sonic flow of
+  // each hole's area at the rim.
+  const std::string fixture = Fixture("choked_rotating_holes.inp");
+  std::vector<Solved> runs;
+  for (const char* outlet : {"40000", "20000"})
+    for (const char* start : {"0.01", "-0.01"})
+      runs.push_back(Solve(Replaced(Replaced(fixture, R"("MF": "0.01")", std::string(R"("MF": ")") + start + "\""),
+                                    R"(["40000", "400", "0.05"])", std::string("[\"") + outlet + R"(", "400", "0.05"])")));
+  for (const char* hole : {"IncidenceHole", "JetHole"}) {
+    SCOPED_TRACE(hole);
+    const std::string key = std::string(hole) + "/2/MF";
+    for (const Solved& s : runs) {
+      ASSERT_EQ(s.run.status, 0) << s.run.out << s.run.err;
+      EXPECT_NE(s.run.out.find("Convergent!\n"), std::string::npos);
+      EXPECT_GT(s.Restart(key), 0.0);
+      EXPECT_NEAR(s.Restart(key), runs[0].Restart(key), kRestartFlowResolution);
+      const double sonic = ChokedConstant() * 1e-4 * s.Restart("Rim/TP") / std::sqrt(s.Restart("Rim/TT"));
+      EXPECT_LT(s.Restart(key), sonic);
+    }
+  }
+}
+
+TEST(TurningHoleRunBackwards, OneAnswerFromEitherStart) {
+  // The turning hole of no length between a 2 bar supply and a 2.1 bar outlet: from a start of
+  // +0.01 kg/s (against the pressures) and of −0.01 kg/s one flow, from the outlet into the
+  // supply, at a coefficient, as the orifice law gives it from the state, within the table's
+  // values for L/d = 0 (0.597 to 0.75 over the ratios reached) and at least the largest rotation
+  // correction 1/sqrt(15).
+  const std::string fixture = Fixture("turning_hole_reverse.inp");
+  const Solved forward = Solve(Replaced(fixture, R"("MF": "0.01")", R"("MF": "-0.01")"));
+  const Solved backward = Solve(fixture);
+  for (const Solved* s : {&forward, &backward}) {
+    ASSERT_EQ(s->run.status, 0) << s->run.out << s->run.err;
+    EXPECT_NE(s->run.out.find("Convergent!\n"), std::string::npos);
+    const double flow = s->Restart("Hole/1/MF");
+    EXPECT_GT(flow, 0.0);
+    const double Cd = flow / NozzleFlow(1e-4, s->Restart("Pocket/TP"), 400.0, s->Restart("Hole/1/SP"));
+    EXPECT_GT(Cd, 0.597 / std::sqrt(15.0) - 1e-4);
+    EXPECT_LT(Cd, 0.75 + 1e-4);
+  }
+  EXPECT_NEAR(forward.Restart("Hole/1/MF"), backward.Restart("Hole/1/MF"), kRestartFlowResolution);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(Refusals, EveryRefusalEndsWithItsStatusAndNamesItsCause) {
   // below 0 Pa.
   const std::string smallJet = Fixture("small_jet_cavity.inp"), smallJetAir = Fixture("rotating_hole.mtl");
   const std::string smallJetLine =
-      "Component Cavity arm 2: SP is -97033.6 Pa: an absolute pressure must be above 0 Pa\nNon-physical state!\n";
+      "Component Cavity arm 2: SP is -97033.5 Pa: an absolute pressure must be above 0 Pa\nNon-physical state!\n";
   // The orifice case with a node of its own ("Lone") that only a mass-flow boundary reaches.
   const std::string lone =
       Replaced(json, R"(    { "Name": "Outlet")",
