@@ -35,7 +35,8 @@
 
 #include "bench/CaseGenerator.h"
 #include "case/Case.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
+#include "platform/Pardiso.h"
 #include "records/CaseState.h"
 #include "solver/Solver.h"
 

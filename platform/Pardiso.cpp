@@ -18,7 +18,7 @@
 
 #include <klu.h>
 
-#include "platform/Platform.h"
+#include "platform/Pardiso.h"
 
 namespace {
 

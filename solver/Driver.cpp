@@ -8,6 +8,7 @@
 #include "case/Case.h"
 #include "case/Timers.h"
 #include "models/Models.h"
+#include "platform/Parallel.h"
 #include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Error.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "case/Timers.h"
-#include "platform/Platform.h"
+#include "platform/Pardiso.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

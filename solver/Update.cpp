@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "case/Timers.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "records/CaseState.h"
 #include "records/Histories.h"
 #include "records/Records.h"

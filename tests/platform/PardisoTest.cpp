@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Platform.h"
+#include "platform/Pardiso.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "models/ElementKinds.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 
