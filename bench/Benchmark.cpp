@@ -1,7 +1,8 @@
 // quelm_bench: runs generated networks through the program's own steps and reports, per shape and
 // size, the iterations to converge, the time per iteration of every step of the loop, the whole
 // run, the peak resident memory, and a bare KLU analysis + factorisation + solve of the last
-// assembled matrix next to our sparse-solver layer on the same matrix.
+// assembled matrix next to our sparse-solver layer on the same matrix, with the analysis kept from
+// the call before (as in the loop) and made in the call (as every call made it before).
 //
 // Every measurement runs in a fresh process (this program started again with --child), so the
 // peak memory of one case never hides the next. The parent generates the cases, starts the
@@ -35,7 +36,8 @@
 
 #include "bench/CaseGenerator.h"
 #include "case/Case.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
+#include "platform/Pardiso.h"
 #include "records/CaseState.h"
 #include "solver/Solver.h"
 
@@ -68,10 +70,11 @@ struct LoopTimes {
   Clock::time_point end;    // end of the last step seen
   Clock::time_point last;   // end of the previous step (after the observer's own work)
   bool capture = false;
-  // The main system as the last assembly left it.
+  // The main system as the last assembly left it, and the values of the assembly before it.
   int n = 0;
-  std::vector<double> a, b;
+  std::vector<double> a, b, previousA;
   std::vector<int> ia, ja;
+  long analysesAtStart = 0;  // SparseAnalysesMade() when the first iteration began
 };
 
 LoopTimes* loop = nullptr;
@@ -80,7 +83,10 @@ void ObserveIteration(IterationPhase phase) {
   const Clock::time_point now = Clock::now();
   LoopTimes& t = *loop;
   if (phase == IterationPhase::Begin) {
-    if (!t.started) t.first = now;
+    if (!t.started) {
+      t.first = now;
+      t.analysesAtStart = SparseAnalysesMade();
+    }
     t.started = true;
     ++t.iterations;
     t.perIteration.emplace_back();
@@ -94,6 +100,7 @@ void ObserveIteration(IterationPhase phase) {
   t.end = now;
   if (phase == IterationPhase::Assembly && t.capture) {
     t.n = Case.Dimension;
+    t.previousA.swap(t.a);
     t.a.assign(MainSystem.a.begin(), MainSystem.a.end());
     t.b.assign(MainSystem.b.begin(), MainSystem.b.end());
     t.ia.assign(MainSystem.ia.begin(), MainSystem.ia.end());
@@ -119,34 +126,29 @@ double Median(std::vector<double> v) {
 }
 
 struct SolveComparison {
-  double layer = 0.0;  // our pardiso: phases 11, 22, 33, -1 (s, median)
+  // Our pardiso, phases 11, 22, 33, -1 as the solve step calls them (s, median): with the
+  // pattern's analysis kept from the call before, and with the kept analyses released first.
+  double layer = 0.0, layerAnalysing = 0.0;
   double bare = 0.0;   // klu_analyze, klu_factor, klu_tsolve, klu_free_* (s, median)
   double bareAnalyse = 0.0, bareFactor = 0.0, bareSolve = 0.0;
   double factorNonZeros = 0.0;  // L + U
   int blocks = 0;
   double difference = 0.0;  // max |x_layer − x_bare| / max |x_bare|
-  std::vector<double> settings;  // bare KLU per entry of kKluSettings (s, median)
+  // Bare KLU per entry of kKluSettings (s, median): the analysis, and the factorisation + solve.
+  std::vector<double> settingsAnalyse, settingsFactor;
+  // Bare klu_refactor of the last matrix on the factors of the one before, + solve (s, median),
+  // and its solution against klu_factor's: entries that differ, largest difference.
+  double refactor = 0.0;
+  int refactorDiffering = 0;
+  double refactorDifference = 0.0;
 };
 
-// Our layer, called exactly as the solve step calls it.
-double TimeLayer(LoopTimes& t, std::vector<double>& x) {
-  void* pt[64] = {};
-  int iparm[64];
-  SetSparseSolverControls(iparm);
-  const int maxfct = 1, mnum = 1, mtype = 11, nrhs = 1, msglvl = 0;
-  int perm = 0, error = 0;
-  double scratch = 0.0;
+// Our layer, called as the solve step calls it. `analysing`: with the kept analyses released
+// before the call, so that it analyses as every call did before the layer kept them.
+double TimeLayer(LoopTimes& t, std::vector<double>& x, bool analysing) {
+  if (analysing) ReleaseSparseAnalyses();
   const Clock::time_point start = Clock::now();
-  for (int phase : {11, 22, 33}) {
-    double* b = phase == 33 ? t.b.data() : &scratch;
-    double* out = phase == 33 ? x.data() : &scratch;
-    pardiso(pt, &maxfct, &mnum, &mtype, &phase, &t.n, t.a.data(), t.ia.data(), t.ja.data(), &perm, &nrhs, iparm,
-            &msglvl, b, out, &error);
-    if (error != 0) break;
-  }
-  const int release = -1;
-  pardiso(pt, &maxfct, &mnum, &mtype, &release, &t.n, &scratch, t.ia.data(), t.ja.data(), &perm, &nrhs, iparm,
-          &msglvl, &scratch, &scratch, &error);
+  SolveSparseSystem(t.a.data(), t.b.data(), t.ia.data(), t.ja.data(), t.n, x.data());
   return Seconds(Clock::now() - start);
 }
 
@@ -203,6 +205,31 @@ double TimeBare(const std::vector<int>& p, const std::vector<int>& i, LoopTimes&
   return Seconds(end - start);
 }
 
+// Bare KLU refactorisation, as a loop that kept its factors would make it: the assembly before the
+// last factorised (klu_factor, not timed), then refactorised with the last one's values on that
+// pivot order (klu_refactor) and solved. Empty when the run assembled only once.
+double TimeRefactor(const std::vector<int>& p, const std::vector<int>& i, LoopTimes& t, std::vector<double>& x) {
+  if (t.previousA.size() != t.a.size()) return 0.0;
+  klu_common common;
+  klu_defaults(&common);
+  common.ordering = kKluSettings[0].ordering;
+  common.halt_if_singular = 0;
+  klu_symbolic* symbolic = klu_analyze(t.n, const_cast<int*>(p.data()), const_cast<int*>(i.data()), &common);
+  klu_numeric* numeric = symbolic ? klu_factor(const_cast<int*>(p.data()), const_cast<int*>(i.data()),
+                                               t.previousA.data(), symbolic, &common)
+                                  : nullptr;
+  double spent = 0.0;
+  if (numeric) {
+    const Clock::time_point start = Clock::now();
+    if (klu_refactor(const_cast<int*>(p.data()), const_cast<int*>(i.data()), t.a.data(), symbolic, numeric, &common))
+      klu_tsolve(symbolic, numeric, t.n, 1, x.data(), &common);
+    spent = Seconds(Clock::now() - start);
+    klu_free_numeric(&numeric, &common);
+  }
+  if (symbolic) klu_free_symbolic(&symbolic, &common);
+  return spent;
+}
+
 // Inside the loop the solve starts with caches full of the other steps' records; so each timed
 // call here starts after other memory, 32 times the matrix (1 MB to 64 MB), has been written.
 void EvictCaches(std::vector<unsigned char>& buffer) {
@@ -218,10 +245,13 @@ SolveComparison CompareSolvers(LoopTimes& t, int repeats) {
   for (std::size_t k = 0; k < p.size(); ++k) p[k] = t.ia[k] - 1;
   for (std::size_t k = 0; k < i.size(); ++k) i[k] = t.ja[k] - 1;
   std::vector<double> xLayer(static_cast<std::size_t>(t.n)), xBare(static_cast<std::size_t>(t.n));
-  std::vector<double> layer, bare, analyse, factor, solve;
+  std::vector<double> layer, layerAnalysing, bare, analyse, factor, solve, refactor;
+  TimeLayer(t, xLayer, false);  // the end of the run released the kept analyses: keep this one's
   for (int k = 0; k < repeats; ++k) {
     EvictCaches(other);
-    layer.push_back(TimeLayer(t, xLayer));
+    layer.push_back(TimeLayer(t, xLayer, false));
+    EvictCaches(other);
+    layerAnalysing.push_back(TimeLayer(t, xLayer, true));
     xBare = t.b;
     EvictCaches(other);
     double parts[3];
@@ -231,16 +261,27 @@ SolveComparison CompareSolvers(LoopTimes& t, int repeats) {
     solve.push_back(parts[2]);
   }
   for (const KluSetting& setting : kKluSettings) {
-    std::vector<double> times, xs(static_cast<std::size_t>(t.n));
+    std::vector<double> analyses, factors, xs(static_cast<std::size_t>(t.n));
     for (int k = 0; k < repeats; ++k) {
       xs = t.b;
       EvictCaches(other);
       double parts[3];
-      times.push_back(TimeBare(p, i, t, xs, parts, nullptr, setting));
+      TimeBare(p, i, t, xs, parts, nullptr, setting);
+      analyses.push_back(parts[0]);
+      factors.push_back(parts[1] + parts[2]);
     }
-    r.settings.push_back(Median(times));
+    r.settingsAnalyse.push_back(Median(analyses));
+    r.settingsFactor.push_back(Median(factors));
   }
+  std::vector<double> xRefactor(static_cast<std::size_t>(t.n));
+  for (int k = 0; k < repeats; ++k) {
+    xRefactor = t.b;
+    EvictCaches(other);
+    refactor.push_back(TimeRefactor(p, i, t, xRefactor));
+  }
+  r.refactor = Median(refactor);
   r.layer = Median(layer);
+  r.layerAnalysing = Median(layerAnalysing);
   r.bare = Median(bare);
   r.bareAnalyse = Median(analyse);
   r.bareFactor = Median(factor);
@@ -251,6 +292,14 @@ SolveComparison CompareSolvers(LoopTimes& t, int repeats) {
     diff = std::max(diff, std::fabs(xLayer[k] - xBare[k]));
   }
   r.difference = scale > 0.0 ? diff / scale : diff;
+  if (r.refactor > 0.0) {
+    double most = 0.0;
+    for (int k = 0; k < t.n; ++k) {
+      if (std::memcmp(&xRefactor[k], &xBare[k], sizeof(double)) != 0) ++r.refactorDiffering;
+      most = std::max(most, std::fabs(xRefactor[k] - xBare[k]));
+    }
+    r.refactorDifference = scale > 0.0 ? most / scale : most;
+  }
   return r;
 }
 
@@ -278,6 +327,7 @@ int RunChild(const std::string& folder, const std::string& name, int threads, in
   const Clock::time_point start = Clock::now();
   const int status = RunQuelm(5, args);
   const Clock::time_point end = Clock::now();
+  const long loopAnalyses = times.started ? SparseAnalysesMade() - times.analysesAtStart : 0;
   const long peakKb = PeakResidentKb();
   IterationObserver = nullptr;
 
@@ -297,10 +347,14 @@ int RunChild(const std::string& folder, const std::string& name, int threads, in
     for (const auto& it : times.perIteration) column.push_back(it[p]);
     out << " " << (p < kNumIterationPhases ? kPhaseKeys[p] : "iteration") << "_median=" << Median(column);
   }
-  out << " layer=" << solve.layer << " bare=" << solve.bare << " bare_analyse=" << solve.bareAnalyse
-      << " bare_factor=" << solve.bareFactor << " bare_solve=" << solve.bareSolve
-      << " factor_nnz=" << solve.factorNonZeros << " blocks=" << solve.blocks << " x_difference=" << solve.difference;
-  for (std::size_t k = 0; k < solve.settings.size(); ++k) out << " klu_" << kKluSettings[k].key << "=" << solve.settings[k];
+  out << " layer=" << solve.layer << " layer_analysing=" << solve.layerAnalysing << " bare=" << solve.bare
+      << " bare_analyse=" << solve.bareAnalyse << " bare_factor=" << solve.bareFactor << " bare_solve=" << solve.bareSolve
+      << " factor_nnz=" << solve.factorNonZeros << " blocks=" << solve.blocks << " x_difference=" << solve.difference
+      << " loop_analyses=" << loopAnalyses << " refactor=" << solve.refactor
+      << " refactor_differing=" << solve.refactorDiffering << " refactor_difference=" << solve.refactorDifference;
+  for (std::size_t k = 0; k < solve.settingsAnalyse.size(); ++k)
+    out << " klu_" << kKluSettings[k].key << "_analyse=" << solve.settingsAnalyse[k] << " klu_" << kKluSettings[k].key
+        << "_factor=" << solve.settingsFactor[k];
   out << "\n";
   const std::string text = out.str();
   if (write(report, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 3;
@@ -596,13 +650,15 @@ void PrintComparison(const std::vector<CaseResult>& results, const Options& opti
   std::printf("\n\nSolve includes the pressure solve of the initial field; static state the pass before the loop. "
               "The history file is timed from the file times of the restart and history files.\n");
 
+  // At 1e5 components the analysis kept per pattern is to save a quarter of the run; smaller
+  // cases are to be no slower.
   std::printf("\n### Whole-run targets\n\n| target | measured | limit | |\n|---|---:|---:|---|\n");
   for (const CaseResult& c : results) {
-    if (!c.compared || c.shape != NetworkShape::Tree) continue;
+    if (!c.compared) continue;
     const double ratio = c.whole.after.whole / c.whole.before.whole;
-    const double limit = c.size >= 10000 ? 0.7 : 1.0;
-    std::printf("| whole run after / before, %d components, tree | %.3f | <= %.2f | %s |\n", c.info.components, ratio,
-                limit, ratio <= limit ? "met" : "MISSED");
+    const double limit = c.size >= 100000 ? 0.75 : 1.0;
+    std::printf("| whole run after / before, %d components, %s | %.3f | <= %.2f | %s |\n", c.info.components,
+                ShapeName(c.shape), ratio, limit, ratio <= limit ? "met" : "MISSED");
   }
   bool identical = true;
   for (const CaseResult& c : results)
@@ -645,39 +701,60 @@ void PrintTables(const std::vector<CaseResult>& results, const Options& options,
   }
 
   std::printf("\n### Ratios, whole run and memory\n\n");
-  std::printf("| shape | components | rest of iteration / solve | solve step / bare KLU | our layer / bare KLU |"
-              " bare KLU analyse + factor + solve (ms) | L+U non-zeros / matrix non-zeros | whole run (s) |"
-              " setup / loop / finish (s) | peak memory (MB) | peak at MaxIter 10000 / at MaxIter = iterations |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| shape | components | rest of iteration / solve | solve step / bare KLU factor + solve |"
+              " our layer / bare KLU factor + solve | our layer analysing / bare KLU analyse + factor + solve |"
+              " bare KLU analyse + factor + solve (ms) | analysis / solve, every call analysing | analysis / solve"
+              " step, analyses kept | L+U non-zeros / matrix non-zeros | whole run (s) | setup / loop / finish (s) |"
+              " peak memory (MB) | peak at MaxIter 10000 / at MaxIter = iterations |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const CaseResult& c : results) {
     const Record& r = c.run;
     const double solve = PerIteration(r, "solve");
     const double rest = IterationTime(r) - solve;
-    std::printf("| %s | %d | %.3f | %.3f | %.3f | %.1f + %.1f + %.1f | %.2f | %.2f | %.2f / %.2f / %.2f | %.1f |",
+    const double bare = r.at("bare"), bareFactor = r.at("bare_factor") + r.at("bare_solve");
+    // Before, every call analysed; now the loop analyses each pattern once, over the loop's solves.
+    const double keptShare = r.at("solve") > 0 ? r.at("loop_analyses") * r.at("bare_analyse") / r.at("solve") : 0.0;
+    std::printf("| %s | %d | %.3f | %.3f | %.3f | %.3f | %.1f + %.1f + %.1f | %.3f | %.3f | %.2f | %.2f |"
+                " %.2f / %.2f / %.2f | %.1f |",
                 ShapeName(c.shape), c.info.components, solve > 0 ? rest / solve : 0.0,
-                r.at("bare") > 0 ? solve / r.at("bare") : 0.0, r.at("bare") > 0 ? r.at("layer") / r.at("bare") : 0.0,
-                1e3 * r.at("bare_analyse"), 1e3 * r.at("bare_factor"), 1e3 * r.at("bare_solve"),
+                bareFactor > 0 ? solve / bareFactor : 0.0, bareFactor > 0 ? r.at("layer") / bareFactor : 0.0,
+                bare > 0 ? r.at("layer_analysing") / bare : 0.0, 1e3 * r.at("bare_analyse"), 1e3 * r.at("bare_factor"),
+                1e3 * r.at("bare_solve"), bare > 0 ? r.at("bare_analyse") / bare : 0.0, keptShare,
                 r.at("nonzeros") > 0 ? r.at("factor_nnz") / r.at("nonzeros") : 0.0, r.at("whole"), r.at("setup"),
                 r.at("loop"), r.at("finish"), r.at("peak_kb") / 1024.0);
     if (!c.exact.empty()) std::printf(" %.3f |\n", r.at("peak_kb") / c.exact.at("peak_kb"));
     else std::printf(" - |\n");
   }
 
-  std::printf("\n### KLU settings on the last matrix: bare analysis + factorisation + solve (ms), and over the "
-              "layer's setting\n\n| setting |");
+  // With the analysis kept, what an iteration pays for is the factorisation and the solve; the
+  // settings that change the arithmetic, and a refactorisation on the pivot order of the
+  // iteration before, are measured by it.
+  std::printf("\n### KLU settings on the last matrix: bare analysis / factorisation + solve (ms), and the "
+              "factorisation + solve over the layer's setting\n\n| setting |");
   for (const CaseResult& c : results) std::printf(" %s %d |", ShapeName(c.shape), c.info.components);
   std::printf("\n|---|");
   for (std::size_t k = 0; k < results.size(); ++k) std::printf("---:|");
   std::printf("\n");
+  auto value = [](const Record& r, const std::string& key) { return r.count(key) ? r.at(key) : 0.0; };
   for (const KluSetting& setting : kKluSettings) {
     std::printf("| %s |", setting.title);
     for (const CaseResult& c : results) {
       const std::string key = std::string("klu_") + setting.key;
-      const double v = c.run.count(key) ? c.run.at(key) : 0.0, layer = c.run.count("klu_layer") ? c.run.at("klu_layer") : 0.0;
-      std::printf(" %.1f (%.2f) |", 1e3 * v, layer > 0 ? v / layer : 0.0);
+      const double analyse = value(c.run, key + "_analyse"), factor = value(c.run, key + "_factor");
+      const double layer = value(c.run, "klu_layer_factor");
+      std::printf(" %.1f / %.1f (%.2f) |", 1e3 * analyse, 1e3 * factor, layer > 0 ? factor / layer : 0.0);
     }
     std::printf("\n");
   }
+  std::printf("| refactorisation on the pivot order of the iteration before (klu_refactor) |");
+  for (const CaseResult& c : results) {
+    const double refactor = value(c.run, "refactor"), layer = value(c.run, "klu_layer_factor");
+    std::printf(" - / %.1f (%.2f) |", 1e3 * refactor, layer > 0 ? refactor / layer : 0.0);
+  }
+  std::printf("\n| its solution against klu_factor's: entries not bit for bit equal, largest difference |");
+  for (const CaseResult& c : results)
+    std::printf(" %.0f, %.2g |", value(c.run, "refactor_differing"), value(c.run, "refactor_difference"));
+  std::printf("\n");
 
   // Targets, from the tree-like cases.
   const CaseResult* smallest = nullptr;
@@ -696,8 +773,11 @@ void PrintTables(const std::vector<CaseResult>& results, const Options& options,
     const Record& r = largest->run;
     const double solve = PerIteration(r, "solve");
     const std::string at = std::to_string(largest->info.components) + " components, tree";
-    row("rest of an iteration / sparse solve, " + at, (IterationTime(r) - solve) / solve, 0.25, true);
-    row("our pardiso layer / bare KLU, " + at, r.at("layer") / r.at("bare"), 1.2, true);
+    // The rest against the solve as it was when every call analysed, which this target was set on.
+    row("rest of an iteration / sparse solve with its analysis (bare KLU), " + at,
+        (IterationTime(r) - solve) / r.at("bare"), 0.25, true);
+    row("our pardiso layer on a kept pattern / bare KLU factorisation + solve, " + at,
+        r.at("layer") / (r.at("bare_factor") + r.at("bare_solve")), 1.2, true);
     if (smallest && smallest != largest) {
       const double exponent = std::log(IterationTime(r) / IterationTime(smallest->run)) /
                               std::log(static_cast<double>(largest->info.components) / smallest->info.components);

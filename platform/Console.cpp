@@ -1,16 +1,20 @@
 // The console of a run may be a pipe whose reader has gone (QUELM case 0 2 0 | head -1), or be
 // closed altogether. Neither may cost the run: its files are written and it ends with its own
-// status, whatever became of the console.
+// status, whatever became of the console. Lines from the parallel passes are written whole.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "platform/Platform.h"
 
 namespace {
+
+std::mutex consoleMutex;
 
 // Points descriptor `fd` at /dev/null.
 void ToNullDevice(int fd) {
@@ -30,6 +34,11 @@ void StopWritingTo(std::FILE* stream, int fd) {
 }
 
 }  // namespace
+
+void WriteConsole(const std::string& text) {
+  std::lock_guard<std::mutex> lock(consoleMutex);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void KeepStandardStreamsOpen() {
   for (int fd = 0; fd <= 2; ++fd)

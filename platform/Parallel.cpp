@@ -1,19 +1,17 @@
-// Worker control of the parallel passes and console output from inside them.
+// Worker control of the parallel passes.
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <tbb/global_control.h>
 #include <tbb/task_scheduler_observer.h>
 
+#include "platform/Parallel.h"
 #include "platform/Platform.h"
 
 namespace {
-std::mutex consoleMutex;
 std::unique_ptr<tbb::global_control> workerLimit;
 int workerThreads = 0;
 bool flushToZeroOnWorkers = false;
@@ -39,11 +37,6 @@ void SetWorkerThreads(int threads) {
   if (threads > 0)
     workerLimit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
                                                         static_cast<std::size_t>(threads));
-}
-
-void WriteConsole(const std::string& text) {
-  std::lock_guard<std::mutex> lock(consoleMutex);
-  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 #ifdef QUELM_THREAD_SANITIZER

@@ -17,7 +17,7 @@
 #include "case/Timers.h"
 #include "models/ElementKinds.h"
 #include "models/Models.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "records/CaseState.h"
 #include "records/Records.h"
 #include "solver/Solver.h"

@@ -8,6 +8,8 @@
 #include "case/Case.h"
 #include "case/Timers.h"
 #include "models/Models.h"
+#include "platform/Parallel.h"
+#include "platform/Pardiso.h"
 #include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Error.h"
@@ -284,13 +286,17 @@ void PrintBanner(const std::string& caseName) {
 }
 
 int RunQuelm(int argc, char** argv) {
+  // A run refused after its initial field ends here, without DeAllocateMemory: the analysis that
+  // the sparse solver kept of its pressure system goes with it.
   try {
     return Run(argc, argv);
   } catch (const FatalError& e) {
+    ReleaseSparseAnalyses();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", e.what());
     return e.Status();
   } catch (const std::exception& e) {
+    ReleaseSparseAnalyses();
     std::fflush(stdout);
     std::fprintf(stderr, "QUELM: internal error: %s\n", e.what());
     return 3;

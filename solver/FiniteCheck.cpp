@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Parallel.h"
 #include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Error.h"

@@ -10,7 +10,6 @@
 #include "case/Timers.h"
 #include "models/ElementKinds.h"
 #include "models/Models.h"
-#include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Error.h"
 #include "records/Records.h"

@@ -107,34 +107,23 @@ void GenerateMesh() {
   const int numNodeUnknowns = 2 * Case.NumNodes;
   idx += numNodeUnknowns;
 
+  // The row of the next specified mass flow (componentId) or pressure (nodeId; the other id is -1):
+  // the next lent row while there is one, its owner noting who took it, else a row added below.
   std::size_t k = 0;
-  const std::size_t lent = Case.LentBoundaryRows.size();
+  auto takeRow = [&](int componentId, int nodeId) {
+    if (k == Case.LentBoundaryRows.size()) return ++idx;
+    const int row = Case.LentBoundaryRows[k++];
+    Component& owner = ComponentMap[rowOwner[row]];
+    owner.RowTakenByComponent = componentId;
+    owner.RowTakenByNode = nodeId;
+    return row;
+  };
   int areas = 0;
   for (Component& c : ComponentMap) {
-    if (c.HasSpecifiedMF) {
-      if (k < lent) {
-        c.SpecifiedMFRow = Case.LentBoundaryRows[k++];
-        Component& owner = ComponentMap[rowOwner[c.SpecifiedMFRow]];
-        owner.RowTakenByComponent = c.Id;
-        owner.RowTakenByNode = -1;
-      } else {
-        c.SpecifiedMFRow = ++idx;
-      }
-    }
+    if (c.HasSpecifiedMF) c.SpecifiedMFRow = takeRow(c.Id, -1);
     if (c.IsAreaUnknown) c.AreaUnknownIndex = numArmUnknowns + numNodeUnknowns + ++areas;
   }
-  for (Node& n : NodeMap) {
-    n.SpecifiedPRow = -1;
-    if (!n.HasSpecifiedP) continue;
-    if (k < lent) {
-      n.SpecifiedPRow = Case.LentBoundaryRows[k++];
-      Component& owner = ComponentMap[rowOwner[n.SpecifiedPRow]];
-      owner.RowTakenByNode = n.Id;
-      owner.RowTakenByComponent = -1;
-    } else {
-      n.SpecifiedPRow = ++idx;
-    }
-  }
+  for (Node& n : NodeMap) n.SpecifiedPRow = n.HasSpecifiedP ? takeRow(-1, n.Id) : -1;
 
   Case.NumArmUnknowns = numArmUnknowns;
   Case.NumNodeUnknowns = numNodeUnknowns;

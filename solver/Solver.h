@@ -68,8 +68,8 @@ void CheckSystemConsistency();
 // ---------------------------------------------------------------------------------------------
 // Teardown.cpp: the end of the run.
 // ---------------------------------------------------------------------------------------------
-// Releases the records, the case-wide maps, the timers, the three-value arrays and the sparse
-// storage of the main and swirl systems.
+// Releases the records, the case-wide maps, the timers, the three-value arrays, the sparse
+// storage of the main and swirl systems and the analyses that the sparse solver layer kept.
 void DeAllocateMemory();
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,15 @@
-// One self-contained sparse direct solve of a·x = b (1-based CSR, real unsymmetric): analysis,
-// numerical factorisation, solve and release, nothing kept between calls. b is left unchanged;
-// after a failed phase x keeps what it held and the failure is reported with its code. The
-// control values are those of the platform solver's calling sequence; what the KLU layer below
-// makes of them is said where they are set (SetSparseSolverControls).
+// One sparse direct solve of a·x = b (1-based CSR, real unsymmetric) in the platform solver's
+// calling sequence: analysis, numerical factorisation, solve and release of a handle made for the
+// call. b is left unchanged; after a failed phase x keeps what it held and the failure is reported
+// with its code. The control values are those of the platform solver's calling sequence; what the
+// KLU layer below makes of them is said where they are set (SetSparseSolverControls). Of the
+// solver, only the analysis of the pattern outlives the call, inside the layer, which takes it
+// again for the same pattern (platform/Pardiso.h): x is the solution of the system as assembled,
+// bit for bit the same as with an analysis made in the call.
 #include <cstdio>
 
 #include "case/Timers.h"
-#include "platform/Platform.h"
+#include "platform/Pardiso.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 

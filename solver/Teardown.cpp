@@ -1,7 +1,8 @@
-// The end of a run: the records, the case-wide maps and the sparse storage released, so that
-// nothing of the case is left over.
+// The end of a run: the records, the case-wide maps, the sparse storage and the analyses the
+// sparse solver kept released, so that nothing of the case is left over.
 #include <vector>
 
+#include "platform/Pardiso.h"
 #include "records/CaseState.h"
 #include "records/Histories.h"
 #include "records/Records.h"
@@ -44,4 +45,5 @@ void DeAllocateMemory() {
   Settings.RotationalSpeed = {};
   ReleaseSystem(MainSystem);
   if (Case.SolveSwirl) ReleaseSystem(SwirlSystem);
+  ReleaseSparseAnalyses();
 }

@@ -8,7 +8,7 @@
 
 #include "case/Timers.h"
 #include "models/ElementKinds.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "records/CaseState.h"
 #include "records/Histories.h"
 #include "records/Records.h"

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "case/Case.h"
+#include "platform/Parallel.h"
 #include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Error.h"

@@ -11,7 +11,7 @@
 #include "NetworkBuilder.h"
 #include "TestSupport.h"
 #include "models/Models.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "records/CaseState.h"
 #include "records/Records.h"
 

@@ -9,6 +9,7 @@
 #endif
 
 #include "TestSupport.h"
+#include "platform/Parallel.h"
 #include "platform/Platform.h"
 
 namespace {

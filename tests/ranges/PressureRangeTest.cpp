@@ -23,7 +23,7 @@
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "models/ElementKinds.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "records/CaseState.h"
 
 // A row as the test's name shows it.

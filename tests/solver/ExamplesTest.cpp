@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "case/Case.h"
 #include "case/Json.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
 #include "solver/Solver.h"
 
 #include <rapidjson/prettywriter.h>

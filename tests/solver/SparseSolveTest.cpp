@@ -8,7 +8,8 @@
 #include "SolverNetworks.h"
 #include "TestSupport.h"
 #include "models/Models.h"
-#include "platform/Platform.h"
+#include "platform/Parallel.h"
+#include "platform/Pardiso.h"
 #include "records/CaseState.h"
 #include "records/Error.h"
 #include "records/Records.h"
@@ -141,16 +142,9 @@ TEST_F(SparseSolveTest, GeneratedNetworkSystemMeetsAResidualBound) {
   EXPECT_LT(RelativeResidual(MainSystem, Case.Dimension), 1e-10);
 }
 
-// A run whose sparse solve fails in an iteration stops there: the solver's line, then its own,
-// the outputs written for diagnosis with the state before that iteration's update, status 7, never
-// "Convergent!". A failed solve of the start field is not a failed result: the run goes on from the
-// boundary pressures and reaches the answer a normal start gives.
-class FailedSparseSolveRun : public FreshCaseTest {
+// Whole runs in-process of a case of the examples or the fixtures.
+class SparseSolveRun : public FreshCaseTest {
  protected:
-  void TearDown() override {
-    FailFactorisationsForTesting(0, 0);
-    FreshCaseTest::TearDown();
-  }
   // A fresh folder, in `dir`, with the case `name` of the examples (or, with fromExamples false, of
   // the fixtures), its text `edit` replaced by `by`.
   void Prepare(const std::string& name, bool fromExamples = true, const std::string& edit = "",
@@ -160,6 +154,84 @@ class FailedSparseSolveRun : public FreshCaseTest {
     CopyFixture(name + ".mtl", dir, fromExamples);
     if (!edit.empty()) WriteFile(dir + "/" + name + ".inp", Replaced(ReadFile(dir + "/" + name + ".inp"), edit, by));
   }
+  std::string dir;
+};
+
+// The sparse layer keeps the analysis of each pattern of a run: the start field's Laplacian, the
+// main system and, with swirl solved, the swirl system are analysed once each, however many
+// iterations the run takes, and the run writes byte for byte the files of a run that analyses in
+// every solve. Nothing is kept once the run has ended, also when it ends in a refusal after the
+// start field was solved.
+class KeptAnalysesRun : public SparseSolveRun {
+ protected:
+  void TearDown() override {
+    KeepSparseAnalysesForTesting(kKeptSparsePatterns);
+    SparseSolveRun::TearDown();
+  }
+};
+
+TEST_F(KeptAnalysesRun, EachPatternIsAnalysedOnceAndTheFilesAreThoseOfAnalysingEverySolve) {
+  struct RunCase {
+    const char* name;
+    bool fromExamples;
+    const char* edit;
+    const char* by;
+    int patterns;  // the start field's, the main system's and, with swirl, the swirl system's
+  };
+  const std::vector<RunCase> cases = {
+      {"orifice_network", true, "", "", 2},
+      {"swirl_cavity_feeders", false, R"("SolveSwirl": "0")", R"("SolveSwirl": "1")", 3},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> files[2];
+    long analyses[2] = {0, 0};
+    int iterations[2] = {0, 0};
+    for (int keep : {0, 1}) {
+      KeepSparseAnalysesForTesting(keep ? kKeptSparsePatterns : 0);
+      Prepare(c.name, c.fromExamples, c.edit, c.by);
+      const long before = SparseAnalysesMade();
+      const ProgramRun run = RunInProcess(dir, c.name);
+      ASSERT_EQ(run.status, 0) << run.out;
+      analyses[keep] = SparseAnalysesMade() - before;
+      EXPECT_EQ(SparseAnalysesKept(), 0);
+      for (std::size_t at = run.out.find("iter:"); at != std::string::npos; at = run.out.find("iter:", at + 1))
+        ++iterations[keep];
+      for (const char* ext : {".out", ".rst", ".txy"}) files[keep].push_back(ReadFile(dir + "/" + c.name + ext));
+    }
+    ASSERT_GE(iterations[1], 3);
+    EXPECT_EQ(iterations[0], iterations[1]);
+    EXPECT_EQ(analyses[1], c.patterns);
+    EXPECT_EQ(analyses[0], 1 + iterations[0] * (c.patterns - 1));  // the start field, then every solve
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "file " << k << " differs";
+  }
+}
+
+TEST_F(KeptAnalysesRun, ARunRefusedAfterItsStartFieldKeepsNothing) {
+  // A second inlet switched off, whose row no specified mass flow or pressure takes: the numbering
+  // after the start field refuses it.
+  Prepare("choked_orifice", false, R"(    { "Name": "Hole",)",
+          R"(    { "Name": "Spare", "Type": "1", "ArmNodes": ["In"], "Use": "0",
+      "Feature": [ { "Value": ["500000", "300", "0.01"] } ] },
+    { "Name": "Hole",)");
+  const long before = SparseAnalysesMade();
+  const ProgramRun run = RunInProcess(dir, "choked_orifice");
+  EXPECT_EQ(run.status, kStatusBadInput);
+  EXPECT_NE(run.out.find("Mesh: boundary Spare is switched off"), std::string::npos) << run.out;
+  EXPECT_EQ(SparseAnalysesMade() - before, 1);  // the start field was solved
+  EXPECT_EQ(SparseAnalysesKept(), 0);
+}
+
+// A run whose sparse solve fails in an iteration stops there: the solver's line, then its own,
+// the outputs written for diagnosis with the state before that iteration's update, status 7, never
+// "Convergent!". A failed solve of the start field is not a failed result: the run goes on from the
+// boundary pressures and reaches the answer a normal start gives.
+class FailedSparseSolveRun : public SparseSolveRun {
+ protected:
+  void TearDown() override {
+    FailFactorisationsForTesting(0, 0);
+    SparseSolveRun::TearDown();
+  }
   // Runs the prepared case in-process with the factorisations made to fail as given.
   ProgramRun Run(const std::string& name, int skip, int count) {
     FailFactorisationsForTesting(skip, count);
@@ -167,7 +239,6 @@ class FailedSparseSolveRun : public FreshCaseTest {
     FailFactorisationsForTesting(0, 0);
     return run;
   }
-  std::string dir;
 };
 
 TEST_F(FailedSparseSolveRun, AFailedSolveInTheIterationStopsTheRunWithItsOwnStatus) {

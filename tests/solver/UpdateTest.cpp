@@ -5,7 +5,6 @@
 #include "NetworkBuilder.h"
 #include "SolverNetworks.h"
 #include "TestSupport.h"
-#include "platform/Platform.h"
 #include "records/CaseState.h"
 #include "records/Histories.h"
 #include "records/Records.h"

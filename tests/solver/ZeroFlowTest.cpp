@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "TwoArmedElements.h"
 #include "models/ElementKinds.h"
+#include "platform/Parallel.h"
 #include "records/Records.h"
 #include "solver/Solver.h"
 
