@@ -35,6 +35,12 @@ double MachFromFlowFunction(double gamma, double Q) {
 
 double SectionMach(double gamma, double Q) { return Q < kNoFlowParameter ? 0.0 : MachFromFlowFunction(gamma, Q); }
 
+// F(M) = M·((γ+1)/(2t))^((γ+1)/(2(γ−1))), t = 1 + (γ−1)/2·M²: the flow of a section at Mach M over
+// its sonic flow at the same total state, m/(K*·A·Pt/sqrt(Tt)); 1 at M = 1.
+double SonicFlowFraction(double gamma, double M) {
+  return M * std::pow((gamma + 1.0) / (2.0 * TotalOverStaticTemperature(gamma, M)), (gamma + 1.0) / (2.0 * (gamma - 1.0)));
+}
+
 // (2/(γ+1))^((γ+1)/(2(γ−1))): C = Q times it, Q = |m|·sqrt(Tt)/(K*·A·ps).
 double FlowParameterScale(double gamma) { return std::pow(2.0 / (gamma + 1.0), (gamma + 1.0) / (2.0 * (gamma - 1.0))); }
 

@@ -59,6 +59,11 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {112, {1e-4, 1e-4, 1.5}},
       {113, {2e-4, 1e-4}},
       {114, {1e-4, 2e-4}},
+      // Losses without loss: K = 0, given or of equal areas, a link up to the sonic flow of A.
+      {11, {1e-4, 0}},
+      {111, {1e-4, 1e-4, 0}},
+      {113, {1e-4, 1e-4}},
+      {114, {1e-4, 1e-4}},
       {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity},
       {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}},
       {123, {1e-4, 0.6}},

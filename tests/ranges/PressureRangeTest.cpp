@@ -38,8 +38,10 @@ constexpr double kStarts[] = {0.01, -0.01};
 // The metering orifice ahead of an element without a flow law of its own.
 const std::vector<double> kMeteringOrifice = {1e-4, 0.6};
 
-// Elements whose relation between the two pressures holds whatever the flow.
-bool HasNoFlowLaw(int type) {
+// Elements whose relation between the two pressures holds whatever the flow: the kinds without a
+// flow law, and the loss elements without loss (a loss coefficient of 0, given or of a contraction
+// or expansion between equal areas), which are links up to the sonic flow of their area.
+bool HasNoFlowLaw(const TwoArmedCase& row) {
   static constexpr CodeSet kPressureRelationOnly = [] {
     CodeSet s = CodesOf({15, 16, 17, 18, 19, 201});
     const CodeSet ranges[] = {CodeRange(141, 145), CodeRange(151, 159), CodeRange(162, 168)};
@@ -47,7 +49,16 @@ bool HasNoFlowLaw(int type) {
       for (int i = 0; i < 4; ++i) s.Bits[i] |= r.Bits[i];
     return s;
   }();
-  return kPressureRelationOnly.Has(type);
+  const std::vector<double>& F = row.features;
+  switch (row.type) {
+    case 11:
+    case 20: return F[1] == 0.0;
+    case 111:
+    case 112: return F[2] == 0.0;
+    case 113:
+    case 114: return F[0] == F[1];
+    default: return kPressureRelationOnly.Has(row.type);
+  }
 }
 
 // Whether the element turns with a shaft in this case: its kind reads a speed and the case gives one.
@@ -104,7 +115,7 @@ std::string RowCase(const TwoArmedCase& row, double pb, double start, const char
     parts.push_back({"Inlet", 1, {"Supply"}, inlet});
     parts.push_back({"5", 11, {"Supply", "Feed"}, source});
     parts.push_back({"Cavity", 141, {"Feed", "In"}, {0, 0.1, 0.2, 0, 1, 0, 0, 0, 0, 5}});
-  } else if (HasNoFlowLaw(row.type)) {
+  } else if (HasNoFlowLaw(row)) {
     nodes.push_back("Supply");
     parts.push_back({"Inlet", 1, {"Supply"}, inlet});
     // An incompressible case meters through a loss element: the orifice law is that of a gas.
@@ -204,20 +215,27 @@ std::string Faults(const TwoArmedCase& row, const std::vector<Point>& points, bo
   return f.str();
 }
 
+// Variants of the laws over the pressure range that the zero-flow tests do not take: loss
+// coefficients small and large, an arm-1 area narrower than the loss area, a loss without loss
+// narrower than its metering orifice.
+std::vector<TwoArmedCase> ExtraSweptRows() {
+  return {{11, {1e-4, 0.01}}, {11, {1e-4, 20}}, {111, {5e-5, 1e-4, 1.5}}, {11, {5e-5, 0}}};
+}
+
 std::vector<TwoArmedCase> SweptRows() {
   std::vector<TwoArmedCase> rows;
   for (const TwoArmedCase& row : TwoArmedCases())
     if (!KindOfType(row.type)->SolvesArea) rows.push_back(row);
+  for (const TwoArmedCase& row : ExtraSweptRows()) rows.push_back(row);
   return rows;
 }
 
 // The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
 // out of these lists.
 const char* const kCompressibleAwaitingMend[] = {
-    "Type11", "Type14", "Type16", "Type20", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
-    "Type107", "Type108", "Type109", "Type111", "Type112", "Type113", "Type114", "Type121_AfterCavity", "Type122",
-    "Type131", "Type132", "Type133", "Type134", "Type135", "Type136", "Type141_AfterSwirlSource",
-    "Type142_AfterSwirlSource", "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource",
+    "Type14", "Type16", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
+    "Type107", "Type108", "Type109", "Type121_AfterCavity", "Type122",
+    "Type131", "Type132", "Type133", "Type134", "Type135", "Type136",
     "Type181", "Type182", "Type183", "Type184", "Type185", "Type186", "Type187", "Type188", "Type189",
 };
 const char* const kIncompressibleAwaitingMend[] = {
