@@ -941,6 +941,12 @@ constexpr Kind kKindRows[] = {
     Kind(16, 16, "AreaChange",
          "the upstream static pressure is carried across the area change; the downstream total pressure follows "
          "from its Mach number")
+        .Explains("Q = |m|·sqrt(Tt)/(K*·A·ps) on the upstream arm's static pressure gives its Mach number M, and "
+                  "the upstream Mach number M/c (1 for Q above 1.89) gives the static pressure carried across, "
+                  "psc = Pu·(ps/pt)(M/c); the downstream Mach number follows from Q on psc. In a gas the element "
+                  "chokes where M/c reaches 1, at M = min(c, 1): it then carries F·K*·A·Pu/sqrt(Tu), "
+                  "F = M·(1.2/(1 + 0.2·M²))³ at that M (γ 1.4; the sonic flow of A for c ≥ 1), once the downstream "
+                  "arm's static pressure is at most Pu·(ps/pt)(min(1, 1/c)), its value there (0.528·Pu for c ≤ 1).")
         .Runs(CalcAreaChange).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
     Kind(17, 17, "FixedRatioLink", "equal pressures; the outflow is the inflow divided by 1.2")
         .Runs(CalcFixedRatioLink).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
@@ -969,6 +975,9 @@ constexpr Kind kKindRows[] = {
         .TwoArms("the end whose area is solved", "the other end; its density ρ2 is used")
         .Reads(kVariableAreaLossFeatures),
     Kind(201, 201, "Dump", "the upstream dynamic head is lost: p_down = ps_up (a head above 1.5e6 Pa is dropped)")
+        .Explains("In a gas the dump chokes once the downstream total pressure is at most 0.528 times the upstream "
+                  "one: it then carries the sonic flow of its upstream arm, K*·A·Pu/sqrt(Tu), A that arm's area "
+                  "(0.001 m² for an arm without area, as its static state takes it).")
         .Runs(CalcDump).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kDumpFeatures)
         .TakesSwirl("the dump passes the jet of its swirl source (F9) on to a swirl-fed cavity (141 to 145) that "
                     "it feeds"),

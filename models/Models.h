@@ -204,6 +204,9 @@ double MachFromFlowFunction(double gamma, double Q);
 double SectionMach(double gamma, double Q);
 double FineMachFromScaledFlowParameter(double gamma, double C);
 double FlowParameterScale(double gamma);
+// The area [m²] of an arm in its static state: its own, 0.001 m² for an arm of no area (|A| below
+// 1e-8 m²).
+inline double ArmStaticArea(double A) { return std::fabs(A) < 1e-8 ? 0.001 : A; }
 // The compressible orifice law with effective area X = Cd·A (m^2), written as f[0], df[0..3].
 // Choked, it also writes its choke-point row (ChokePointRow, ChokedDownstreamArm).
 void OrificeFlowEquation(Component& c, double X);

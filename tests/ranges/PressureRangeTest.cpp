@@ -216,10 +216,14 @@ std::string Faults(const TwoArmedCase& row, const std::vector<Point>& points, bo
 }
 
 // Variants of the laws over the pressure range that the zero-flow tests do not take: loss
-// coefficients small and large, an arm-1 area narrower than the loss area, a loss without loss
-// narrower than its metering orifice.
+// coefficients small and large, an arm-1 area narrower than the loss area, a loss without loss,
+// an area change and a dump narrower than their metering orifice, area changes with a Mach
+// divisor.
 std::vector<TwoArmedCase> ExtraSweptRows() {
-  return {{11, {1e-4, 0.01}}, {11, {1e-4, 20}}, {111, {5e-5, 1e-4, 1.5}}, {11, {5e-5, 0}}};
+  return {
+      {11, {1e-4, 0.01}}, {11, {1e-4, 20}},  {111, {5e-5, 1e-4, 1.5}}, {11, {5e-5, 0}},
+      {16, {7e-5, 1.0}},  {16, {1e-4, 0.8}}, {201, {1.5e-4}},
+  };
 }
 
 std::vector<TwoArmedCase> SweptRows() {
@@ -233,7 +237,7 @@ std::vector<TwoArmedCase> SweptRows() {
 // The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
 // out of these lists.
 const char* const kCompressibleAwaitingMend[] = {
-    "Type14", "Type16", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
+    "Type14", "Type101", "Type102", "Type103", "Type104", "Type105", "Type106",
     "Type107", "Type108", "Type109", "Type121_AfterCavity", "Type122",
     "Type131", "Type132", "Type133", "Type134", "Type135", "Type136",
     "Type181", "Type182", "Type183", "Type184", "Type185", "Type186", "Type187", "Type188", "Type189",
