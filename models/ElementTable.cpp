@@ -181,7 +181,7 @@ constexpr FeatureDoc kBoundaryFeatures[] = {
 
 constexpr FeatureDoc kIncompressibleLossFeatures[] = {
     {0, "A", "m²", "flow area (also of both arms)", kRequired, {}},
-    {1, "K", "-", "loss coefficient referred to the velocity in A", kRequired, {}},
+    {1, "K", "-", "loss coefficient referred to the velocity in A; 0: no loss, equal total pressures", kOptional, {}},
 };
 
 constexpr FeatureDoc kVariableAreaLossFeatures[] = {
@@ -379,7 +379,8 @@ constexpr FeatureDoc kTabulatedFeatures[] = {
 };
 
 constexpr FeatureDoc kLossCoefficientFeatures[] = {
-    {0, "A0", "m²", "flow area of arm 1; not used by the equation", kOptional, kGivenLossCoefficients},
+    {0, "A0", "m²", "flow area of arm 1; the flow chokes at its sonic flow where it is smaller than A (0: none)",
+     kOptional, kGivenLossCoefficients},
     {0, "A0", "m²", "larger area, before the contraction (flow area of arm 1)", kRequired, kSuddenContractions},
     {0, "A0", "m²", "smaller area, before the expansion (flow area of arm 1)", kRequired, kSuddenExpansions},
     {1, "A", "m²", "flow area of the loss and of arm 2", kRequired, kGivenLossCoefficients},
@@ -388,8 +389,8 @@ constexpr FeatureDoc kLossCoefficientFeatures[] = {
     {1, "A", "m²", "larger area, after the expansion: the flow area of the loss and of arm 2", kRequired,
      kSuddenExpansions},
     {2, "K", "-",
-     "loss coefficient referred to the velocity in A (112 reads it as 111 does)",
-     kRequired, kGivenLossCoefficients},
+     "loss coefficient referred to the velocity in A (112 reads it as 111 does); 0: no loss, equal total pressures",
+     kOptional, kGivenLossCoefficients},
 };
 
 constexpr FeatureDoc kRotatingHoleFeatures[] = {
@@ -709,11 +710,23 @@ constexpr const char* kRotatingDuctArm2 =
   "with the flow from arm 1) and the flux q = Q/Aw put the wall's hot face at Tg − q/(ho·ψ) and its cooled "  \
   "face at Tg − q/(ho·ψ) − q·t/kw, which is Tm + q/h."
 
+// The choke of the loss law in a gas, for the area named.
+#define LOSS_CHOKE(area)                                                                                         \
+  "In a gas the flow levels off where the law's flow stops rising as the downstream pressure falls. With the "   \
+  "flow from arm 1 that is the largest flow of the law on arm 2's isentropic state at " area ", where p1/p2 = "   \
+  "2 − MA2² (MA2 = 0.76 and p2 = 0.71·p1 for K = 1.5), below the sonic flow K*·" area "·TP1/sqrt(TT1); with the " \
+  "flow from arm 2 it is that sonic flow at arm 2's state, K*·" area "·TP2/sqrt(TT2), where arm 2 reaches Mach 1 " \
+  "and p1/p2 = 1 − 0.37·K (none for K above 2.7)."
+#define LOSS_NARROW_ARM                                                                                        \
+  " An arm-1 area A0 smaller than A chokes first where the law's flow reaches its sonic flow at the upstream " \
+  "state, K*·A0·Pu/sqrt(Tu)."
+
 constexpr const char* kOneEnd = "one end; the flow may run either way";
 constexpr const char* kOtherEnd = "the other end";
 
 constexpr Kind kKindRows[] = {
     Kind(11, 11, "IncompressibleLoss", "p_up − p_down = K·m²/(2·ρ2·A²), with the density ρ2 of arm 2")
+        .Explains(LOSS_CHOKE("A") " K = 0 is a link without loss: equal total pressures up to the sonic flow of A.")
         .Runs(CalcIncompressibleLoss).ReadsAsGiven()
         .TwoArms(kOneEnd, "the other end; its density ρ2 is used")
         .Reads(kIncompressibleLossFeatures),
@@ -861,12 +874,19 @@ constexpr Kind kKindRows[] = {
         .Reads(kTabulatedFeatures)
         .OrificeLaw(),
     Kind(111, 112, "LossCoefficient", "Δp = K·m²/(2·ρ2·A²) through A with a given K")
+        .Explains(LOSS_CHOKE("A") LOSS_NARROW_ARM " K = 0 is a link without loss: equal total pressures up to that "
+                  "sonic flow.")
         .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Expands({{1, 2}})
         .TwoArms("end of area A0", "end of area A; its density ρ2 is used")
         .Reads(kLossCoefficientFeatures)
         .Writes(kLossCoefficientOutputs),
     Kind(113, 114, "LossCoefficient",
          "Δp = K·m²/(2·ρ2·A²) with K of a sudden contraction (113) or expansion (114) from A0 to A")
+        .Explains("The contraction's K is ((−0.41468·c + 0.07014)·c − 0.25946)·c + 0.5 below the diameter ratio "
+                  "c = sqrt(A/A0) = 0.8, (3.64583·c − 7.1875)·c + 3.54167 up to 1 and 0 above, and 0 where that "
+                  "quadratic dips below 0 (c from 0.9714 to 1); the expansion's K is (A/A0 − 1)². " LOSS_CHOKE("A")
+                      LOSS_NARROW_ARM " Between equal areas K = 0: a link without loss, equal total pressures up to "
+                                      "that sonic flow.")
         .Runs(CalcLossCoefficient).Areas(ArmAreaRule::TwoAreas).Expands({{1, 1}})
         .TwoArms("end of area A0", "end of area A; its density ρ2 is used")
         .Reads(kLossCoefficientFeatures)
@@ -1051,6 +1071,12 @@ constexpr Kind kKindRows[] = {
     Kind(16, 16, "AreaChange",
          "the upstream static pressure is carried across the area change; the downstream total pressure follows "
          "from its Mach number")
+        .Explains("Q = |m|·sqrt(Tt)/(K*·A·ps) on the upstream arm's static pressure gives its Mach number M, and "
+                  "the upstream Mach number M/c (1 for Q above 1.89) gives the static pressure carried across, "
+                  "psc = Pu·(ps/pt)(M/c); the downstream Mach number follows from Q on psc. In a gas the element "
+                  "chokes where M/c reaches 1, at M = min(c, 1): it then carries F·K*·A·Pu/sqrt(Tu), "
+                  "F = M·(1.2/(1 + 0.2·M²))³ at that M (γ 1.4; the sonic flow of A for c ≥ 1), once the downstream "
+                  "arm's static pressure is at most Pu·(ps/pt)(min(1, 1/c)), its value there (0.528·Pu for c ≤ 1).")
         .Runs(CalcAreaChange).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kAreaChangeFeatures),
     Kind(17, 17, "FixedRatioLink", "equal pressures; the outflow is the inflow divided by 1.2")
         .Runs(CalcFixedRatioLink).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
@@ -1067,16 +1093,21 @@ constexpr Kind kKindRows[] = {
     Kind(19, 19, "ZeroLossLink", "equal total pressures")
         .Runs(CalcZeroLossLink).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kLinkFeatures),
     Kind(20, 20, "IncompressibleLoss", "as 11; the swirl is not carried across")
+        .Explains(LOSS_CHOKE("A") " K = 0 is a link without loss: equal total pressures up to the sonic flow of A.")
         .Runs(CalcIncompressibleLossWithoutSwirl).ReadsAsGiven()
         .TwoArms(kOneEnd, "the other end; its density ρ2 is used")
         .Reads(kIncompressibleLossFeatures)
         .HandlesSwirl(SwirlRule::NotCarried),
     Kind(21, 21, "VariableAreaLoss",
          "the loss of 11 with the arm-1 area solved, so that the element carries its specified mass flow (MF)")
+        .Explains(LOSS_CHOKE("A") " A is the solved area.")
         .Runs(CalcVariableAreaLoss).ReadsAsGiven().SolvesArea()
         .TwoArms("the end whose area is solved", "the other end; its density ρ2 is used")
         .Reads(kVariableAreaLossFeatures),
     Kind(201, 201, "Dump", "the upstream dynamic head is lost: p_down = ps_up (a head above 1.5e6 Pa is dropped)")
+        .Explains("In a gas the dump chokes once the downstream total pressure is at most 0.528 times the upstream "
+                  "one: it then carries the sonic flow of its upstream arm, K*·A·Pu/sqrt(Tu), A that arm's area "
+                  "(0.001 m² for an arm without area, as its static state takes it).")
         .Runs(CalcDump).ReadsAsGiven().TwoArms(kOneEnd, kOtherEnd).Reads(kDumpFeatures)
         .TakesSwirl("the dump passes the jet of its swirl source (F9) on to a swirl-fed cavity (141 to 145) that "
                     "it feeds"),
@@ -1113,6 +1144,8 @@ constexpr Kind kKindRows[] = {
 
 #undef PIN_FIN_LOSS
 #undef DUCT_LOSS
+#undef LOSS_CHOKE
+#undef LOSS_NARROW_ARM
 #undef DUCT_SMOOTH_FRICTION
 #undef DUCT_ROUGH_FRICTION
 #undef DUCT_ROTATION

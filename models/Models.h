@@ -147,6 +147,18 @@ void WritePressureRise(Component& c, double deltaP);
 // The linear loss row R0 = m1 + c·(p1 − p2) [kg/s], the coefficient c [kg/(s Pa)] held fixed:
 // f[0] = −R0, df[0..3] = c, −c, 1, 0; with continuity.
 void WriteLinearLoss(Component& c, double coeff);
+// The choked flow row |m| = k·Pu, k [kg/(s Pa)] held fixed, Pu the total pressure of the upstream
+// arm: R0 = m1 + k·p1 with arm 1 upstream, R0 = m1 − k·p2 with arm 2 upstream: f[0] = −R0,
+// df[0..3] = k, 0, 1, 0 or 0, −k, 1, 0; with continuity.
+void WriteChokedFlow(Component& c, int upstreamArm, double k);
+// A law whose flow cannot exceed its choked flow m* takes a present flow above (1 + this)·m* as
+// choked whatever else its state says, unless the downstream pressure stands above the upstream
+// one by more than this fraction; the margin lets the flow that a choked row relaxes onto m*
+// from above reach the unchoked law again where the pressures call for it.
+constexpr double kChokedFlowMargin = 1e-3;
+inline bool AboveChokedFlow(double flow, double chokedFlow, double pUp, double pDown) {
+  return std::fabs(flow) > (1.0 + kChokedFlowMargin) * chokedFlow && pDown < (1.0 + kChokedFlowMargin) * pUp;
+}
 
 // ---------------------------------------------------------------------------------------------
 // GasDynamics.cpp: perfect-gas relations of the models and the state passes, and the
@@ -190,6 +202,9 @@ double MachFromFlowFunction(double gamma, double Q);
 double SectionMach(double gamma, double Q);
 double FineMachFromScaledFlowParameter(double gamma, double C);
 double FlowParameterScale(double gamma);
+// The area [m²] of an arm in its static state: its own, 0.001 m² for an arm of no area (|A| below
+// 1e-8 m²).
+inline double ArmStaticArea(double A) { return std::fabs(A) < 1e-8 ? 0.001 : A; }
 // The compressible orifice law with effective area X = Cd·A (m^2), written as f[0], df[0..3].
 // Choked, it also writes its choke-point row (ChokePointRow, ChokedDownstreamArm).
 void OrificeFlowEquation(Component& c, double X);
@@ -283,8 +298,13 @@ void CalcDump(int id);
 // IncompressibleLoss.cpp (11, 20, 21). Incompressible loss through area A [m²] with loss
 // coefficient K, density ρ2 of arm 2: p_up − p_down = K·m²/(2·ρ2·A²), written as
 // R0 = m1 + c·(p1 − p2), c = 2·ρ2·A²/(K·|m1|) held fixed, with continuity; at rest |m1| is
-// FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken. The loss-coefficient elements take it too.
+// FlowAtRest of G = 2·ρ2·A²/K. Returns the |m1| taken.
 double WriteIncompressibleLoss(Component& c, double A, double K);
+// The loss element as the loss-coefficient elements take it too: in a gas choked beyond the peak
+// of the law's flow or the sonic flow of its narrowest area (m², at most A) at the upstream state,
+// with its choke-point row; else, for K = 0, equal total pressures (R0 = p2 − p1 [Pa]); else the
+// loss law above.
+void WriteLossElement(Component& c, double A, double narrowest, double K);
 void CalcIncompressibleLoss(int id);
 void CalcIncompressibleLossWithoutSwirl(int id);
 void CalcVariableAreaLoss(int id);

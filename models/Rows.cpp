@@ -29,6 +29,17 @@ void WriteLinearLoss(Component& c, double coeff) {
   WriteContinuity(c);
 }
 
+void WriteChokedFlow(Component& c, int upstreamArm, double k) {
+  const double m1 = c.MF[0];
+  const bool armOneUp = upstreamArm == 0;
+  c.f[0] = -(armOneUp ? m1 + k * c.TP[0] : m1 - k * c.TP[1]);
+  c.df[0] = armOneUp ? k : 0.0;
+  c.df[1] = armOneUp ? 0.0 : -k;
+  c.df[2] = 1.0;
+  c.df[3] = 0.0;
+  WriteContinuity(c);
+}
+
 void UpwindSwirl(Component& c) {
   if (!Case.SolveSwirl || !c.HasSW) return;
   if (c.MF[0] < 0.0) c.SW[1] = c.SW[0];

@@ -25,6 +25,35 @@ double UpstreamMach(double g, double Q, double divisor) {
   return MachFromFlowFunction(g, Q) / divisor;
 }
 
+// Type 16 in a gas. Along the law the upstream Mach number M_up = M/c (M of the arm, at the area
+// A) reaches 1 at M = min(c, 1), where the law takes M_up = 1 (for c > 1 the law's own threshold,
+// where M_up is 1/c): the choke point, M_up* = min(1, 1/c), with the flow
+//   m* = F(min(c, 1))·K*·A·Pu/sqrt(Tu) [kg/s]  (F, SonicFlowFraction, is 1 at M = 1)
+// and the downstream pressure p_d* = ρ*·Pu, ρ* = (ps/pt)(M_up*)/(ps/pt)(M_d*), M_d* the Mach
+// number of m* on the carried static pressure Pu·(ps/pt)(M_up*). Along the law the downstream
+// static pressure is the carried one, which falls as the flow rises, and with the flow held at m*
+// it falls on with the downstream total pressure. The law is choked where it is at most
+// Pu·(ps/pt)(M_up*), or where the flow exceeds m*; the row is then m*, and the choke-point row
+// p_d = ρ*·Pu.
+bool WriteChokedAreaChange(Component& c, int up, double KstarA, double divisor) {
+  const int down = 1 - up;
+  const double pu = c.TP[up];
+  if (Case.SimulationType != 1 || !(pu > 0.0 && divisor > 0.0)) return false;
+  const double g = Settings.CurrentMaterial.Gam;
+  const double carried = StaticOverTotal(g, std::fmin(1.0, 1.0 / divisor));
+  const double fraction = SonicFlowFraction(g, std::fmin(divisor, 1.0));
+  const double mstar = fraction * KstarA * pu / std::sqrt(c.TT[up]);
+  const bool beyond = c.SP[down] > 0.0 && c.SP[down] <= carried * pu;
+  if (!(beyond || AboveChokedFlow(c.MF[0], mstar, pu, c.TP[down]))) return false;
+  WriteChokedFlow(c, up, mstar / pu);
+  const double Md = FineMachFromScaledFlowParameter(g, fraction / carried * FlowParameterScale(g));
+  const double ratio = carried / StaticOverTotal(g, Md);
+  if (up == 0) c.ChokePointRow = {-(c.TP[1] - ratio * c.TP[0]), -ratio, 1.0, 0.0, 0.0};
+  else c.ChokePointRow = {-(ratio * c.TP[1] - c.TP[0]), -1.0, ratio, 0.0, 0.0};
+  c.ChokedDownstreamArm = down;
+  return true;
+}
+
 }  // namespace
 
 // Type 15: a gas swirling at K times the rotor speed ω between the radii r1 and r2 [m]:
@@ -49,7 +78,8 @@ void CalcForcedVortex(int id) {
 // Type 16: the upstream static pressure psc = Pu·(ps/pt)(M_up) is carried across the change of
 // area and the downstream total pressure re-formed from the downstream Mach number:
 //   P_down = psc/(ps/pt)(M_down),  Q = |m|·sqrt(Tt)/(K*·A·ps) on both sides [-],
-// M_up from the upstream arm's static pressure (divided by c), M_down from psc.
+// M_up from the upstream arm's static pressure (divided by c), M_down from psc; in a gas no more
+// than the sonic flow of A passes (WriteChokedAreaChange).
 void CalcAreaChange(int id) {
   Component& c = ComponentMap[id];
   const Material& gas = Settings.CurrentMaterial;
@@ -58,14 +88,23 @@ void CalcAreaChange(int id) {
   const double A = c.Feature[0];
   const double divisor = c.Feature[1];
   const double m1 = c.MF[0], m2 = c.MF[1];
+  c.ChokedDownstreamArm = -1;
   if (m1 < 0.0) {  // arm 1 upstream
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (c.SP[0] * Kstar * A);
+    if (WriteChokedAreaChange(c, 0, Kstar * A, divisor)) {
+      UpwindArms(c);
+      return;
+    }
     const double psc = c.TP[0] * StaticOverTotal(g, UpstreamMach(g, Q1, divisor));
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (Kstar * A * psc);
     const double Pd = psc / StaticOverTotal(g, FineMachFromScaledFlowParameter(g, Q2 * FlowParameterScale(g)));
     WritePressureRise(c, Pd - c.TP[0]);
   } else {  // arm 2 upstream (zero flow included)
     const double Q2 = std::fabs(m2) * std::sqrt(c.TT[1]) / (c.SP[1] * Kstar * A);
+    if (m1 > 0.0 && WriteChokedAreaChange(c, 1, Kstar * A, divisor)) {
+      UpwindArms(c);
+      return;
+    }
     const double psc = c.TP[1] * StaticOverTotal(g, UpstreamMach(g, Q2, divisor));
     const double Q1 = std::fabs(m1) * std::sqrt(c.TT[0]) / (Kstar * A * psc);
     const double Pu = psc / StaticOverTotal(g, FineMachFromScaledFlowParameter(g, Q1 * FlowParameterScale(g)));
@@ -120,9 +159,29 @@ void CalcZeroLossLink(int id) {
 }
 
 // Type 201: the upstream dynamic head is lost, p_down = ps_up [Pa]; a head above kMaxDumpHead is
-// dropped (the element then imposes p1 = p2).
+// dropped (the element then imposes p1 = p2). Along the law p_down/p_up = (ps/pt)(M_up) falls as
+// the flow rises, to crit where the upstream arm is sonic; in a gas the dump is choked where
+// p_down ≤ crit·p_up or where the flow exceeds the sonic flow of the upstream arm's area A
+// (that of its static state), m* = K*·A·Pu/sqrt(Tu) [kg/s]: the row is then m*, and the
+// choke-point row the law there, p_down = crit·p_up.
 void CalcDump(int id) {
   Component& c = ComponentMap[id];
+  c.ChokedDownstreamArm = -1;
+  if (c.MF[0] != 0.0 && Case.SimulationType == 1) {
+    const int up = c.MF[0] < 0.0 ? 0 : 1;
+    const double pu = c.TP[up], pd = c.TP[1 - up];
+    const Material& gas = Settings.CurrentMaterial;
+    const double crit = CriticalPressureRatio(gas.Gam);
+    const double k = ChokedFlowConstant(gas.Gam, gas.R) * ArmStaticArea(c.A[up]) / std::sqrt(c.TT[up]);
+    if (pu > 0.0 && (pd <= crit * pu || AboveChokedFlow(c.MF[0], k * pu, pu, pd))) {
+      WriteChokedFlow(c, up, k);
+      if (up == 0) c.ChokePointRow = {-(crit * c.TP[0] - c.TP[1]), crit, -1.0, 0.0, 0.0};
+      else c.ChokePointRow = {-(c.TP[0] - crit * c.TP[1]), 1.0, -crit, 0.0, 0.0};
+      c.ChokedDownstreamArm = 1 - up;
+      UpwindArms(c);
+      return;
+    }
+  }
   double d = c.MF[0] < 0.0 ? c.SP[0] - c.TP[0] : c.TP[1] - c.SP[1];
   if (std::fabs(d) > kMaxDumpHead) d = 0.0;
   c.f[0] = -(c.TP[0] - c.TP[1] + d);

@@ -23,7 +23,7 @@ void CalculateComponentStaticPara(int id) {
   const double crit = CriticalPressureRatio(g);
   const bool outlet = BoundaryKindOf(c.Type) == BoundaryKind::StaticPressureOutlet;
   for (int i = 0; i < c.NumArms; ++i) {
-    const double A = std::fabs(c.A[i]) < 1e-8 ? 0.001 : c.A[i];
+    const double A = ArmStaticArea(c.A[i]);
     const double m = std::fabs(c.MF[i]);
     const double Tt = c.TT[i];
     const double pt = c.TP[i];

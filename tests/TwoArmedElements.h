@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "models/ElementKinds.h"
+
 // How the element sits in a small network: between an inlet and a flow boundary, or after a swirl
 // source "5" (a loss element whose jet leaves at 30°; a loss law, not an orifice, so that its own
 // start does not decide the run), or after a swirl source and a swirl-fed cavity.
@@ -61,6 +63,11 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
       {112, {1e-4, 1e-4, 1.5}},
       {113, {2e-4, 1e-4}},
       {114, {1e-4, 2e-4}},
+      // Losses without loss: K = 0, given or of equal areas, a link up to the sonic flow of A.
+      {11, {1e-4, 0}},
+      {111, {1e-4, 1e-4, 0}},
+      {113, {1e-4, 1e-4}},
+      {114, {1e-4, 1e-4}},
       {121, {1e-4, 0, 0, 0.2, 1, 0, 0, 1, 2, 5}, Setting::AfterCavity},
       {122, {1e-4, 0.01, 0, 0.02, 0, 0, 0, 0, 0, 1}},
       {123, {1e-4, 0.6}},
@@ -137,4 +144,20 @@ inline std::vector<TwoArmedCase> TwoArmedCases() {
   cases.push_back({186, pinBank, Setting::Plain, 1.2e-4});
   cases.push_back({188, pinBank, Setting::Plain, 1.2e-4});
   return cases;
+}
+
+// Elements whose relation between the two pressures holds whatever the flow: the kinds without a
+// flow law, and the loss elements without loss (a loss coefficient of 0, given or of a contraction
+// or expansion between equal areas), which are links up to the sonic flow of their area.
+inline bool RelatesOnlyPressures(const TwoArmedCase& row) {
+  const std::vector<double>& F = row.features;
+  switch (row.type) {
+    case 11:
+    case 20: return F[1] == 0.0;
+    case 111:
+    case 112: return F[2] == 0.0;
+    case 113:
+    case 114: return F[0] == F[1];
+    default: return kPressureOnlyElements.Has(row.type);
+  }
 }

@@ -590,11 +590,19 @@ TEST_F(ElementTableTest, TheElementsThatDecideNoFlowAreThoseWhoseRelationHoldsNo
     if (k.NumArms != 2) continue;
     for (int code = k.First; code <= k.Last; ++code) {
       ++twoArmed;
+      // Also with the first two values swapped: the generic values make a sudden contraction
+      // widen (113 with A2 > A1), which loses nothing and so relates only the pressures.
       bool holdsFlow = false;
-      for (const ArmStates& s : kArmStates) {
-        const Component c = DispatchedIn(code, k.NumArms, s);
-        holdsFlow = holdsFlow || c.df[2] != 0.0 || c.df[3] != 0.0;
-      }
+      for (const bool swapped : {false, true})
+        for (const ArmStates& s : kArmStates) {
+          const Component c = Dispatched(code, [&](Component& e) {
+            e.MF = s.MF;
+            e.TP = s.TP;
+            e.SP = s.SP;
+            if (swapped) std::swap(e.Feature[0], e.Feature[1]);
+          });
+          holdsFlow = holdsFlow || c.df[2] != 0.0 || c.df[3] != 0.0;
+        }
       EXPECT_EQ(kPressureOnlyElements.Has(code), !holdsFlow) << code;
     }
   }

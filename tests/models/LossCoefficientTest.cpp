@@ -76,15 +76,32 @@ TEST_F(LossCoefficientTest, GivenCoefficientMatchesTheInlineIncompressibleLoss) 
   for (double v : ComponentMap[inline11].FH) EXPECT_EQ(v, 0.0);
 }
 
-TEST_F(LossCoefficientTest, ContractionWithoutNarrowingHasNoFiniteEquation) {
-  // c = 1 (equal areas) makes the second polynomial 0; c > 1 is no contraction at all.
-  for (double A1 : {1e-4, 2e-4}) {
-    SCOPED_TRACE(A1);
-    const int id = AddElement(113, {1e-4, A1}, ArmState{1.5e5, 0.0, 500.0, 0.0, -0.02, 1.3},
+TEST_F(LossCoefficientTest, ContractionWithoutNarrowingHasNoLoss) {
+  // c = 1 (equal areas) makes the quadratic 0, c > 1 is no contraction at all, and between
+  // c = 0.9714 and 1 the quadratic dips below 0 (c = 0.98: −0.00062): no loss, the equal total
+  // pressures of a link, where a negative K would drive the flow against the pressures. Just
+  // below that band (c = 0.97) the fit's small positive K stands.
+  struct Row {
+    double A1, K;
+  };
+  const double c = 0.97;
+  const Row rows[] = {{1e-4, 0.0}, {2e-4, 0.0}, {0.98 * 0.98 * 1e-4, 0.0}, {c * c * 1e-4, (3.64583 * c - 7.1875) * c + 3.54167}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.A1);
+    const int id = AddElement(113, {1e-4, row.A1}, ArmState{1.5e5, 0.0, 500.0, 0.0, -0.02, 1.3},
                               ArmState{1.4e5, 0.0, 480.0, 0.0, 0.02, 1.1});
     BuildComponentEquation(id);
-    EXPECT_EQ(ComponentMap[id].FH[0], 0.0);
-    EXPECT_FALSE(std::isfinite(ComponentMap[id].df[0]));
+    const Component& comp = ComponentMap[id];
+    EXPECT_NEAR(comp.FH[0], row.K, 1e-15);
+    if (row.K == 0.0) {
+      EXPECT_EQ(comp.f[0], 1.5e5 - 1.4e5);
+      EXPECT_EQ(comp.df[0], -1.0);
+      EXPECT_EQ(comp.df[1], 1.0);
+      EXPECT_EQ(comp.df[2], 0.0);
+    } else {
+      EXPECT_GT(comp.df[0], 0.0);
+    }
+    ExpectContinuity(comp);
   }
 }
 

@@ -66,6 +66,20 @@ inline void ExpectContinuity(const Component& c) {
   EXPECT_EQ(c.df[7], 1.0);
 }
 
+// The choked flow row |m| = k·Pu, R0 = m1 + k·p1 (arm 1 upstream) or R0 = m1 − k·p2: it vanishes
+// at m1 = ∓chokedFlow (within `relative` of it), k = chokedFlow/Pu stands at the upstream pressure
+// only, the downstream arm is marked choked, and continuity holds.
+inline void ExpectChokedFlowRow(const Component& c, double chokedFlow, int upstreamArm, double relative = 1e-6) {
+  const double k = (upstreamArm == 0 ? chokedFlow : -chokedFlow) / c.TP[upstreamArm];
+  EXPECT_NEAR(c.f[0], 0.0, relative * chokedFlow);
+  EXPECT_NEAR(c.df[upstreamArm], k, relative * std::fabs(k));
+  EXPECT_EQ(c.df[1 - upstreamArm], 0.0);
+  EXPECT_EQ(c.df[2], 1.0);
+  EXPECT_EQ(c.df[3], 0.0);
+  EXPECT_EQ(c.ChokedDownstreamArm, 1 - upstreamArm);
+  ExpectContinuity(c);
+}
+
 // Sutherland's law for air, written here from its textbook form μ = μ0·(T/T0)^1.5·(T0 + S)/(T + S).
 inline double AirViscosity(double T) { return 1.716e-5 * std::pow(T / 273.16, 1.5) * (273.16 + 110.0) / (T + 110.0); }
 

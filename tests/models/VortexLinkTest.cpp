@@ -138,6 +138,61 @@ TEST_F(VortexLinkTest, AreaChangeWithoutFlowKeepsThePressuresEqual) {
   ExpectPressureRowPattern(c);
 }
 
+// The flow of a section at Mach M over its sonic flow at the same total state,
+// M·((γ+1)/(2 + (γ−1)·M²))^((γ+1)/(2(γ−1))), from m = ρ·V·A and the isentropic relations.
+double SonicShare(double M) {
+  return M * std::pow((kGamma + 1.0) / (2.0 + (kGamma - 1.0) * M * M), (kGamma + 1.0) / (2.0 * (kGamma - 1.0)));
+}
+double CriticalRatio() { return 1.0 / TotalOverStatic(1.0); }
+
+TEST_F(VortexLinkTest, InAGasTheAreaChangeChokesWhereItsUpstreamMachNumberReachesOne) {
+  // The law's upstream Mach number M/c reaches 1 at the arm's M = min(c, 1): the choked flow is the
+  // flow of A at that Mach number, SonicShare(min(c, 1))·K*·A·Pu/sqrt(Tu), the sonic flow of A for
+  // c ≥ 1. With the downstream arm at 0.4·Pu and Mach 1 the element is beyond it, either way round.
+  Case.SimulationType = 1;
+  const double A = 3e-4, pu = 3e5, Tu = 500.0, pd = 0.4 * pu;
+  for (const double divisor : {1.0, 0.8, 2.0}) {
+    for (const int up : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "c " << divisor << " upstream arm " << up + 1);
+      const double mstar = SonicShare(std::fmin(divisor, 1.0)) * Kstar() * A * pu / std::sqrt(Tu);
+      const double m1 = up == 0 ? -mstar : mstar;
+      const ArmState upstream{pu, CriticalRatio() * pu, Tu, 0.0, up == 0 ? m1 : -m1};
+      const ArmState downstream{pd, CriticalRatio() * pd, Tu, 0.0, up == 0 ? -m1 : m1};
+      const int id = up == 0 ? AddElement(16, {A, divisor}, upstream, downstream)
+                             : AddElement(16, {A, divisor}, downstream, upstream);
+      BuildComponentEquation(id);
+      ExpectChokedFlowRow(ComponentMap[id], mstar, up, 1e-9);
+    }
+  }
+}
+
+TEST_F(VortexLinkTest, InAGasTheDumpChokesAtTheSonicFlowOfItsUpstreamArm) {
+  // p_down = ps_up reaches 0.528·p_up where the upstream arm is sonic; a lower downstream pressure
+  // leaves the flow at the sonic flow of that arm's area, K*·A·Pu/sqrt(Tu) (an arm without area
+  // takes 0.001 m², as its static state does). Above 0.528·p_up with a flow below that the dump
+  // loses the upstream dynamic head as before.
+  Case.SimulationType = 1;
+  const double pu = 3e5, Tu = 500.0;
+  for (const double A : {1e-4, 0.0}) {
+    for (const int up : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "A " << A << " upstream arm " << up + 1);
+      const double mstar = Kstar() * (A > 0.0 ? A : 0.001) * pu / std::sqrt(Tu);
+      const double m1 = up == 0 ? -mstar : mstar;
+      const ArmState upstream{pu, CriticalRatio() * pu, Tu, 0.0, up == 0 ? m1 : -m1};
+      const ArmState downstream{0.5 * pu, 0.5 * pu, Tu, 0.0, up == 0 ? -m1 : m1};
+      const int id = up == 0 ? AddElement(201, {A}, upstream, downstream) : AddElement(201, {A}, downstream, upstream);
+      BuildComponentEquation(id);
+      ExpectChokedFlowRow(ComponentMap[id], mstar, up, 1e-9);
+    }
+  }
+  const int id = AddElement(201, {1e-4}, ArmState{pu, 0.9 * pu, Tu, 0.0, -0.01}, ArmState{0.8 * pu, 0.8 * pu, Tu, 0.0, 0.01});
+  BuildComponentEquation(id);
+  const Component& c = ComponentMap[id];
+  EXPECT_EQ(c.ChokedDownstreamArm, -1);
+  EXPECT_EQ(c.f[0], -(0.9 * pu - 0.8 * pu));
+  EXPECT_EQ(c.df[0], 1.0);
+}
+
 TEST_F(VortexLinkTest, FixedRatioLinkLetsOutTheInflowOverOnePointTwo) {
   struct Row {
     double m1, m2;  // start values

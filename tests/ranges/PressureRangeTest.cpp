@@ -96,7 +96,7 @@ std::string RowCase(const TwoArmedCase& row, double pb, double start, const char
     parts.push_back({"Inlet", 1, {"Supply"}, inlet});
     parts.push_back({"5", 11, {"Supply", "Feed"}, source});
     parts.push_back({"Cavity", 141, {"Feed", "In"}, {0, 0.1, 0.2, 0, 1, 0, 0, 0, 0, 5}});
-  } else if (kPressureOnlyElements.Has(row.type)) {
+  } else if (RelatesOnlyPressures(row)) {
     nodes.push_back("Supply");
     parts.push_back({"Inlet", 1, {"Supply"}, inlet});
     // An incompressible case meters through a loss element: the orifice law is that of a gas.
@@ -196,25 +196,23 @@ std::string Faults(const TwoArmedCase& row, const std::vector<Point>& points, bo
   return f.str();
 }
 
+// Variants of the laws over the pressure range that the zero-flow tests do not take: loss
+// coefficients small and large, an arm-1 area narrower than the loss area, a loss without loss,
+// an area change and a dump narrower than their metering orifice, area changes with a Mach
+// divisor.
+std::vector<TwoArmedCase> ExtraSweptRows() {
+  return {
+      {11, {1e-4, 0.01}}, {11, {1e-4, 20}},  {111, {5e-5, 1e-4, 1.5}}, {11, {5e-5, 0}},
+      {16, {7e-5, 1.0}},  {16, {1e-4, 0.8}}, {201, {1.5e-4}},
+  };
+}
+
 std::vector<TwoArmedCase> SweptRows() {
   std::vector<TwoArmedCase> rows;
   for (const TwoArmedCase& row : TwoArmedCases())
     if (!KindOfType(row.type)->SolvesArea) rows.push_back(row);
+  for (const TwoArmedCase& row : ExtraSweptRows()) rows.push_back(row);
   return rows;
-}
-
-// The rows whose laws do not yet hold over the whole range, by RowName: each mend takes its rows
-// out of this list.
-const char* const kCompressibleAwaitingMend[] = {
-    "Type11", "Type16", "Type20", "Type111", "Type112", "Type113", "Type114", "Type141_AfterSwirlSource",
-    "Type142_AfterSwirlSource", "Type143_AfterSwirlSource", "Type144_AfterSwirlSource", "Type145_AfterSwirlSource",
-};
-
-template <std::size_t N>
-bool AwaitsMend(const char* const (&list)[N], const TwoArmedCase& row) {
-  for (const char* name : list)
-    if (RowName(row) == name) return true;
-  return false;
 }
 
 class PressureRange : public ::testing::TestWithParam<TwoArmedCase> {
@@ -231,7 +229,6 @@ class PressureRange : public ::testing::TestWithParam<TwoArmedCase> {
 
 TEST_P(PressureRange, FlowFollowsThePressureDifferenceAndLevelsOffWhenChoked) {
   const TwoArmedCase& row = GetParam();
-  if (AwaitsMend(kCompressibleAwaitingMend, row)) GTEST_SKIP() << "its law does not yet hold over the whole range";
   const std::vector<Point> points = Sweep(row, "CompressibleSteady");
   const std::string faults = Faults(row, points);
   EXPECT_TRUE(faults.empty()) << faults << Table(points);

@@ -18,9 +18,6 @@ const std::vector<double> kMeter = {1e-4, 1.5};            // a loss 11: A [m²]
 
 using IncompressibleCases = SingleThreadCaseTest;
 
-// Elements that relate the two pressures whatever the flow: a loss meters the flow ahead of them.
-bool HasNoFlowLaw(int type) { return !(type == 11 || type == 20 || (type >= 111 && type <= 114) || type >= 181); }
-
 SmallCaseControls Liquid(double startFlow) {
   SmallCaseControls controls;
   controls.startFlow = startFlow;
@@ -41,7 +38,7 @@ TEST_F(IncompressibleCases, ATakenLawBetweenTwoStaticPressureBoundariesCarriesOn
       SCOPED_TRACE(::testing::Message() << "type " << row.type << ", pb " << pb);
       std::vector<std::string> nodes = {"In", "Out"};
       std::vector<Part> parts;
-      if (HasNoFlowLaw(row.type)) {
+      if (RelatesOnlyPressures(row)) {  // a loss meters the flow ahead of it
         nodes.push_back("Supply");
         parts.push_back({"Pump", 4, {"Supply"}, {kSupply, kT, 0.01}});
         parts.push_back({"Meter", 11, {"Supply", "In"}, kMeter});
@@ -59,7 +56,7 @@ TEST_F(IncompressibleCases, ATakenLawBetweenTwoStaticPressureBoundariesCarriesOn
       }
       EXPECT_NEAR(flows[1], flows[0], 1e-6 + 1e-5 * std::fabs(flows[0]));
       EXPECT_GT(flows[0] * (kSupply - pb), 0.0) << flows[0];
-      if (row.type == 11) {
+      if (row.type == 11 && !RelatesOnlyPressures(row)) {
         const double A = row.features[0], K = row.features[1];
         EXPECT_NEAR(std::fabs(flows[0]), A * std::sqrt(2.0 * kDen * std::fabs(kSupply - pb) / K), 1e-5 * std::fabs(flows[0]));
       }

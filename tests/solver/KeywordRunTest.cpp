@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GasLossLaw.h"
 #include "ResultsReader.h"
 #include "TestSupport.h"
 
@@ -53,8 +54,9 @@ TEST(KeywordRun, FormatOneAndJsonGiveTheSameSolution) {
 // Two loss-coefficient elements in series in all three input formats: the converter's layout
 // adds 100 to its element codes, so its elements 11 are the type-111 elements of the other two.
 // Format 3 is read here through the configuration file (no converter), which keeps the JSON-like
-// results layout. The three runs give the same results, and the flow obeys the loss law
-// p_up − p_down = K·m²/(2·rho·A²) of each element at its converged density.
+// results layout. The three runs give the same results; the flow obeys the loss law
+// p_up − p_down = K·m²/(2·rho·A²) of the first element at its converged density, and the second,
+// into little more than half its upstream pressure, is choked at the largest flow of that law.
 TEST(KeywordRun, LossElementsGiveTheSameSolutionInAllThreeFormats) {
   const std::string jsonDir = MakeTempDir(), f1Dir = MakeTempDir(), f3Dir = MakeTempDir();
   CopyFixtureAs("kw_loss_json.inp", jsonDir, "loss.inp");
@@ -81,14 +83,17 @@ TEST(KeywordRun, LossElementsGiveTheSameSolutionInAllThreeFormats) {
     EXPECT_EQ(other->components, json.components);
   }
   EXPECT_LT(MaxRelativeNodeImbalance(json, ReadCaseArmNodes(jsonDir + "/loss.inp")), 1e-5);
-  const double K[] = {1.5, 2.0}, A[] = {0.001, 0.0008};
-  for (int k = 0; k < 2; ++k) {
-    const auto& e = json.components.at(std::to_string(k + 1));
-    const double m = e.at("M2");
-    EXPECT_GT(m, 1e-3);
-    const double loss = K[k] * m * m / (2.0 * e.at("DEN2") * A[k] * A[k]);
-    EXPECT_NEAR(e.at("TP1") - e.at("TP2"), loss, 2e-4 * loss) << "element " << k + 1;
-  }
+  const auto& first = json.components.at("1");
+  const double m = first.at("M2");
+  EXPECT_GT(m, 1e-3);
+  const double loss = 1.5 * m * m / (2.0 * first.at("DEN2") * 0.001 * 0.001);
+  EXPECT_NEAR(first.at("TP1") - first.at("TP2"), loss, 2e-4 * loss);
+  const auto& second = json.components.at("2");
+  const gaslosslaw::ArmTwo peak = gaslosslaw::Peak(2.0, 0.0008, second.at("TP1"), second.at("TT1"));
+  EXPECT_LT(second.at("TP2"), peak.p2);
+  // The printed precision of the pressure and temperature it is formed from (6 digits).
+  EXPECT_NEAR(second.at("M2"), peak.flow, 2e-5 * peak.flow);
+  EXPECT_NEAR(second.at("M2"), m, 1e-6 * m);
 }
 
 TEST(KeywordRun, ALineShorterThanItsLayoutEndsTheRunBeforeAnyOutput) {
